@@ -1,0 +1,315 @@
+#include "data_manager.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include "error_log.h"
+#include "file_io.h"
+#include "json_text.h"
+#include "notices.h"
+
+namespace data_manager {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+namespace {
+
+const std::string LOCK_FILE = DATA_FOLDER + "/.quiz_results.lock";
+
+const char* const MSG_FOLDER = "データフォルダ Pelmora_data を作成できませんでした。";
+const char* const MSG_RESULT_NOT_SAVED =
+    "解答を記録できませんでした（これまでの記録はそのまま残っています）。";
+const char* const MSG_PROGRESS_NOT_SAVED =
+    "進捗を保存できませんでした（保存済みの進捗はそのまま残っています）。";
+const char* const MSG_RESULTS_UNREADABLE =
+    "学習記録を読み込めませんでした（記録ファイルは変更していません）。";
+
+fs::path& resource_folder_override() {
+    static fs::path folder;
+    return folder;
+}
+
+std::function<std::string()>& clock() {
+    static std::function<std::string()> c = local_timestamp_now;
+    return c;
+}
+
+// Measures nesting so that the tree-building reader never recurses too deep.
+struct DepthProbe {
+    int depth = 0, max_depth = 0;
+    void begin_array(std::size_t) { max_depth = std::max(max_depth, ++depth); }
+    void end_array(std::size_t) { --depth; }
+    void begin_object(std::size_t) { max_depth = std::max(max_depth, ++depth); }
+    void end_object(std::size_t) { --depth; }
+    void key(std::string_view, bool) {}
+    void string(std::string_view, bool, std::size_t, std::size_t) {}
+    void number(std::string_view, std::size_t) {}
+    void boolean(bool, std::size_t) {}
+    void null(std::size_t) {}
+};
+
+// Strict JSON (no byte-order mark, well-formed UTF-8) into a tree, or nothing.
+std::optional<ordered_json> parse_tree(std::string_view text, int max_depth = 256) {
+    DepthProbe probe;
+    if (!json::parse(text, probe, nullptr) || probe.max_depth > max_depth)
+        return std::nullopt;
+    ordered_json value = ordered_json::parse(text, nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+// What is wrong with a word record, or nullptr.
+const char* bad_field(const ordered_json& r) {
+    if (!r.is_object())
+        return "word";
+    for (const char* key : {"word", "meaning"}) {
+        const auto it = r.find(key);
+        if (it == r.end() || !it->is_string())
+            return key;
+    }
+    const auto d = r.find("derivatives");
+    if (d == r.end() || !d->is_array())
+        return "derivatives";
+    for (const auto& item : *d)
+        if (!item.is_string())
+            return "derivatives";
+    const auto ex = r.find("example");
+    if (ex == r.end() || !ex->is_string())
+        return "example";
+    const auto rank = r.find("rank");
+    if (rank != r.end() && !rank->is_number_integer() && !rank->is_string())
+        return "rank";
+    return nullptr;
+}
+
+WordList word_list_problem(const std::string& message) {
+    error_log::error(message);
+    notices::error("エラー", message);
+    return {};
+}
+
+bool starts_with_bom(std::string_view text) { return text.starts_with("\xEF\xBB\xBF"); }
+
+std::string read_or_throw(const std::string& path, const char* user_message,
+                          std::optional<std::string>& out) {
+    try {
+        out = file_io::read_if_exists(path);
+    } catch (const file_io::FileError& e) {
+        throw StudyError(user_message, e.what());
+    }
+    return path;
+}
+
+} // namespace
+
+void set_resource_folder(const fs::path& folder) { resource_folder_override() = folder; }
+
+std::string get_resource_path(const std::string& filename) {
+    const fs::path& folder = resource_folder_override();
+    return ((folder.empty() ? fs::current_path() : folder) / filename).string();
+}
+
+void ensure_data_folder() {
+    struct stat st {};
+    if (::lstat(DATA_FOLDER.c_str(), &st) == 0)
+        return; // whatever stands there is left alone
+    std::error_code ec;
+    fs::create_directories(DATA_FOLDER, ec);
+    if (ec)
+        throw StudyError(MSG_FOLDER, "cannot create " + DATA_FOLDER + ": " + ec.message());
+}
+
+WordList load_words() {
+    const std::string path = get_resource_path(WORDS_FILE);
+    std::optional<std::string> text;
+    try {
+        text = file_io::read_if_exists(path);
+    } catch (const file_io::FileError& e) {
+        error_log::error(e.what());
+        return word_list_problem(path + " を読み込めませんでした。");
+    }
+    if (!text)
+        return word_list_problem(path + " が見つかりません。");
+    std::optional<ordered_json> parsed;
+    if (!starts_with_bom(*text))
+        parsed = parse_tree(*text);
+    if (!parsed)
+        return word_list_problem(path + " は JSON として読めません。");
+    if (!parsed->is_array())
+        return word_list_problem(path + " は単語の一覧（JSON の配列）ではありません。");
+    WordList words;
+    words.reserve(parsed->size());
+    for (std::size_t i = 0; i < parsed->size(); ++i) {
+        if (const char* field = bad_field((*parsed)[i]))
+            return word_list_problem(path + " の " + std::to_string(i + 1) + " 番目の単語の \"" +
+                                     field + "\" がないか、正しくありません。");
+        words.push_back(std::move((*parsed)[i]));
+    }
+    return words;
+}
+
+long long load_progress() {
+    ensure_data_folder();
+    std::optional<std::string> text;
+    try {
+        text = file_io::read_if_exists(PROGRESS_FILE);
+    } catch (const file_io::FileError& e) {
+        error_log::warning(std::string(e.what()) + "; starting from the first word");
+        return 0;
+    }
+    if (!text)
+        return 0;
+    std::optional<ordered_json> parsed;
+    if (!starts_with_bom(*text))
+        parsed = parse_tree(*text);
+    if (parsed && parsed->is_object()) {
+        const auto it = parsed->find("index");
+        if (it == parsed->end())
+            return 0;
+        if (it->is_number_unsigned() && it->get<std::uint64_t>() <= INT64_MAX)
+            return it->get<long long>();
+        if (it->is_number_integer() && it->get<long long>() >= 0)
+            return it->get<long long>();
+        if (it->is_number_float()) {
+            const double d = it->get<double>();
+            if (d >= 0 && d <= 9007199254740992.0 && std::floor(d) == d)
+                return static_cast<long long>(d);
+        }
+    }
+    error_log::warning(PROGRESS_FILE + " is damaged; starting from the first word");
+    return 0;
+}
+
+void save_progress(long long index) {
+    ensure_data_folder();
+    const std::string text = "{\"index\": " + std::to_string(index) + "}";
+    try {
+        file_io::replace(PROGRESS_FILE, text);
+    } catch (const file_io::FileError& e) {
+        throw StudyError(MSG_PROGRESS_NOT_SAVED, e.what());
+    }
+}
+
+void save_result(const WordRecord& word_data, bool correct) {
+    ensure_data_folder();
+    ordered_json entry = ordered_json::object();
+    entry["word_data"] = word_data;
+    entry["correct"] = correct;
+    entry["timestamp"] = clock()();
+
+    try {
+        // Two running programs must not both read the old log and each drop the
+        // other's entry.
+        file_io::Lock lock(LOCK_FILE);
+        const std::optional<std::string> old = file_io::read_if_exists(RESULTS_FILE);
+        std::string out;
+        if (old) {
+            out.reserve(old->size() + 4096);
+            json::ParseError err;
+            if (!json::canonicalize(*old, out, &err))
+                throw StudyError(MSG_RESULT_NOT_SAVED, RESULTS_FILE + " is not valid JSON (" +
+                                                           err.what + " at byte " +
+                                                           std::to_string(err.offset) + ")");
+            if (out.empty() || out.front() != '[')
+                throw StudyError(MSG_RESULT_NOT_SAVED, RESULTS_FILE + " does not hold an array");
+            out.pop_back(); // the closing bracket
+            if (out.size() > 1) {
+                out.resize(out.size() - json::LINE_BREAK.size());
+                out += ',';
+            }
+        } else {
+            out = "[";
+        }
+        out.append(json::LINE_BREAK);
+        out += "  ";
+        json::render(entry, 1, out);
+        out.append(json::LINE_BREAK);
+        out += ']';
+        file_io::replace(RESULTS_FILE, out);
+    } catch (const file_io::FileError& e) {
+        throw StudyError(MSG_RESULT_NOT_SAVED, e.what());
+    }
+}
+
+WordList extract_unique_incorrect(const ResultLog& results, int limit) {
+    if (!results.is_array)
+        throw StudyError(MSG_RESULTS_UNREADABLE, RESULTS_FILE + " does not hold an array");
+    WordList unique_words;
+    std::unordered_set<std::string> seen;
+    for (auto it = results.entries.rbegin(); it != results.entries.rend(); ++it) {
+        const ResultLog::Entry& e = *it;
+        using C = ResultLog::Entry::Correct;
+        if (!e.is_object || e.correct == C::Missing || e.correct == C::NotBoolean)
+            throw StudyError(MSG_RESULTS_UNREADABLE,
+                             RESULTS_FILE + " holds an entry without a true/false \"correct\"");
+        if (e.correct == C::False) {
+            if (!e.has_word_data || !e.has_word)
+                throw StudyError(MSG_RESULTS_UNREADABLE,
+                                 RESULTS_FILE + " holds a wrong answer without a word");
+            if (seen.insert(results.decode(e.word)).second) {
+                const std::string_view text = std::string_view(results.text).substr(
+                    e.word_data_begin, e.word_data_end - e.word_data_begin);
+                std::optional<ordered_json> record = parse_tree(text);
+                if (!record)
+                    throw StudyError(MSG_RESULTS_UNREADABLE,
+                                     RESULTS_FILE + " holds a word record nested too deep");
+                unique_words.push_back(std::move(*record));
+            }
+        }
+        if (static_cast<int>(unique_words.size()) >= limit)
+            break;
+    }
+    return unique_words;
+}
+
+WordList load_recent_incorrect_words(int limit) {
+    ensure_data_folder();
+    std::optional<std::string> text;
+    read_or_throw(RESULTS_FILE, MSG_RESULTS_UNREADABLE, text);
+    if (!text)
+        return {};
+    ResultLog log;
+    if (!read_result_log(std::move(*text), log)) {
+        // Text that is not UTF-8 at all is a fault to report; otherwise a file that
+        // is not JSON (empty, cut off, with a byte-order mark) holds no misses.
+        if (!json::is_valid_utf8(log.text))
+            throw StudyError(MSG_RESULTS_UNREADABLE, RESULTS_FILE + " is not UTF-8");
+        return {};
+    }
+    return extract_unique_incorrect(log, limit);
+}
+
+std::string format_timestamp(const std::tm& t, long microseconds) {
+    char buf[48];
+    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.tm_year + 1900,
+                          t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    if (microseconds != 0)
+        n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), ".%06ld",
+                           microseconds);
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+std::string local_timestamp_now() {
+    timeval tv{};
+    ::gettimeofday(&tv, nullptr);
+    std::tm local{};
+    const time_t secs = tv.tv_sec;
+    ::localtime_r(&secs, &local);
+    return format_timestamp(local, tv.tv_usec);
+}
+
+std::function<std::string()> set_clock(std::function<std::string()> c) {
+    return std::exchange(clock(), std::move(c));
+}
+
+} // namespace data_manager

@@ -1,0 +1,59 @@
+#pragma once
+// The study record files: the shipped word list, the saved position and the log of
+// graded answers, and the choice of words for review. Every call goes to the file
+// system; nothing is kept in memory between calls.
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "results_log.h"
+#include "study_error.h"
+
+namespace data_manager {
+
+// A word record is kept whole, keys in file order, as the word list holds it.
+using WordRecord = nlohmann::ordered_json;
+using WordList = std::vector<WordRecord>;
+
+inline const std::string DATA_FOLDER = "Pelmora_data";
+inline const std::string PROGRESS_FILE = DATA_FOLDER + "/progress.json";
+inline const std::string RESULTS_FILE = DATA_FOLDER + "/quiz_results.json";
+inline const std::string WORDS_FILE = "premium_words.json";
+
+// Where the files that ship with the program lie; the working directory unless set.
+void set_resource_folder(const std::filesystem::path& folder);
+std::string get_resource_path(const std::string& filename);
+
+// Creates the data folder when nothing of that name exists. Throws StudyError.
+void ensure_data_folder();
+
+// The word list in file order. A missing or unusable file is logged and shown to
+// the user, and gives an empty list.
+WordList load_words();
+
+// The saved position; 0 without a progress file, or when the file is damaged.
+long long load_progress();
+// Throws StudyError; the file on disk is then unchanged.
+void save_progress(long long index);
+
+// Appends one result entry. Throws StudyError; the file on disk is then unchanged.
+void save_result(const WordRecord& word_data, bool correct);
+
+// The up to `limit` distinct words most recently answered wrong, newest miss first.
+// Empty without a results file or when its text is not JSON; throws StudyError for
+// any other fault.
+WordList load_recent_incorrect_words(int limit = 20);
+WordList extract_unique_incorrect(const ResultLog& results, int limit = 20);
+
+// "YYYY-MM-DDTHH:MM:SS" plus ".ffffff" unless the microseconds are zero.
+std::string format_timestamp(const std::tm& local, long microseconds);
+std::string local_timestamp_now();
+// Replaces the clock that stamps result entries (tests fix it); returns the old one.
+std::function<std::string()> set_clock(std::function<std::string()> clock);
+
+} // namespace data_manager

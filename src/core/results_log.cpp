@@ -1,0 +1,139 @@
+#include "results_log.h"
+
+#include <utility>
+
+namespace {
+
+class Indexer {
+public:
+    explicit Indexer(ResultLog& log) : log_(log) {}
+
+    void begin_array(std::size_t at) { open(Kind::Container, at, false); }
+    void end_array(std::size_t after) { close(after); }
+    void begin_object(std::size_t at) { open(Kind::Container, at, true); }
+    void end_object(std::size_t after) { close(after); }
+    void key(std::string_view raw, bool escaped) {
+        Member m = Member::Other;
+        std::string_view name = raw;
+        if (escaped) {
+            decoded_.clear();
+            json::decode_string(raw, true, decoded_);
+            name = decoded_;
+        }
+        if (depth_ == 2) {
+            if (name == "correct")
+                m = Member::Correct;
+            else if (name == "timestamp")
+                m = Member::Timestamp;
+            else if (name == "word_data")
+                m = Member::WordData;
+        } else if (depth_ == 3 && name == "word") {
+            m = Member::Word;
+        }
+        if (depth_ == 2 || depth_ == 3)
+            member_[depth_ - 2] = m;
+    }
+    void string(std::string_view raw, bool escaped, std::size_t at, std::size_t) {
+        scalar(Kind::String, at);
+        if (!in_entry_member())
+            return;
+        auto span = ResultLog::Span{static_cast<std::size_t>(raw.data() - log_.text.data()),
+                                    raw.size(), escaped};
+        ResultLog::Entry& e = log_.entries.back();
+        if (depth_ == 2 && member_[0] == Member::Timestamp) {
+            e.has_timestamp = true;
+            e.timestamp = span;
+        } else if (depth_ == 3 && in_word_data_ && member_[1] == Member::Word) {
+            e.has_word = true;
+            e.word = span;
+        }
+    }
+    void number(std::string_view, std::size_t at) { scalar(Kind::Other, at); }
+    void boolean(bool v, std::size_t at) {
+        scalar(Kind::Other, at);
+        if (in_entry_member() && depth_ == 2 && member_[0] == Member::Correct)
+            log_.entries.back().correct =
+                v ? ResultLog::Entry::Correct::True : ResultLog::Entry::Correct::False;
+    }
+    void null(std::size_t at) { scalar(Kind::Other, at); }
+
+private:
+    enum class Kind { Container, String, Other };
+    enum class Member { Other, Correct, Timestamp, WordData, Word };
+
+    bool in_entry_member() const {
+        return log_.is_array && depth_ >= 2 && log_.entries.back().is_object;
+    }
+
+    // Called as any value begins, before the depth changes.
+    void value_begins(Kind kind, bool is_object, std::size_t at) {
+        if (depth_ == 0) {
+            log_.is_array = kind == Kind::Container && !is_object;
+            return;
+        }
+        if (!log_.is_array)
+            return;
+        if (depth_ == 1) {
+            log_.entries.emplace_back();
+            log_.entries.back().is_object = is_object;
+            return;
+        }
+        if (depth_ == 2 && log_.entries.back().is_object) {
+            ResultLog::Entry& e = log_.entries.back();
+            // A later duplicate key replaces what an earlier one said.
+            if (member_[0] == Member::Correct)
+                e.correct = ResultLog::Entry::Correct::NotBoolean;
+            else if (member_[0] == Member::Timestamp)
+                e.has_timestamp = false;
+            else if (member_[0] == Member::WordData) {
+                e.has_word_data = is_object;
+                e.has_word = false;
+                e.word_data_begin = at;
+                in_word_data_ = is_object;
+            }
+        } else if (depth_ == 3 && in_word_data_ && member_[1] == Member::Word) {
+            log_.entries.back().has_word = false;
+        }
+    }
+    void scalar(Kind kind, std::size_t at) { value_begins(kind, false, at); }
+    void open(Kind kind, std::size_t at, bool is_object) {
+        value_begins(kind, is_object, at);
+        ++depth_;
+        if (depth_ == 2 || depth_ == 3)
+            member_[depth_ - 2] = Member::Other;
+    }
+    void close(std::size_t after) {
+        --depth_;
+        if (depth_ == 2 && in_word_data_) {
+            log_.entries.back().word_data_end = after;
+            in_word_data_ = false;
+        }
+    }
+
+    ResultLog& log_;
+    int depth_ = 0;
+    Member member_[2] = {Member::Other, Member::Other};
+    bool in_word_data_ = false;
+    std::string decoded_;
+};
+
+} // namespace
+
+std::string ResultLog::decode(const Span& span) const {
+    std::string out;
+    json::decode_string(std::string_view(text).substr(span.begin, span.length), span.escaped,
+                        out);
+    return out;
+}
+
+bool read_result_log(std::string text, ResultLog& log, json::ParseError* error) {
+    log = ResultLog{};
+    log.text = std::move(text);
+    Indexer indexer(log);
+    if (!json::parse(log.text, indexer, error)) {
+        log.entries.clear();
+        log.is_array = false;
+        return false;
+    }
+    return true;
+}
