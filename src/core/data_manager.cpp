@@ -98,7 +98,9 @@ WordList word_list_problem(const std::string& message) {
     return {};
 }
 
-bool starts_with_bom(std::string_view text) { return text.starts_with("\xEF\xBB\xBF"); }
+bool starts_with_bom(std::string_view text) {
+    return text.starts_with("\xEF\xBB\xBF");
+}
 
 std::string read_or_throw(const std::string& path, const char* user_message,
                           std::optional<std::string>& out) {
@@ -112,7 +114,9 @@ std::string read_or_throw(const std::string& path, const char* user_message,
 
 } // namespace
 
-void set_resource_folder(const fs::path& folder) { resource_folder_override() = folder; }
+void set_resource_folder(const fs::path& folder) {
+    resource_folder_override() = folder;
+}
 
 std::string get_resource_path(const std::string& filename) {
     const fs::path& folder = resource_folder_override();
@@ -257,8 +261,9 @@ WordList extract_unique_incorrect(const ResultLog& results, int limit) {
                 throw StudyError(MSG_RESULTS_UNREADABLE,
                                  RESULTS_FILE + " holds a wrong answer without a word");
             if (seen.insert(results.decode(e.word)).second) {
-                const std::string_view text = std::string_view(results.text).substr(
-                    e.word_data_begin, e.word_data_end - e.word_data_begin);
+                const std::string_view text =
+                    std::string_view(results.text)
+                        .substr(e.word_data_begin, e.word_data_end - e.word_data_begin);
                 std::optional<ordered_json> record = parse_tree(text);
                 if (!record)
                     throw StudyError(MSG_RESULTS_UNREADABLE,

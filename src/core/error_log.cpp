@@ -13,7 +13,11 @@ void write(const char* level, const std::string& message) {
 }
 } // namespace
 
-void error(const std::string& message) { write("ERROR", message); }
-void warning(const std::string& message) { write("WARNING", message); }
+void error(const std::string& message) {
+    write("ERROR", message);
+}
+void warning(const std::string& message) {
+    write("WARNING", message);
+}
 
 } // namespace error_log

@@ -5,7 +5,9 @@ namespace json::detail {
 std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
     const unsigned char c = *p;
     const auto avail = end - p;
-    auto cont = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    auto cont = [](unsigned char b) {
+        return (b & 0xC0) == 0x80;
+    };
     if (c >= 0xC2 && c <= 0xDF)
         return avail >= 2 && cont(p[1]) ? 2 : 0;
     if (c >= 0xE0 && c <= 0xEF) {

@@ -42,7 +42,9 @@ inline constexpr auto string_class = make_string_class();
 // Validates one multi-byte UTF-8 sequence starting at p; returns its length or 0.
 std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end);
 
-inline bool is_ws(unsigned char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+inline bool is_ws(unsigned char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 inline int hex_value(unsigned char c) {
     if (c >= '0' && c <= '9')

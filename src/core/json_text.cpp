@@ -8,7 +8,9 @@ namespace json {
 
 namespace {
 
-void indent(std::string& out, int level) { out.append(static_cast<std::size_t>(level) * 2, ' '); }
+void indent(std::string& out, int level) {
+    out.append(static_cast<std::size_t>(level) * 2, ' ');
+}
 
 void append_escaped_char(std::string& out, unsigned char c) {
     switch (c) {

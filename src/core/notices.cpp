@@ -15,11 +15,15 @@ void show(Kind kind, const std::string& title, const std::string& text) {
 }
 } // namespace
 
-Handler set_handler(Handler handler) { return std::exchange(current(), std::move(handler)); }
+Handler set_handler(Handler handler) {
+    return std::exchange(current(), std::move(handler));
+}
 
 void info(const std::string& title, const std::string& text) {
     show(Kind::Information, title, text);
 }
-void error(const std::string& title, const std::string& text) { show(Kind::Error, title, text); }
+void error(const std::string& title, const std::string& text) {
+    show(Kind::Error, title, text);
+}
 
 } // namespace notices

@@ -121,8 +121,7 @@ private:
 
 std::string ResultLog::decode(const Span& span) const {
     std::string out;
-    json::decode_string(std::string_view(text).substr(span.begin, span.length), span.escaped,
-                        out);
+    json::decode_string(std::string_view(text).substr(span.begin, span.length), span.escaped, out);
     return out;
 }
 

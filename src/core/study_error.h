@@ -15,3 +15,6 @@ public:
 private:
     std::string user_message_;
 };
+
+// Tells the user and the error log that an operation failed; what is on disk stays.
+void report_failure(const StudyError& error);

@@ -1,0 +1,232 @@
+#include "base_quiz_app.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "card_text.h"
+#include "widget_style.h"
+
+namespace {
+
+const QString DARK_BG = QStringLiteral("gray15");
+
+QLabel* make_label(QWidget* parent, const QString& name, int points, bool bold = false) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText); // word list content is data, never markup
+    set_font(label, points, bold);
+    // An empty label keeps the height of one line, so the card does not jump.
+    label->setMinimumHeight(label->fontMetrics().height());
+    return label;
+}
+
+QPushButton* make_button(QWidget* parent, const QString& name, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    set_font(button, 12);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+// A bar 300 px long that the layout narrows to a narrower column.
+class LengthBar : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+    QSize sizeHint() const override { return {300, 20}; }
+    QSize minimumSizeHint() const override { return {20, 20}; }
+};
+
+void add_centered(QVBoxLayout* layout, QWidget* widget, int above, int below) {
+    layout->addSpacing(above);
+    layout->addWidget(widget, 0, Qt::AlignHCenter);
+    layout->addSpacing(below);
+}
+
+} // namespace
+
+BaseQuizApp::BaseQuizApp(QWidget* root_, WordList words_, const QString& bg_color_,
+                         const QString& title, const QString& header_text, const QString& sub_text)
+    : QObject(root_), root(root_), words(std::move(words_)), bg_color(bg_color_) {
+    root->setWindowTitle(title);
+    root->resize(500, 500);
+    root->installEventFilter(this);
+    set_colors(root, bg_color);
+
+    header_label = make_label(root, QStringLiteral("header_label"), 14, true);
+    header_label->setText(header_text);
+    set_colors(header_label, bg_color, QStringLiteral("dark green"));
+    sub_label = make_label(root, QStringLiteral("sub_label"), 10);
+    sub_label->setText(sub_text);
+    set_colors(sub_label, bg_color);
+    question_label = make_label(root, QStringLiteral("question_label"), 16);
+    set_colors(question_label, bg_color);
+    answer_frame = new QFrame(root);
+    answer_frame->setObjectName(QStringLiteral("answer_frame"));
+    set_colors(answer_frame, bg_color);
+    answer_label = make_label(answer_frame, QStringLiteral("answer_label"), 12);
+    answer_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    set_colors(answer_label, bg_color);
+    auto* frame_layout = new QVBoxLayout(answer_frame);
+    frame_layout->setContentsMargins(0, 0, 0, 0);
+    frame_layout->addWidget(answer_label);
+
+    show_answer_btn =
+        make_button(root, QStringLiteral("show_answer_btn"), QStringLiteral("答えを見る"));
+    set_button_colors(show_answer_btn, QStringLiteral("light blue"));
+    correct_btn = make_button(root, QStringLiteral("correct_btn"), QStringLiteral("正解"));
+    set_button_colors(correct_btn, QStringLiteral("light green"), QStringLiteral("white"),
+                      QStringLiteral("dark green"));
+    correct_btn->setEnabled(false);
+    incorrect_btn = make_button(root, QStringLiteral("incorrect_btn"), QStringLiteral("不正解"));
+    set_button_colors(incorrect_btn, QStringLiteral("tomato"), QStringLiteral("white"),
+                      QStringLiteral("firebrick"));
+    incorrect_btn->setEnabled(false);
+    next_btn = make_button(root, QStringLiteral("next_btn"), QStringLiteral("🌱 次の問題へ"));
+    set_button_colors(next_btn, QStringLiteral("light yellow"));
+    next_btn->setEnabled(false);
+    exit_btn = make_button(root, QStringLiteral("exit_btn"), QStringLiteral("終了"));
+    set_button_colors(exit_btn, QStringLiteral("gray90"));
+
+    // Rows from the top, then the two grading buttons at the sides of the space
+    // left below, and everything after them in the column between.
+    auto* layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    add_centered(layout, header_label, 10, 2);
+    add_centered(layout, sub_label, 0, 0);
+    add_centered(layout, question_label, 20, 20);
+    add_centered(layout, answer_frame, 0, 0);
+    add_centered(layout, show_answer_btn, 10, 10);
+    auto* sides = new QHBoxLayout;
+    sides->setSpacing(0);
+    sides->addSpacing(50);
+    sides->addWidget(correct_btn, 0, Qt::AlignVCenter);
+    sides->addSpacing(50);
+    column_ = new QVBoxLayout;
+    column_->setSpacing(0);
+    column_->addStretch(1);
+    sides->addLayout(column_, 1);
+    sides->addSpacing(50);
+    sides->addWidget(incorrect_btn, 0, Qt::AlignVCenter);
+    sides->addSpacing(50);
+    layout->addLayout(sides, 1);
+    add_to_column(next_btn, 10, 10);
+    add_to_column(exit_btn, 5, 5);
+
+    connect(show_answer_btn, &QPushButton::clicked, this, &BaseQuizApp::show_answer);
+    connect(correct_btn, &QPushButton::clicked, this, [this] { record(true); });
+    connect(incorrect_btn, &QPushButton::clicked, this, [this] { record(false); });
+    connect(next_btn, &QPushButton::clicked, this, [this] { next_question(); });
+    connect(exit_btn, &QPushButton::clicked, this, [this] { exit_quiz(); });
+}
+
+void BaseQuizApp::show_answer() {
+    answer_label->setText(QString::fromStdString(card_text::answer_text(word_data)));
+    correct_btn->setEnabled(true);
+    incorrect_btn->setEnabled(true);
+    show_answer_btn->setEnabled(false);
+}
+
+void BaseQuizApp::exit_quiz() {
+    close_window();
+}
+
+bool BaseQuizApp::eventFilter(QObject* watched, QEvent* event) {
+    // The title bar's close button leaves the way the exit button does; only
+    // exit_quiz (or a switch of modes) really closes the window.
+    if (watched == root && event->type() == QEvent::Close && !closing_) {
+        event->ignore();
+        exit_quiz();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void BaseQuizApp::add_to_column(QWidget* widget, int space_above, int space_below) {
+    const int at = column_->count() - 1; // before the closing stretch
+    column_->insertSpacing(at, space_above);
+    column_->insertWidget(at + 1, widget, 0, Qt::AlignHCenter);
+    column_->insertSpacing(at + 2, space_below);
+}
+
+QPushButton* BaseQuizApp::add_button(const QString& text, const QString& background, int space) {
+    auto* button = make_button(root, QString(), text);
+    set_button_colors(button, background);
+    add_to_column(button, space, space);
+    return button;
+}
+
+void BaseQuizApp::create_theme_toggle() {
+    toggle_theme_btn =
+        add_button(QStringLiteral("🌙 ダークモード"), QStringLiteral("light gray"), 5);
+    toggle_theme_btn->setObjectName(QStringLiteral("toggle_theme_btn"));
+    connect(toggle_theme_btn, &QPushButton::clicked, this, [this] { toggle_theme(); });
+}
+
+void BaseQuizApp::create_progress_bar(int maximum) {
+    progress_bar = new LengthBar(root);
+    progress_bar->setObjectName(QStringLiteral("progress_bar"));
+    progress_bar->setOrientation(Qt::Horizontal);
+    progress_bar->setTextVisible(false);
+    progress_bar->setRange(0, maximum);
+    progress_bar->setValue(0);
+    progress_bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    progress_var = 0;
+    progress_style = QLatin1String(card_text::style_name(card_text::Stage::Red));
+    set_progress_style(progress_bar, progress_style);
+    add_to_column(progress_bar, 5, 5);
+}
+
+void BaseQuizApp::present_word() {
+    word_data = words.at(static_cast<std::size_t>(index));
+    question_label->setText(QString::fromStdString(card_text::question_text(word_data, counter)));
+    answer_label->clear();
+    show_answer_btn->setEnabled(true);
+    correct_btn->setEnabled(false);
+    incorrect_btn->setEnabled(false);
+    next_btn->setEnabled(false);
+}
+
+void BaseQuizApp::apply_stage(double ratio) {
+    progress_style = QLatin1String(card_text::style_name(card_text::stage_for(ratio)));
+    set_progress_style(progress_bar, progress_style);
+}
+
+void BaseQuizApp::set_progress(double value) {
+    progress_var = value;
+    progress_bar->setValue(static_cast<int>(value));
+}
+
+void BaseQuizApp::finish_grading() {
+    correct_btn->setEnabled(false);
+    incorrect_btn->setEnabled(false);
+    next_btn->setEnabled(true);
+}
+
+void BaseQuizApp::switch_theme() {
+    const bool to_dark = !dark_mode;
+    const QString background = to_dark ? DARK_BG : bg_color;
+    const QString text = to_dark ? QStringLiteral("white") : QStringLiteral("black");
+    set_colors(root, background);
+    for (QLabel* label : {header_label, sub_label, question_label, answer_label})
+        set_colors(label, background, text);
+    if (to_dark) {
+        toggle_theme_btn->setText(QStringLiteral("☀️ ライトモード"));
+        set_button_colors(toggle_theme_btn, QStringLiteral("dim gray"), QStringLiteral("white"));
+    } else {
+        toggle_theme_btn->setText(QStringLiteral("🌙 ダークモード"));
+        set_button_colors(toggle_theme_btn, QStringLiteral("light gray"), QStringLiteral("black"));
+    }
+    dark_mode = to_dark;
+}
+
+void BaseQuizApp::close_window() {
+    closing_ = true;
+    root->close(); // the window is deleted on close, and this object with it
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The flashcard window that both study modes show: header, sub-line, question,
+// answer and the five card buttons. A mode derives from it, adds its own widgets
+// to the middle column and defines what comes next, what a grade does, what
+// leaving does and the theme switch.
+
+#include <QObject>
+#include <QString>
+
+#include "data_manager.h"
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+class BaseQuizApp : public QObject {
+    Q_OBJECT
+
+public:
+    using WordList = data_manager::WordList;
+    using WordRecord = data_manager::WordRecord;
+
+    BaseQuizApp(QWidget* root, WordList words, const QString& bg_color, const QString& title,
+                const QString& header_text, const QString& sub_text);
+
+    void show_answer();
+    virtual void next_question() = 0;
+    virtual void record(bool correct) = 0;
+    virtual void exit_quiz();
+    virtual void toggle_theme() = 0;
+
+    // Closes the window for good, without the mode's leave steps; the window and
+    // this object are then deleted.
+    void close_window();
+
+    QWidget* root;
+    WordList words;
+    long long index = 0;
+    WordRecord word_data; // null until the first card is presented
+    QString bg_color;
+
+    QLabel* header_label;
+    QLabel* sub_label;
+    QLabel* question_label;
+    QFrame* answer_frame;
+    QLabel* answer_label;
+    QPushButton* show_answer_btn;
+    QPushButton* correct_btn;
+    QPushButton* incorrect_btn;
+    QPushButton* next_btn;
+    QPushButton* exit_btn;
+
+    // Set up by each mode, used by the shared steps below.
+    long long counter = 1;
+    bool dark_mode = false;
+    QPushButton* toggle_theme_btn = nullptr;
+    QProgressBar* progress_bar = nullptr;
+    double progress_var = 0;
+    QString progress_style; // the name of the bar's current style
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Places a mode's widget in the middle column, below what is there already.
+    void add_to_column(QWidget* widget, int space_above, int space_below);
+    QPushButton* add_button(const QString& text, const QString& background, int space);
+    void create_theme_toggle();
+    void create_progress_bar(int maximum);
+
+    // The shared steps of each mode's next_question.
+    void present_word();
+    void apply_stage(double ratio);
+    void set_progress(double value);
+    // Right and wrong off, next on: how every grade ends.
+    void finish_grading();
+    // Light ↔ dark, restoring this window's own light background.
+    void switch_theme();
+
+private:
+    QVBoxLayout* column_ = nullptr;
+    bool closing_ = false;
+};

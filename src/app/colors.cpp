@@ -1,0 +1,26 @@
+#include "colors.h"
+
+#include <QRegularExpression>
+
+QColor x11_color(const QString& name) {
+    QString key = name.toLower();
+    key.remove(u' ');
+    static const QRegularExpression ramp(QStringLiteral("^gr[ae]y(\\d{1,3})$"));
+    if (const auto m = ramp.match(key); m.hasMatch()) {
+        const int level = m.captured(1).toInt();
+        if (level <= 100) {
+            const int v = (level * 255 + 50) / 100;
+            return QColor(v, v, v);
+        }
+    }
+    // Where X11 and SVG disagree, X11 wins.
+    if (key == u"gray" || key == u"grey")
+        return QColor(0xBE, 0xBE, 0xBE);
+    if (key == u"green")
+        return QColor(0x00, 0xFF, 0x00);
+    if (key == u"maroon")
+        return QColor(0xB0, 0x30, 0x60);
+    if (key == u"purple")
+        return QColor(0xA0, 0x20, 0xF0);
+    return QColor::fromString(key);
+}

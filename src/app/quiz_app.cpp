@@ -1,0 +1,89 @@
+#include "quiz_app.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+
+#include "notices.h"
+#include "review_app.h"
+#include "stats.h"
+
+QuizApp::QuizApp(QWidget* root_, WordList words_)
+    : BaseQuizApp(root_, std::move(words_), QStringLiteral("honeydew"), QStringLiteral("Pelmora"),
+                  QStringLiteral("📝 Pelmora"),
+                  QStringLiteral("英単語フラッシュカード ・ 制作：Pelmora 開発チーム")) {
+    index = data_manager::load_progress();
+    counter = 1;
+    stats_btn = add_button(QStringLiteral("📊 統計を見る"), QStringLiteral("light cyan"), 5);
+    stats_btn->setObjectName(QStringLiteral("stats_btn"));
+    connect(stats_btn, &QPushButton::clicked, this, [] { show_daily_stats(); });
+    review_btn = add_button(QStringLiteral("🔁 復習モード"), QStringLiteral("light pink"), 5);
+    review_btn->setObjectName(QStringLiteral("review_btn"));
+    connect(review_btn, &QPushButton::clicked, this,
+            [this] { launch_review_mode(root, dark_mode); });
+    dark_mode = false;
+    create_theme_toggle();
+    create_progress_bar(static_cast<int>(words.size()));
+    next_question();
+}
+
+void QuizApp::next_question() {
+    const auto n = static_cast<long long>(words.size());
+    if (index >= n) {
+        index = 0;
+        counter = 1;
+        notices::info("お知らせ", "すべての問題が終了しました！最初の問題に戻ります。");
+    }
+    present_word();
+    ++index;
+    ++counter;
+    const double ratio = static_cast<double>(index) / static_cast<double>(n);
+    apply_stage(ratio);
+    set_progress(static_cast<double>(index));
+}
+
+void QuizApp::record(bool correct) {
+    try {
+        data_manager::save_result(word_data, correct);
+        data_manager::save_progress(index);
+    } catch (const StudyError& e) {
+        report_failure(e);
+        return;
+    }
+    finish_grading();
+}
+
+void QuizApp::exit_quiz() {
+    try {
+        data_manager::save_progress(index - 1);
+    } catch (const StudyError& e) {
+        report_failure(e);
+        return;
+    }
+    set_progress(static_cast<double>(index - 1));
+    notices::info("終了", "進捗を保存しました。またいつでも再開できます！");
+    close_window();
+    // Leaving normal mode ends the program; chart windows go with it.
+    close_chart_windows();
+}
+
+void QuizApp::toggle_theme() {
+    switch_theme();
+}
+
+QWidget* make_root() {
+    auto* root = new QWidget;
+    root->setAttribute(Qt::WA_DeleteOnClose);
+    return root;
+}
+
+int launch_quiz() {
+    data_manager::WordList words = data_manager::load_words();
+    if (words.empty())
+        return 0;
+    QWidget* root = make_root();
+    new QuizApp(root, std::move(words));
+    root->show();
+    return QApplication::exec();
+}
