@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+set -euo pipefail
+src="$(cd "$(dirname "$0")/.." && pwd)"
+"$src/tools/install-deps.sh"
+build="$src/build-test"
+cmake -S "$src" -B "$build" -DPELMORA_BUILD_TESTS=ON
+cmake --build "$build" -j"$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
