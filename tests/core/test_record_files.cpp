@@ -1,0 +1,244 @@
+// The progress and results files: exact text forms, reading back, and refusing to
+// touch a file that cannot be parsed.
+
+#include <QtTest>
+
+#include <sys/stat.h>
+
+#include "data_manager.h"
+#include "test_support.h"
+
+using namespace data_manager;
+using namespace test_support;
+using nlohmann::ordered_json;
+
+namespace {
+
+const std::string PLAN =
+    R"({"word": "plan", "meaning": "計画", "derivatives": ["planner", "planning"], "example": "We plan to meet at noon.", "rank": 7})";
+
+const std::string PLAN_ENTRY = "  {\n"
+                               "    \"word_data\": {\n"
+                               "      \"word\": \"plan\",\n"
+                               "      \"meaning\": \"計画\",\n"
+                               "      \"derivatives\": [\n"
+                               "        \"planner\",\n"
+                               "        \"planning\"\n"
+                               "      ],\n"
+                               "      \"example\": \"We plan to meet at noon.\",\n"
+                               "      \"rank\": 7\n"
+                               "    },\n"
+                               "    \"correct\": %1,\n"
+                               "    \"timestamp\": \"2025-04-01T09:30:15.250000\"\n"
+                               "  }";
+
+std::string plan_entry(bool correct) {
+    return QString::fromStdString(PLAN_ENTRY).arg(correct ? "true" : "false").toStdString();
+}
+
+} // namespace
+
+class TestRecordFiles : public QObject {
+    Q_OBJECT
+
+    std::function<std::string()> old_clock_;
+
+private slots:
+    void init() {
+        old_clock_ = set_clock([] { return std::string("2025-04-01T09:30:15.250000"); });
+    }
+    void cleanup() { set_clock(old_clock_); }
+
+    void progress_is_written_compact_data() {
+        QTest::addColumn<long long>("index");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("12") << 12LL << QByteArray("{\"index\": 12}");
+        QTest::newRow("0") << 0LL << QByteArray("{\"index\": 0}");
+        QTest::newRow("large") << 123456789LL << QByteArray("{\"index\": 123456789}");
+    }
+    void progress_is_written_compact() {
+        QFETCH(long long, index);
+        QFETCH(QByteArray, bytes);
+        TempWorkDir dir;
+        save_progress(index);
+        QCOMPARE(QByteArray::fromStdString(read_file(PROGRESS_FILE)), bytes);
+        QCOMPARE(load_progress(), index);
+    }
+
+    void progress_without_folder_is_zero_and_makes_the_folder() {
+        TempWorkDir dir;
+        QCOMPARE(load_progress(), 0LL);
+        QVERIFY(std::filesystem::is_directory(DATA_FOLDER));
+        QVERIFY(std::filesystem::is_empty(DATA_FOLDER));
+    }
+
+    void progress_ignores_other_keys_and_drops_them_on_save() {
+        TempWorkDir dir;
+        write_file(PROGRESS_FILE, R"({"theme": "dark", "index": 42})");
+        QCOMPARE(load_progress(), 42LL);
+        save_progress(43);
+        QCOMPARE(read_file(PROGRESS_FILE), std::string(R"({"index": 43})"));
+    }
+
+    void damaged_progress_starts_from_the_first_word_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<long long>("expected");
+        QTest::newRow("empty object") << QByteArray("{}") << 0LL;
+        QTest::newRow("past the end is kept") << QByteArray("{\"index\": 5000}") << 5000LL;
+        QTest::newRow("whole float") << QByteArray("{\"index\": 3.0}") << 3LL;
+        QTest::newRow("zero bytes") << QByteArray("") << 0LL;
+        QTest::newRow("cut off") << QByteArray("{\"index\": 1") << 0LL;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"index\": 4}") << 0LL;
+        QTest::newRow("array") << QByteArray("[4]") << 0LL;
+        QTest::newRow("negative") << QByteArray("{\"index\": -1}") << 0LL;
+        QTest::newRow("text") << QByteArray("{\"index\": \"4\"}") << 0LL;
+        QTest::newRow("fraction") << QByteArray("{\"index\": 1.5}") << 0LL;
+        QTest::newRow("huge") << QByteArray("{\"index\": 1e300}") << 0LL;
+        QTest::newRow("null") << QByteArray("{\"index\": null}") << 0LL;
+    }
+    void damaged_progress_starts_from_the_first_word() {
+        QFETCH(QByteArray, text);
+        QFETCH(long long, expected);
+        TempWorkDir dir;
+        write_file(PROGRESS_FILE, text.toStdString());
+        QCOMPARE(load_progress(), expected);
+    }
+
+    void first_and_second_answer_are_written_indented() {
+        TempWorkDir dir;
+        const auto plan = ordered_json::parse(PLAN);
+        save_result(plan, true);
+        QCOMPARE(read_file(RESULTS_FILE), "[\n" + plan_entry(true) + "\n]");
+        save_result(plan, false);
+        QCOMPARE(read_file(RESULTS_FILE),
+                 "[\n" + plan_entry(true) + ",\n" + plan_entry(false) + "\n]");
+    }
+
+    void empty_array_takes_the_first_entry_as_if_absent() {
+        TempWorkDir dir;
+        write_file(RESULTS_FILE, " [ ] \n");
+        save_result(ordered_json::parse(PLAN), true);
+        QCOMPARE(read_file(RESULTS_FILE), "[\n" + plan_entry(true) + "\n]");
+    }
+
+    void texts_are_escaped_only_where_needed() {
+        TempWorkDir dir;
+        ordered_json record = ordered_json::object();
+        record["word"] = "a\"b\\c\td/e\x7f";
+        record["meaning"] = "意味\x01\n\r\b\f";
+        record["derivatives"] = ordered_json::array();
+        record["example"] = ordered_json::object();
+        save_result(record, false);
+        const std::string expected = "[\n"
+                                     "  {\n"
+                                     "    \"word_data\": {\n"
+                                     "      \"word\": \"a\\\"b\\\\c\\td/e\x7f\",\n"
+                                     "      \"meaning\": \"意味\\u0001\\n\\r\\b\\f\",\n"
+                                     "      \"derivatives\": [],\n"
+                                     "      \"example\": {}\n"
+                                     "    },\n"
+                                     "    \"correct\": false,\n"
+                                     "    \"timestamp\": \"2025-04-01T09:30:15.250000\"\n"
+                                     "  }\n"
+                                     "]";
+        QCOMPARE(read_file(RESULTS_FILE), expected);
+    }
+
+    void word_list_records_are_logged_whole_in_file_order() {
+        TempWorkDir dir;
+        write_file(WORDS_FILE, R"([{"rank": 3, "word": "w", "meaning": "m", "derivatives": [],
+            "example": "e", "note": {"level": "B2", "score": 1.5, "big": 18446744073709551615,
+            "neg": -4, "tiny": 1e-7, "whole": 2.0}}])");
+        const WordList words = load_words();
+        QCOMPARE(words.size(), std::size_t(1));
+        save_result(words[0], true);
+        const std::string text = read_file(RESULTS_FILE);
+        QVERIFY(text.find("\"word_data\": {\n      \"rank\": 3,\n      \"word\": \"w\"") !=
+                std::string::npos);
+        const auto back = ordered_json::parse(text);
+        QCOMPARE(back[0]["word_data"].dump(), words[0].dump()); // same values, same key order
+        QCOMPARE(back[0]["word_data"]["note"]["big"].get<std::uint64_t>(), 18446744073709551615ULL);
+        QCOMPARE(back[0]["word_data"]["note"]["tiny"].get<double>(), 1e-7);
+    }
+
+    void another_layout_is_rewritten_in_the_indented_form() {
+        TempWorkDir dir;
+        // Compact, escaped non-ASCII, CR LF, odd spacing and an escaped solidus.
+        write_file(RESULTS_FILE,
+                   "[{\"word_data\":{\"word\":\"plan\",\"meaning\":\"\\u8a08\\u753b\","
+                   "\"derivatives\":[\"planner\",\"planning\"],\"example\":\"We plan to meet "
+                   "at noon.\",\"rank\":7},\"correct\":true,\r\n \"timestamp\":"
+                   "\"2025-04-01T09:30:15.250000\"}]\r\n");
+        save_result(ordered_json::parse(PLAN), false);
+        QCOMPARE(read_file(RESULTS_FILE),
+                 "[\n" + plan_entry(true) + ",\n" + plan_entry(false) + "\n]");
+    }
+
+    void unparsable_results_are_never_replaced_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("zero bytes") << QByteArray("");
+        QTest::newRow("cut off") << QByteArray("[\n  {\n    \"word_data\": {\"word\": \"pl");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[]");
+        QTest::newRow("object") << QByteArray("{\"entries\": []}");
+        QTest::newRow("not UTF-8") << QByteArray("[\"\xff\xfe\"]");
+        QTest::newRow("lone surrogate") << QByteArray("[\"\\ud800\"]");
+        QTest::newRow("trailing comma") << QByteArray("[1,]");
+    }
+    void unparsable_results_are_never_replaced() {
+        QFETCH(QByteArray, text);
+        TempWorkDir dir;
+        write_file(RESULTS_FILE, text.toStdString());
+        QVERIFY_THROWS_EXCEPTION(StudyError, save_result(ordered_json::parse(PLAN), true));
+        QCOMPARE(QByteArray::fromStdString(read_file(RESULTS_FILE)), text);
+        // Nothing is left behind in the data folder but the file and the lock.
+        for (const auto& e : std::filesystem::directory_iterator(DATA_FOLDER)) {
+            const auto name = e.path().filename().string();
+            QVERIFY2(name == "quiz_results.json" || name == ".quiz_results.lock", name.c_str());
+        }
+    }
+
+    void a_file_named_like_the_data_folder_survives() {
+        TempWorkDir dir;
+        write_file(DATA_FOLDER, "mine");
+        QCOMPARE(load_progress(), 0LL);
+        QVERIFY_THROWS_EXCEPTION(StudyError, save_progress(3));
+        QVERIFY_THROWS_EXCEPTION(StudyError, save_result(ordered_json::parse(PLAN), true));
+        QCOMPARE(read_file(DATA_FOLDER), std::string("mine"));
+    }
+
+    void timestamps_drop_a_zero_fraction_data() {
+        QTest::addColumn<long>("micros");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole second") << 0L << "2025-04-01T09:30:15";
+        QTest::newRow("5 microseconds") << 5L << "2025-04-01T09:30:15.000005";
+        QTest::newRow("quarter") << 250000L << "2025-04-01T09:30:15.250000";
+    }
+    void timestamps_drop_a_zero_fraction() {
+        QFETCH(long, micros);
+        QFETCH(QString, expected);
+        std::tm t{};
+        t.tm_year = 125;
+        t.tm_mon = 3;
+        t.tm_mday = 1;
+        t.tm_hour = 9;
+        t.tm_min = 30;
+        t.tm_sec = 15;
+        QCOMPARE(QString::fromStdString(format_timestamp(t, micros)), expected);
+    }
+
+    void local_clock_stamps_entries() {
+        TempWorkDir dir;
+        set_clock(local_timestamp_now);
+        save_result(ordered_json::parse(PLAN), true);
+        const auto ts =
+            QString::fromStdString(ordered_json::parse(read_file(RESULTS_FILE))[0]["timestamp"]);
+        QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d{6})?$")
+                     .match(ts)
+                     .hasMatch(),
+                 qPrintable(ts));
+        QCOMPARE(ts.left(10), QDate::currentDate().toString(Qt::ISODate));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordFiles)
+#include "test_record_files.moc"

@@ -1,0 +1,116 @@
+// The shipped word list: its form, and the checks a careful editor would make.
+
+#include <QtTest>
+
+#include <regex>
+#include <set>
+
+#include "data_manager.h"
+#include "test_support.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+bool has_japanese(const std::string& s) {
+    // Hiragana, katakana and CJK ideographs all start with E3–E9 in UTF-8.
+    for (unsigned char c : s)
+        if (c >= 0xE3 && c <= 0xE9)
+            return true;
+    return false;
+}
+
+bool trimmed(const std::string& s) {
+    return !s.empty() && !std::isspace(static_cast<unsigned char>(s.front())) &&
+           !std::isspace(static_cast<unsigned char>(s.back()));
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The example uses the headword or a regular form of it: the word with a final
+// "e" or "y" dropped must start a word of the sentence.
+bool uses_headword(const std::string& word, const std::string& example) {
+    std::string stem = word;
+    if (stem.size() > 3 && (stem.back() == 'e' || stem.back() == 'y'))
+        stem.pop_back();
+    const std::regex re("\\b" + stem);
+    return std::regex_search(lower(example), re);
+}
+
+} // namespace
+
+class TestWordList : public QObject {
+    Q_OBJECT
+
+    ordered_json list_;
+
+private slots:
+    void initTestCase() {
+        const QByteArray src = qgetenv("PELMORA_SOURCE_DIR");
+        QVERIFY(!src.isEmpty());
+        const std::string text =
+            test_support::read_file(src.toStdString() + "/data/premium_words.json");
+        QVERIFY(!text.starts_with("\xEF\xBB\xBF"));
+        list_ = ordered_json::parse(text);
+    }
+
+    void loads_through_the_program() {
+        test_support::TempWorkDir dir;
+        data_manager::set_resource_folder(qgetenv("PELMORA_SOURCE_DIR").toStdString() + "/data");
+        test_support::NoticeRecorder notices;
+        QCOMPARE(data_manager::load_words().size(), std::size_t(1000));
+        QVERIFY(notices.shown.empty());
+        data_manager::set_resource_folder({});
+    }
+
+    void every_record_is_well_made() {
+        QVERIFY(list_.is_array());
+        QCOMPARE(list_.size(), std::size_t(1000));
+        const std::vector<std::string> keys = {"word", "meaning", "derivatives", "example", "rank"};
+        const std::regex pos("^〔(動|名|形|副|前|接)〕");
+        std::set<std::string> words, examples;
+        for (std::size_t i = 0; i < list_.size(); ++i) {
+            const ordered_json& r = list_[i];
+            const std::string where = "record " + std::to_string(i + 1);
+            QVERIFY2(r.is_object(), where.c_str());
+            std::vector<std::string> got;
+            for (const auto& [k, v] : r.items())
+                got.push_back(k);
+            QVERIFY2(got == keys, where.c_str());
+            QVERIFY2(r["word"].is_string() && r["meaning"].is_string() &&
+                         r["example"].is_string() && r["derivatives"].is_array() &&
+                         r["rank"].is_number_integer(),
+                     where.c_str());
+            const auto word = r["word"].get<std::string>();
+            const auto meaning = r["meaning"].get<std::string>();
+            const auto example = r["example"].get<std::string>();
+            const std::string who = where + " (" + word + ")";
+            QVERIFY2(r["rank"].get<int>() == static_cast<int>(i + 1), who.c_str());
+            QVERIFY2(trimmed(word) && trimmed(meaning) && trimmed(example), who.c_str());
+            QVERIFY2(words.insert(lower(word)).second, ("duplicate " + who).c_str());
+            QVERIFY2(has_japanese(meaning) && std::regex_search(meaning, pos), who.c_str());
+            QVERIFY2(examples.insert(example).second, ("duplicate example " + who).c_str());
+            static const std::regex token("\\S+");
+            const auto n_words =
+                std::distance(std::sregex_iterator(example.begin(), example.end(), token),
+                              std::sregex_iterator());
+            QVERIFY2(n_words >= 6 && n_words <= 16, who.c_str());
+            QVERIFY2(std::string(".?!").find(example.back()) != std::string::npos, who.c_str());
+            QVERIFY2(uses_headword(word, example), ("example misses " + who).c_str());
+            QVERIFY2(r["derivatives"].size() <= 4, who.c_str());
+            std::set<std::string> family;
+            for (const auto& d : r["derivatives"]) {
+                QVERIFY2(d.is_string(), who.c_str());
+                const auto s = d.get<std::string>();
+                QVERIFY2(trimmed(s) && s != word && family.insert(s).second, who.c_str());
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWordList)
+#include "test_word_list.moc"
