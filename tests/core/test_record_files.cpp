@@ -206,6 +206,74 @@ private slots:
         QCOMPARE(read_file(DATA_FOLDER), std::string("mine"));
     }
 
+    void missing_word_list_is_reported_with_its_full_path() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        QVERIFY(load_words().empty());
+        const std::string path = (std::filesystem::current_path() / WORDS_FILE).string();
+        QCOMPARE(notices.shown.size(), std::size_t(1));
+        QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+        QCOMPARE(notices.shown[0].title, std::string("エラー"));
+        QCOMPARE(notices.shown[0].text, path + " が見つかりません。");
+        QVERIFY(!std::filesystem::exists(DATA_FOLDER));
+    }
+
+    void empty_word_list_is_silent() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        write_file(WORDS_FILE, "[]");
+        QVERIFY(load_words().empty());
+        QVERIFY(notices.shown.empty());
+    }
+
+    void unusable_word_list_is_reported_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("says");
+        const QByteArray good =
+            R"({"word": "a", "meaning": "b", "derivatives": [], "example": "c"})";
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF[" + good + "]"
+                                         << "JSON";
+        QTest::newRow("not JSON") << QByteArray("[{") << "JSON";
+        QTest::newRow("not UTF-8") << QByteArray("[\"\xff\"]") << "JSON";
+        QTest::newRow("not an array") << good << "配列";
+        QTest::newRow("deeply nested") << QByteArray(100000, '[') << "JSON";
+        QTest::newRow("no meaning")
+            << "[" + good + R"(, {"word": "x", "derivatives": [], "example": "c"}])"
+            << "2 番目の単語の \"meaning\"";
+        QTest::newRow("derivative not a text")
+            << QByteArray(R"([{"word": "a", "meaning": "b", "derivatives": [1], "example": "c"}])")
+            << "\"derivatives\"";
+        QTest::newRow("rank not whole")
+            << QByteArray(R"([{"word": "a", "meaning": "b", "derivatives": [], "example": "c",
+                "rank": 1.5}])")
+            << "\"rank\"";
+        QTest::newRow("record not an object") << QByteArray("[3]") << "1 番目";
+    }
+    void unusable_word_list_is_reported() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, says);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        write_file(WORDS_FILE, text.toStdString());
+        QVERIFY(load_words().empty());
+        QCOMPARE(notices.shown.size(), std::size_t(1));
+        QCOMPARE(notices.shown[0].title, std::string("エラー"));
+        const QString shown = QString::fromStdString(notices.shown[0].text);
+        QVERIFY2(shown.contains(QString::fromStdString(WORDS_FILE)) && shown.contains(says),
+                 qPrintable(shown));
+    }
+
+    void word_list_in_a_folder_of_its_own() {
+        TempWorkDir dir;
+        write_file("share/" + WORDS_FILE, R"([{"word": "a", "meaning": "b", "derivatives": [],
+            "example": "c", "rank": "A-1"}])");
+        set_resource_folder(dir.path() / "share");
+        const WordList words = load_words();
+        set_resource_folder({});
+        QCOMPARE(words.size(), std::size_t(1));
+        QCOMPARE(words[0]["rank"].get<std::string>(), std::string("A-1"));
+    }
+
     void timestamps_drop_a_zero_fraction_data() {
         QTest::addColumn<long>("micros");
         QTest::addColumn<QString>("expected");

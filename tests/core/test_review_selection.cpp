@@ -1,0 +1,164 @@
+// Choosing the words for review: the distinct words most recently answered wrong.
+
+#include <QtTest>
+
+#include "data_manager.h"
+#include "test_support.h"
+
+using namespace data_manager;
+using namespace test_support;
+using nlohmann::ordered_json;
+
+namespace {
+
+// A results file from a compact script: "w1-" is a miss of w1, "w1+" a right
+// answer; an optional ":tag" goes into the record's meaning so that tests can
+// tell records of the same word apart.
+std::string results(const QStringList& script) {
+    ordered_json log = ordered_json::array();
+    for (const QString& step : script) {
+        QString word = step.section(u':', 0, 0);
+        const bool correct = word.endsWith(u'+');
+        word.chop(1);
+        ordered_json record = ordered_json::object();
+        record["word"] = word.toStdString();
+        record["meaning"] = step.section(u':', 1).toStdString();
+        record["derivatives"] = ordered_json::array();
+        record["example"] = "";
+        ordered_json entry = ordered_json::object();
+        entry["word_data"] = record;
+        entry["correct"] = correct;
+        entry["timestamp"] = "2025-04-01T09:30:15";
+        log.push_back(entry);
+    }
+    return log.dump(2);
+}
+
+QStringList chosen(const WordList& words) {
+    QStringList out;
+    for (const auto& w : words) {
+        QString s = QString::fromStdString(w["word"].get<std::string>());
+        if (!w["meaning"].get<std::string>().empty())
+            s += u':' + QString::fromStdString(w["meaning"].get<std::string>());
+        out << s;
+    }
+    return out;
+}
+
+QStringList numbered(int from, int to, const QString& suffix) {
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << QStringLiteral("w%1%2").arg(i).arg(suffix);
+    return out;
+}
+
+} // namespace
+
+class TestReviewSelection : public QObject {
+    Q_OBJECT
+
+private slots:
+    void selection_data() {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("25 misses give the 20 newest") << numbered(1, 25, "-") << [] {
+            QStringList l = numbered(6, 25, "");
+            std::reverse(l.begin(), l.end());
+            return l;
+        }();
+        QTest::newRow("3 misses") << QStringList{"a-", "b-", "c-"} << QStringList{"c", "b", "a"};
+        QTest::newRow("right answers never clear a miss")
+            << QStringList{"a-", "b-", "a+", "a+", "a+"} << QStringList{"b", "a"};
+        QTest::newRow("repeated misses count once, newest record")
+            << QStringList{"a-:old", "b-", "a-:mid", "c-", "a-:new", "d-"}
+            << QStringList{"d", "a:new", "c", "b"};
+        QTest::newRow("letter case makes two words")
+            << QStringList{"Plan-", "b-", "plan-"} << QStringList{"plan", "b", "Plan"};
+        QTest::newRow("only right answers") << QStringList{"a+", "b+"} << QStringList{};
+        QTest::newRow("empty log") << QStringList{} << QStringList{};
+    }
+    void selection() {
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, expected);
+        TempWorkDir dir;
+        write_file(RESULTS_FILE, results(script));
+        QCOMPARE(chosen(load_recent_incorrect_words(20)), expected);
+    }
+
+    void array_order_not_timestamps_decides() {
+        TempWorkDir dir;
+        auto log = ordered_json::parse(results({"a-", "b-"}));
+        log[1]["timestamp"] = "2001-01-01T00:00:00"; // appended later, stamped earlier
+        write_file(RESULTS_FILE, log.dump());
+        QCOMPARE(chosen(load_recent_incorrect_words(20)), (QStringList{"b", "a"}));
+    }
+
+    void the_walk_stops_at_the_limit() {
+        TempWorkDir dir;
+        // The oldest entry lacks "correct"; it is never reached.
+        auto log = ordered_json::parse(results(numbered(1, 21, "-")));
+        log[0].erase("correct");
+        write_file(RESULTS_FILE, log.dump());
+        QCOMPARE(load_recent_incorrect_words(20).size(), std::size_t(20));
+        QVERIFY_THROWS_EXCEPTION(StudyError, load_recent_incorrect_words(21));
+    }
+
+    void records_come_back_whole() {
+        TempWorkDir dir;
+        write_file(RESULTS_FILE, R"([{"word_data": {"rank": 9, "word": "a\u00e9", "x": [1, {"y":
+            null}]}, "correct": false, "timestamp": "t"}])");
+        const WordList words = load_recent_incorrect_words(20);
+        QCOMPARE(words.size(), std::size_t(1));
+        QCOMPARE(words[0].dump(), std::string(R"({"rank":9,"word":"aé","x":[1,{"y":null}]})"));
+    }
+
+    void no_file_is_nothing_to_review() {
+        TempWorkDir dir;
+        QVERIFY(load_recent_incorrect_words(20).empty());
+        QVERIFY(std::filesystem::is_directory(DATA_FOLDER));
+    }
+
+    void text_that_is_not_json_holds_no_misses_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("zero bytes") << QByteArray();
+        QTest::newRow("cut off") << QByteArray::fromStdString(results({"a-", "b-"})).left(60);
+        QTest::newRow("byte-order mark")
+            << "\xEF\xBB\xBF" + QByteArray::fromStdString(results({"a-"}));
+        QTest::newRow("damaged oldest entry")
+            << QByteArray::fromStdString(results({"a-", "b-"})).replace("\"correct\"", "correct");
+    }
+    void text_that_is_not_json_holds_no_misses() {
+        QFETCH(QByteArray, text);
+        TempWorkDir dir;
+        write_file(RESULTS_FILE, text.toStdString());
+        QVERIFY(load_recent_incorrect_words(20).empty());
+    }
+
+    void other_faults_are_reported_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("object") << QByteArray("{\"a\": 1}");
+        QTest::newRow("not UTF-8") << QByteArray("[\"\xC3\"]");
+        QTest::newRow("entry not an object") << QByteArray("[1]");
+        QTest::newRow("no correct") << QByteArray("[{\"word_data\": {\"word\": \"a\"}}]");
+        QTest::newRow("correct not true/false")
+            << QByteArray("[{\"word_data\": {\"word\": \"a\"}, \"correct\": 0}]");
+        QTest::newRow("miss without word_data") << QByteArray("[{\"correct\": false}]");
+        QTest::newRow("miss without word")
+            << QByteArray("[{\"word_data\": {\"w\": \"a\"}, \"correct\": false}]");
+    }
+    void other_faults_are_reported() {
+        QFETCH(QByteArray, text);
+        TempWorkDir dir;
+        write_file(RESULTS_FILE, text.toStdString());
+        QVERIFY_THROWS_EXCEPTION(StudyError, load_recent_incorrect_words(20));
+    }
+
+    void a_folder_in_place_of_the_file_is_reported() {
+        TempWorkDir dir;
+        std::filesystem::create_directories(RESULTS_FILE);
+        QVERIFY_THROWS_EXCEPTION(StudyError, load_recent_incorrect_words(20));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReviewSelection)
+#include "test_review_selection.moc"
