@@ -141,8 +141,12 @@ bool BaseQuizApp::eventFilter(QObject* watched, QEvent* event) {
     // The title bar's close button leaves the way the exit button does; only
     // exit_quiz (or a switch of modes) really closes the window.
     if (watched == root && event->type() == QEvent::Close && !closing_) {
-        event->ignore();
+        in_close_request_ = true;
         exit_quiz();
+        in_close_request_ = false;
+        if (closing_)
+            return false; // exit_quiz closed the window: let this request finish it
+        event->ignore();
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -228,5 +232,10 @@ void BaseQuizApp::switch_theme() {
 
 void BaseQuizApp::close_window() {
     closing_ = true;
-    root->close(); // the window is deleted on close, and this object with it
+    // The window is deleted on close, and this object with it. Inside a close
+    // request a nested close() would do nothing; the request itself completes it.
+    if (in_close_request_)
+        root->hide();
+    else
+        root->close();
 }

@@ -82,4 +82,5 @@ protected:
 private:
     QVBoxLayout* column_ = nullptr;
     bool closing_ = false;
+    bool in_close_request_ = false;
 };
