@@ -1,0 +1,295 @@
+// Review mode through the real windows, and the switches between the two modes.
+
+#include <QtTest>
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "app_support.h"
+#include "colors.h"
+#include "quiz_app.h"
+#include "review_app.h"
+
+using namespace test_support;
+using namespace data_manager;
+
+namespace {
+
+// The normal window on a list of n words, after misses of the first `missed` of
+// them in list order (so the newest miss is the last of those).
+QuizApp* normal_window_after_misses(int n, int missed) {
+    write_words(n);
+    const WordList words = load_words();
+    for (int i = 0; i < missed; ++i)
+        save_result(words[static_cast<std::size_t>(i)], false);
+    QWidget* root = make_root();
+    auto* app = new QuizApp(root, load_words());
+    root->show();
+    return app;
+}
+
+ReviewApp* enter_review(QuizApp* normal) {
+    press(normal->review_btn);
+    settle();
+    return live_window<ReviewApp>();
+}
+
+std::size_t logged() {
+    return nlohmann::ordered_json::parse(read_file(RESULTS_FILE)).size();
+}
+
+QString question(int counter, int word) {
+    return QStringLiteral("Q%1: w%2（登録番号#%3）").arg(counter).arg(word).arg(word + 1);
+}
+
+} // namespace
+
+class TestReviewApp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->deleteLater();
+        settle();
+    }
+
+    void nothing_to_review_leaves_the_normal_window_as_it_was() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        QuizApp* normal = normal_window_after_misses(5, 0);
+        press(normal->toggle_theme_btn);
+        press(normal->show_answer_btn);
+        press(normal->review_btn);
+        QCOMPARE(notices.shown.size(), std::size_t(1));
+        QCOMPARE(notices.shown[0].title, std::string("復習モード"));
+        QCOMPARE(notices.shown[0].text, std::string("最近の間違いはありません。"));
+        settle();
+        QCOMPARE(live_window<QuizApp>(), normal);
+        QVERIFY(normal->dark_mode && normal->correct_btn->isEnabled());
+        QCOMPARE(normal->question_label->text(), question(1, 0));
+    }
+
+    void a_results_file_that_cannot_be_read_is_reported() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        QuizApp* normal = normal_window_after_misses(5, 0);
+        write_file(RESULTS_FILE, "{\"not\": \"a list\"}");
+        press(normal->review_btn);
+        QCOMPARE(notices.shown.size(), std::size_t(1));
+        QCOMPARE(notices.shown[0].title, std::string("エラー"));
+        settle();
+        QCOMPARE(live_window<QuizApp>(), normal);
+    }
+
+    void entering_review_opens_the_recent_misses() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        QuizApp* normal = normal_window_after_misses(10, 3);
+        save_progress(7);
+        press(normal->show_answer_btn); // revealed, not graded: nothing is written
+        ReviewApp* review = enter_review(normal);
+        QVERIFY(review);
+        QCOMPARE(visible_windows(), 1);
+        QVERIFY(notices.shown.empty());
+        QCOMPARE(read_file(PROGRESS_FILE), std::string("{\"index\": 7}"));
+        QCOMPARE(review->root->windowTitle(), QStringLiteral("Pelmora（復習モード）"));
+        QCOMPARE(review->header_label->text(), QStringLiteral("🔁 復習モード"));
+        QCOMPARE(review->sub_label->text(), QStringLiteral("間違えた単語をもう一度確認しましょう"));
+        QCOMPARE(review->root->palette().color(QPalette::Window), x11_color("mistyrose"));
+        QCOMPARE(review->root->size(), QSize(500, 500));
+        QCOMPARE(review->question_label->text(), question(1, 2)); // newest miss first
+        QCOMPARE(review->progress_bar->maximum(), 3);
+        QCOMPARE(review->progress_bar->value(), 0);
+        QCOMPARE(review->progress_style, QStringLiteral("Red.Horizontal.TProgressbar"));
+        // The bar stands above the theme toggle, the window's last widget.
+        QVERIFY(review->progress_bar->y() < review->toggle_theme_btn->y());
+        QVERIFY(!review->root->findChild<QPushButton*>(QStringLiteral("stats_btn")));
+    }
+
+    void the_walk_data() {
+        QTest::addColumn<QString>("grades");
+        QTest::addColumn<QStringList>("questions"); // shown after each next press
+        // Three misses give the list w2, w1, w0.
+        QTest::newRow("last word right goes back to the first")
+            << "--+" << QStringList{question(2, 1), question(3, 0), question(4, 2)};
+        QTest::newRow("a middle word right") << "-+" << QStringList{question(2, 1), question(3, 0)};
+        QTest::newRow("every answer wrong")
+            << "----"
+            << QStringList{question(2, 1), question(3, 0), question(4, 2), question(5, 1)};
+        QTest::newRow("right then wrong on the last")
+            << "+--" << QStringList{question(2, 1), question(3, 0), question(4, 1)};
+    }
+    void the_walk() {
+        QFETCH(QString, grades);
+        QFETCH(QStringList, questions);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        ReviewApp* review = enter_review(normal_window_after_misses(10, 3));
+        const std::size_t before = logged();
+        for (int i = 0; i < grades.size(); ++i) {
+            answer(review, grades[i] == u'+');
+            QCOMPARE(logged(), before + static_cast<std::size_t>(i) + 1);
+            press(review->next_btn);
+            QCOMPARE(review->question_label->text(), questions[i]);
+        }
+        QVERIFY(notices.shown.empty());
+        QCOMPARE(review->correct_count + static_cast<long long>(review->words.size()), 3LL);
+        QVERIFY(!std::filesystem::exists(PROGRESS_FILE)); // review never saves a position
+    }
+
+    void stages_data() {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("cleared");
+        QTest::addColumn<QString>("style");
+        QTest::newRow("2, 1 cleared is exactly half") << 2 << 1 << "Yellow.Horizontal.TProgressbar";
+        QTest::newRow("5, 4 cleared is exactly 0.8") << 5 << 4 << "Green.Horizontal.TProgressbar";
+        QTest::newRow("4, 3 cleared stays yellow") << 4 << 3 << "Yellow.Horizontal.TProgressbar";
+        QTest::newRow("20, 9 cleared") << 20 << 9 << "Red.Horizontal.TProgressbar";
+        QTest::newRow("20, 16 cleared") << 20 << 16 << "Green.Horizontal.TProgressbar";
+    }
+    void stages() {
+        QFETCH(int, n);
+        QFETCH(int, cleared);
+        QFETCH(QString, style);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        ReviewApp* review = enter_review(normal_window_after_misses(25, n));
+        QCOMPARE(review->progress_bar->maximum(), n);
+        for (int i = 0; i < cleared; ++i) {
+            answer(review, true);
+            press(review->next_btn);
+        }
+        QCOMPARE(review->progress_bar->value(), cleared);
+        QCOMPARE(review->progress_style, style);
+    }
+
+    void completion_returns_to_a_light_normal_window() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        QuizApp* normal = normal_window_after_misses(10, 1);
+        save_progress(4);
+        press(normal->toggle_theme_btn);
+        ReviewApp* review = enter_review(normal);
+        QVERIFY(review->dark_mode); // entered in the normal window's theme
+        QCOMPARE(review->root->palette().color(QPalette::Window), x11_color("gray15"));
+        answer(review, true);
+        QCOMPARE(review->progress_style, QStringLiteral("Red.Horizontal.TProgressbar"));
+        QCOMPARE(review->progress_bar->value(), 0); // the bar never shows the word cleared
+        QPointer<QWidget> old_root = review->root;
+        press(review->next_btn);
+        QCOMPARE(notices.shown.size(), std::size_t(1));
+        QCOMPARE(notices.shown[0].title, std::string("復習完了"));
+        QCOMPARE(notices.shown[0].text,
+                 std::string("すべての復習が終わりました！\n今回の復習で 1 問クリアしました！"));
+        settle();
+        QVERIFY(old_root.isNull());
+        QuizApp* back = live_window<QuizApp>();
+        QVERIFY(back);
+        QCOMPARE(visible_windows(), 1);
+        QVERIFY(!back->dark_mode);
+        QCOMPARE(back->question_label->text(), question(1, 4));
+    }
+
+    void leaving_keeps_the_review_theme_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("by_close_button");
+        QTest::newRow("light, exit button") << false << false;
+        QTest::newRow("dark, exit button") << true << false;
+        QTest::newRow("dark, close button") << true << true;
+    }
+    void leaving_keeps_the_review_theme() {
+        QFETCH(bool, dark);
+        QFETCH(bool, by_close_button);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        ReviewApp* review = enter_review(normal_window_after_misses(10, 2));
+        if (dark)
+            press(review->toggle_theme_btn);
+        if (by_close_button)
+            review->root->close();
+        else
+            press(review->exit_btn);
+        QCOMPARE(notices.shown.size(), std::size_t(1));
+        QCOMPARE(notices.shown[0].title, std::string("終了"));
+        QCOMPARE(notices.shown[0].text, std::string("復習モードを終了し、通常モードに戻ります。"));
+        settle();
+        QuizApp* back = live_window<QuizApp>();
+        QVERIFY(back);
+        QCOMPARE(visible_windows(), 1);
+        QCOMPARE(back->dark_mode, dark);
+        QCOMPARE(back->root->palette().color(QPalette::Window),
+                 x11_color(dark ? "gray15" : "honeydew"));
+    }
+
+    void returning_resumes_like_a_start_past_the_end() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        ReviewApp* review = enter_review(normal_window_after_misses(10, 2));
+        save_progress(10);
+        press(review->exit_btn);
+        settle();
+        QCOMPARE(notices.shown.size(), std::size_t(2));
+        QCOMPARE(notices.shown[1].title, std::string("お知らせ"));
+        QuizApp* back = live_window<QuizApp>();
+        QCOMPARE(back->question_label->text(), question(1, 0));
+        answer(back, true);
+        press(back->next_btn);
+        QCOMPARE(back->question_label->text(), question(2, 1));
+    }
+
+    void a_word_list_gone_on_return_leaves_no_window() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        ReviewApp* review = enter_review(normal_window_after_misses(10, 2));
+        std::filesystem::remove(WORDS_FILE);
+        press(review->exit_btn);
+        settle();
+        QCOMPARE(notices.shown.size(), std::size_t(2));
+        QCOMPARE(notices.shown[1].title, std::string("エラー"));
+        QCOMPARE(visible_windows(), 0);
+    }
+
+    void a_grade_that_cannot_be_logged_changes_nothing() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        ReviewApp* review = enter_review(normal_window_after_misses(10, 2));
+        const std::string log = read_file(RESULTS_FILE);
+        write_file(RESULTS_FILE, "[");
+        answer(review, true);
+        QCOMPARE(notices.shown.size(), std::size_t(1));
+        QCOMPARE(notices.shown[0].title, std::string("エラー"));
+        QVERIFY(review->correct_btn->isEnabled() && !review->next_btn->isEnabled());
+        QCOMPARE(review->words.size(), std::size_t(2));
+        QCOMPARE(review->correct_count, 0LL);
+        QCOMPARE(review->index, 0LL);
+        write_file(RESULTS_FILE, log);
+        press(review->correct_btn); // the user can grade again
+        QCOMPARE(review->words.size(), std::size_t(1));
+    }
+
+    void the_program_runs_on_through_a_switch() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        QuizApp* normal = normal_window_after_misses(10, 2);
+        bool review_seen = false;
+        // Drive both switches from inside the running event loop; the loop must not
+        // end while the old window is closed and the new one not yet shown.
+        QTimer::singleShot(0, normal, [&] { press(normal->review_btn); });
+        QTimer::singleShot(50, qApp, [&] {
+            ReviewApp* review = live_window<ReviewApp>();
+            review_seen = review != nullptr;
+            if (review)
+                press(review->exit_btn);
+        });
+        QTimer::singleShot(100, qApp, [] { QCoreApplication::exit(42); });
+        QCOMPARE(QCoreApplication::exec(), 42);
+        QVERIFY(review_seen);
+        QVERIFY(live_window<QuizApp>());
+    }
+};
+
+QTEST_MAIN(TestReviewApp)
+#include "test_review_app.moc"
