@@ -21,8 +21,9 @@ QLabel* make_label(QWidget* parent, const QString& name, int points, bool bold =
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText); // word list content is data, never markup
     set_font(label, points, bold);
-    // An empty label keeps the height of one line, so the card does not jump.
+    // An empty label keeps the height of one line, and no label is ever squeezed.
     label->setMinimumHeight(label->fontMetrics().height());
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return label;
 }
 
@@ -98,6 +99,8 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, WordList words_, const QString& bg_colo
     auto* layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The window keeps its size; what does not fit runs off the bottom.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     add_centered(layout, header_label, 10, 2);
     add_centered(layout, sub_label, 0, 0);
     add_centered(layout, question_label, 20, 20);

@@ -27,7 +27,7 @@ void set_button_colors(QPushButton* button, const QString& background, const QSt
         return x11_color(name).name();
     };
     QString sheet = QStringLiteral("QPushButton { background-color: %1; border: 1px solid #8c8c8c;"
-                                   " border-radius: 3px; padding: 4px 10px;")
+                                   " border-radius: 3px; padding: 2px 8px;")
                         .arg(css(background));
     if (!text.isEmpty())
         sheet += QStringLiteral(" color: %1;").arg(css(text));
