@@ -78,12 +78,24 @@ QWidget* make_root() {
     return root;
 }
 
-int launch_quiz() {
+QuizApp* open_normal_window() {
     data_manager::WordList words = data_manager::load_words();
     if (words.empty())
-        return 0;
+        return nullptr; // nothing to study
     QWidget* root = make_root();
-    new QuizApp(root, std::move(words));
-    root->show();
+    try {
+        auto* quiz = new QuizApp(root, std::move(words));
+        root->show();
+        return quiz;
+    } catch (const StudyError& e) {
+        delete root;
+        report_failure(e);
+        return nullptr;
+    }
+}
+
+int launch_quiz() {
+    if (!open_normal_window())
+        return 0;
     return QApplication::exec();
 }

@@ -85,19 +85,8 @@ void launch_review_mode(QWidget* current_root, bool dark_mode) {
 }
 
 void launch_normal_mode(bool dark_mode) {
-    data_manager::WordList words = data_manager::load_words();
-    if (words.empty())
-        return; // nothing to study: with no window left, the program ends
-    QWidget* root = make_root();
-    QuizApp* quiz = nullptr;
-    try {
-        quiz = new QuizApp(root, std::move(words));
-    } catch (const StudyError& e) {
-        delete root;
-        report_failure(e);
-        return;
-    }
-    root->show();
-    if (dark_mode)
+    // With no window opened, none is left and the program ends.
+    QuizApp* quiz = open_normal_window();
+    if (quiz && dark_mode)
         quiz->toggle_theme();
 }

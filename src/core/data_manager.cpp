@@ -102,16 +102,6 @@ bool starts_with_bom(std::string_view text) {
     return text.starts_with("\xEF\xBB\xBF");
 }
 
-std::string read_or_throw(const std::string& path, const char* user_message,
-                          std::optional<std::string>& out) {
-    try {
-        out = file_io::read_if_exists(path);
-    } catch (const file_io::FileError& e) {
-        throw StudyError(user_message, e.what());
-    }
-    return path;
-}
-
 } // namespace
 
 void set_resource_folder(const fs::path& folder) {
@@ -280,7 +270,11 @@ WordList extract_unique_incorrect(const ResultLog& results, int limit) {
 WordList load_recent_incorrect_words(int limit) {
     ensure_data_folder();
     std::optional<std::string> text;
-    read_or_throw(RESULTS_FILE, MSG_RESULTS_UNREADABLE, text);
+    try {
+        text = file_io::read_if_exists(RESULTS_FILE);
+    } catch (const file_io::FileError& e) {
+        throw StudyError(MSG_RESULTS_UNREADABLE, e.what());
+    }
     if (!text)
         return {};
     ResultLog log;
