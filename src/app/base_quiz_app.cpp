@@ -1,5 +1,7 @@
 #include "base_quiz_app.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,13 +19,26 @@ namespace {
 
 const QString DARK_BG = QStringLiteral("gray15");
 
+// An empty label keeps the height of one line, so the card does not jump; a label
+// with text never gets less than its text needs, so when the answer does not fit
+// the window grows rather than cutting lines off.
+class LineLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return at_least_a_line(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    QSize at_least_a_line(QSize size) const {
+        return {size.width(), std::max(size.height(), fontMetrics().height())};
+    }
+};
+
 QLabel* make_label(QWidget* parent, const QString& name, int points, bool bold = false) {
-    auto* label = new QLabel(parent);
+    auto* label = new LineLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText); // word list content is data, never markup
     set_font(label, points, bold);
-    // An empty label keeps the height of one line, so the card does not jump.
-    label->setMinimumHeight(label->fontMetrics().height());
     return label;
 }
 
