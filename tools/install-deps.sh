@@ -8,6 +8,7 @@ packages=(
     nlohmann-json3-dev
     fonts-liberation fonts-noto-cjk fonts-noto-color-emoji
     xvfb xauth imagemagick python3
+    libqt6svg6 dpkg-dev desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

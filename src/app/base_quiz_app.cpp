@@ -1,11 +1,14 @@
 #include "base_quiz_app.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -16,14 +19,26 @@ namespace {
 
 const QString DARK_BG = QStringLiteral("gray15");
 
+// An empty label keeps the height of one line, so the card does not jump; a label
+// with text never gets less than its text needs, so when the answer does not fit
+// the window grows rather than cutting lines off.
+class LineLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return at_least_a_line(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    QSize at_least_a_line(QSize size) const {
+        return {size.width(), std::max(size.height(), fontMetrics().height())};
+    }
+};
+
 QLabel* make_label(QWidget* parent, const QString& name, int points, bool bold = false) {
-    auto* label = new QLabel(parent);
+    auto* label = new LineLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText); // word list content is data, never markup
     set_font(label, points, bold);
-    // An empty label keeps the height of one line, and no label is ever squeezed.
-    label->setMinimumHeight(label->fontMetrics().height());
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return label;
 }
 
@@ -127,6 +142,7 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, WordList words_, const QString& bg_colo
     connect(incorrect_btn, &QPushButton::clicked, this, [this] { record(false); });
     connect(next_btn, &QPushButton::clicked, this, [this] { next_question(); });
     connect(exit_btn, &QPushButton::clicked, this, [this] { exit_quiz(); });
+    bind_keys();
 }
 
 void BaseQuizApp::show_answer() {
@@ -153,6 +169,39 @@ bool BaseQuizApp::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void BaseQuizApp::bind_keys() {
+    // Space and Return move the card on, whichever of its two steps is due; ○ and ×
+    // grade it, and so do the arrows, as the grading buttons stand left and right.
+    const QList<QPushButton*> advance{show_answer_btn, next_btn};
+    for (const auto key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        bind_key(key, advance);
+    for (const auto key : {Qt::Key_O, Qt::Key_Left})
+        bind_key(key, {correct_btn});
+    for (const auto key : {Qt::Key_X, Qt::Key_Right})
+        bind_key(key, {incorrect_btn});
+    show_answer_btn->setToolTip(QStringLiteral("ショートカットキー: Space / Enter"));
+    next_btn->setToolTip(QStringLiteral("ショートカットキー: Space / Enter"));
+    correct_btn->setToolTip(QStringLiteral("ショートカットキー: O / ←"));
+    incorrect_btn->setToolTip(QStringLiteral("ショートカットキー: X / →"));
+}
+
+void BaseQuizApp::bind_key(const QKeySequence& key, const QList<QPushButton*>& buttons) {
+    // A window shortcut is seen before the focused button, so Space never presses
+    // whatever button happens to have the focus.
+    auto* shortcut = new QShortcut(key, root);
+    // A held-down key presses once: its repeats would otherwise run through the card.
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, this, [buttons] {
+        // Only an enabled button is pressed, so the card's order of steps holds.
+        for (QPushButton* button : buttons) {
+            if (button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
+    });
 }
 
 void BaseQuizApp::add_to_column(QWidget* widget, int space_above, int space_below) {

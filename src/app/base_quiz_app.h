@@ -4,6 +4,8 @@
 // to the middle column and defines what comes next, what a grade does, what
 // leaving does and the theme switch.
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -80,6 +82,10 @@ protected:
     void switch_theme();
 
 private:
+    // The card's keys: each presses the first enabled of its buttons, if any.
+    void bind_keys();
+    void bind_key(const QKeySequence& key, const QList<QPushButton*>& buttons);
+
     QVBoxLayout* column_ = nullptr;
     bool closing_ = false;
     bool in_close_request_ = false;

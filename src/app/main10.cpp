@@ -8,6 +8,7 @@
 #include <QStyleFactory>
 
 #include "data_manager.h"
+#include "program_icon.h"
 #include "qt_notices.h"
 #include "quiz_app.h"
 #include "stats.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    set_program_icon();
     install_message_boxes();
     set_chart_font_family();
     find_resource_folder();

@@ -1,0 +1,5 @@
+#pragma once
+// The program's own icon on every window, and the desktop entry it belongs to.
+
+// Called once at program start, before the first window opens.
+void set_program_icon();

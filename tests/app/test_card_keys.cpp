@@ -1,0 +1,299 @@
+// The card's keys in both modes, delivered to the real window the way the window
+// system delivers them: shortcuts first, then the focused widget.
+
+#include <memory>
+#include <optional>
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include "quiz_app.h"
+#include "review_app.h"
+#include "test_support.h"
+
+namespace {
+
+data_manager::WordList three_words() {
+    data_manager::WordList words;
+    for (const char* w : {"alpha", "beta", "gamma"})
+        words.push_back({{"word", w}, {"meaning", "意味"}, {"derivatives", {}}, {"example", "."}});
+    return words;
+}
+
+void send_key(QWidget* root, Qt::Key key, bool press, bool autorepeat) {
+    QTest::simulateEvent(root->windowHandle(), press, key, Qt::NoModifier, QString(), autorepeat);
+}
+
+// Which step the card is at, read from the buttons the user can press.
+QString card_state(const BaseQuizApp& app) {
+    if (app.show_answer_btn->isEnabled())
+        return QStringLiteral("presented");
+    if (app.correct_btn->isEnabled())
+        return QStringLiteral("revealed");
+    if (app.next_btn->isEnabled())
+        return QStringLiteral("graded");
+    return QStringLiteral("none");
+}
+
+struct Key {
+    Qt::Key key;
+    const char* name;
+};
+const Key ADVANCE_KEYS[] = {
+    {Qt::Key_Space, "Space"}, {Qt::Key_Return, "Return"}, {Qt::Key_Enter, "Enter"}};
+const Key RIGHT_KEYS[] = {{Qt::Key_O, "O"}, {Qt::Key_Left, "Left"}};
+const Key WRONG_KEYS[] = {{Qt::Key_X, "X"}, {Qt::Key_Right, "Right"}};
+
+// Per step: the button each group of keys presses there ("" for none), and the
+// step that press leads to.
+struct Step {
+    const char* state;
+    const char* advance;
+    const char* right;
+    const char* wrong;
+};
+const Step STEPS[] = {{"presented", "show_answer_btn", "", ""},
+                      {"revealed", "", "correct_btn", "incorrect_btn"},
+                      {"graded", "next_btn", "", ""}};
+
+QString after_press(const QString& state, const QString& pressed) {
+    if (pressed == QLatin1String("show_answer_btn"))
+        return QStringLiteral("revealed");
+    if (pressed == QLatin1String("correct_btn") || pressed == QLatin1String("incorrect_btn"))
+        return QStringLiteral("graded");
+    if (pressed == QLatin1String("next_btn"))
+        return QStringLiteral("presented");
+    return state;
+}
+
+const char* const MODES[] = {"normal", "review"};
+const char* const CARD_BUTTONS[] = {"show_answer_btn", "correct_btn", "incorrect_btn", "next_btn",
+                                    "exit_btn"};
+
+} // namespace
+
+class CardKeys : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void key_presses_the_enabled_button_data();
+    void key_presses_the_enabled_button();
+    void held_key_presses_once_data();
+    void held_key_presses_once();
+    void keys_pass_over_the_focused_button_data();
+    void keys_pass_over_the_focused_button();
+    void tooltips_name_the_keys_data();
+    void tooltips_name_the_keys();
+
+private:
+    // Opens a window of the mode, active, with its card brought to `state`.
+    BaseQuizApp* open(const QString& mode, const QString& state);
+    // Spies on every card button's presses, by object name.
+    void watch_buttons();
+    // The names of the buttons pressed since watch_buttons, with repeats.
+    QStringList pressed() const;
+
+    std::optional<test_support::TempWorkDir> dir_;
+    std::optional<test_support::NoticeRecorder> notices_;
+    std::unique_ptr<QWidget> root_;
+    BaseQuizApp* app_ = nullptr;
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies_;
+};
+
+void CardKeys::init() {
+    dir_.emplace();
+    notices_.emplace();
+}
+
+void CardKeys::cleanup() {
+    spies_.clear();
+    root_.reset();
+    notices_.reset();
+    dir_.reset();
+}
+
+BaseQuizApp* CardKeys::open(const QString& mode, const QString& state) {
+    root_ = std::make_unique<QWidget>();
+    if (mode == QLatin1String("normal"))
+        app_ = new QuizApp(root_.get(), three_words());
+    else
+        app_ = new ReviewApp(root_.get(), three_words());
+    root_->show();
+    root_->activateWindow();
+    if (!QTest::qWaitForWindowActive(root_.get()))
+        return nullptr;
+    if (state != QLatin1String("presented"))
+        QTest::mouseClick(app_->show_answer_btn, Qt::LeftButton);
+    if (state == QLatin1String("graded"))
+        QTest::mouseClick(app_->correct_btn, Qt::LeftButton);
+    return card_state(*app_) == state ? app_ : nullptr;
+}
+
+void CardKeys::watch_buttons() {
+    spies_.clear();
+    for (const char* name : CARD_BUTTONS) {
+        auto* button = root_->findChild<QPushButton*>(QLatin1String(name));
+        spies_.emplace_back(QLatin1String(name),
+                            std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+    }
+}
+
+QStringList CardKeys::pressed() const {
+    QStringList names;
+    for (const auto& [name, spy] : spies_)
+        for (qsizetype i = 0; i < spy->count(); ++i)
+            names << name;
+    return names;
+}
+
+void CardKeys::key_presses_the_enabled_button_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("autorepeat");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("after");
+    for (const char* mode : MODES) {
+        for (const Step& step : STEPS) {
+            const std::pair<const char*, const Key*> groups[] = {
+                {step.advance, ADVANCE_KEYS}, {step.right, RIGHT_KEYS}, {step.wrong, WRONG_KEYS}};
+            for (const auto& [button, keys] : groups) {
+                const int count = keys == ADVANCE_KEYS ? 3 : 2;
+                for (int i = 0; i < count; ++i) {
+                    const QString pressed = QLatin1String(button);
+                    QTest::addRow("%s %s %s", mode, step.state, keys[i].name)
+                        << mode << step.state << int(keys[i].key) << false << pressed
+                        << after_press(QLatin1String(step.state), pressed);
+                }
+                // A repeat with no first press before it (the key was held down
+                // while another window had the focus) presses nothing.
+                QTest::addRow("%s %s %s repeat", mode, step.state, keys[0].name)
+                    << mode << step.state << int(keys[0].key) << true << QString()
+                    << QString::fromLatin1(step.state);
+            }
+        }
+    }
+}
+
+void CardKeys::key_presses_the_enabled_button() {
+    QFETCH(QString, mode);
+    QFETCH(QString, state);
+    QFETCH(int, key);
+    QFETCH(bool, autorepeat);
+    QFETCH(QString, button);
+    QFETCH(QString, after);
+    BaseQuizApp* app = open(mode, state);
+    QVERIFY(app);
+    watch_buttons();
+    send_key(root_.get(), Qt::Key(key), true, autorepeat);
+    send_key(root_.get(), Qt::Key(key), false, autorepeat);
+    QCOMPARE(pressed(), button.isEmpty() ? QStringList() : QStringList{button});
+    QCOMPARE(card_state(*app), after);
+}
+
+void CardKeys::held_key_presses_once_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("after");
+    for (const char* mode : MODES) {
+        // Held through the next button, Space must not go on to show the answer.
+        QTest::addRow("%s graded Space", mode)
+            << mode << "graded" << int(Qt::Key_Space) << "next_btn"
+            << "presented";
+        QTest::addRow("%s presented Return", mode)
+            << mode << "presented" << int(Qt::Key_Return) << "show_answer_btn"
+            << "revealed";
+        QTest::addRow("%s revealed O", mode)
+            << mode << "revealed" << int(Qt::Key_O) << "correct_btn"
+            << "graded";
+        QTest::addRow("%s revealed Right", mode)
+            << mode << "revealed" << int(Qt::Key_Right) << "incorrect_btn"
+            << "graded";
+    }
+}
+
+void CardKeys::held_key_presses_once() {
+    QFETCH(QString, mode);
+    QFETCH(QString, state);
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    QFETCH(QString, after);
+    BaseQuizApp* app = open(mode, state);
+    QVERIFY(app);
+    watch_buttons();
+    send_key(root_.get(), Qt::Key(key), true, false);
+    for (int i = 0; i < 3; ++i)
+        send_key(root_.get(), Qt::Key(key), true, true);
+    send_key(root_.get(), Qt::Key(key), false, false);
+    QCOMPARE(pressed(), QStringList{button});
+    QCOMPARE(card_state(*app), after);
+}
+
+void CardKeys::keys_pass_over_the_focused_button_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button");
+    for (const char* mode : MODES) {
+        QTest::addRow("%s presented Space", mode)
+            << mode << "presented" << int(Qt::Key_Space) << "show_answer_btn";
+        // Neither card-advancing button is enabled: Space presses nothing at all.
+        QTest::addRow("%s revealed Space", mode)
+            << mode << "revealed" << int(Qt::Key_Space) << QString();
+        QTest::addRow("%s graded Return", mode)
+            << mode << "graded" << int(Qt::Key_Return) << "next_btn";
+    }
+}
+
+void CardKeys::keys_pass_over_the_focused_button() {
+    QFETCH(QString, mode);
+    QFETCH(QString, state);
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    BaseQuizApp* app = open(mode, state);
+    QVERIFY(app);
+    // Moved there with Tab, the exit button would take Space for itself.
+    app->exit_btn->setFocus(Qt::TabFocusReason);
+    QVERIFY(app->exit_btn->hasFocus());
+    watch_buttons();
+    send_key(root_.get(), Qt::Key(key), true, false);
+    send_key(root_.get(), Qt::Key(key), false, false);
+    QCOMPARE(pressed(), button.isEmpty() ? QStringList() : QStringList{button});
+    QVERIFY(root_->isVisible());
+    QVERIFY(notices_->shown.empty());
+}
+
+void CardKeys::tooltips_name_the_keys_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("tooltip");
+    for (const char* mode : MODES) {
+        QTest::addRow("%s show answer", mode) << mode << "show_answer_btn"
+                                              << "ショートカットキー: Space / Enter";
+        QTest::addRow("%s next", mode) << mode << "next_btn"
+                                       << "ショートカットキー: Space / Enter";
+        QTest::addRow("%s right", mode) << mode << "correct_btn"
+                                        << "ショートカットキー: O / ←";
+        QTest::addRow("%s wrong", mode) << mode << "incorrect_btn"
+                                        << "ショートカットキー: X / →";
+    }
+}
+
+void CardKeys::tooltips_name_the_keys() {
+    QFETCH(QString, mode);
+    QFETCH(QString, button);
+    QFETCH(QString, tooltip);
+    QVERIFY(open(mode, QStringLiteral("presented")));
+    QCOMPARE(root_->findChild<QPushButton*>(button)->toolTip(), tooltip);
+}
+
+QTEST_MAIN(CardKeys)
+#include "test_card_keys.moc"
