@@ -10,9 +10,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "quiz_app.h"
-#include "review_app.h"
-#include "test_support.h"
+#include "app_support.h"
 
 namespace {
 
@@ -58,9 +56,7 @@ void AccessibleNames::named_by_their_text() {
     test_support::TempWorkDir dir;
     test_support::NoticeRecorder notices;
     auto root = std::make_unique<QWidget>();
-    BaseQuizApp* app = mode == QLatin1String("normal")
-                           ? static_cast<BaseQuizApp*>(new QuizApp(root.get(), two_words()))
-                           : new ReviewApp(root.get(), two_words());
+    BaseQuizApp* app = test_support::build_mode(mode, root.get(), two_words());
     root->show();
     if (step != QLatin1String("presented"))
         app->show_answer_btn->click();

@@ -10,9 +10,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "quiz_app.h"
-#include "review_app.h"
-#include "test_support.h"
+#include "app_support.h"
 
 namespace {
 
@@ -82,9 +80,7 @@ void HidpiLayout::every_widget_shows_whole() {
     test_support::TempWorkDir dir;
     test_support::NoticeRecorder notices;
     auto root = std::make_unique<QWidget>();
-    BaseQuizApp* app = mode == QLatin1String("normal")
-                           ? static_cast<BaseQuizApp*>(new QuizApp(root.get(), long_cards()))
-                           : new ReviewApp(root.get(), long_cards());
+    BaseQuizApp* app = test_support::build_mode(mode, root.get(), long_cards());
     root->show();
     QVERIFY(QTest::qWaitForWindowExposed(root.get()));
     QCOMPARE(root->devicePixelRatio(), 2.0);

@@ -51,11 +51,7 @@ class TestQuizApp : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->deleteLater();
-        settle();
-    }
+    void cleanup() { close_all_windows(); }
 
     void first_card_at_the_saved_position_data() {
         QTest::addColumn<QString>("saved");

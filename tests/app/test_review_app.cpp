@@ -50,11 +50,7 @@ class TestReviewApp : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->deleteLater();
-        settle();
-    }
+    void cleanup() { close_all_windows(); }
 
     void nothing_to_review_leaves_the_normal_window_as_it_was() {
         TempWorkDir dir;

@@ -9,6 +9,8 @@
 
 #include "base_quiz_app.h"
 #include "data_manager.h"
+#include "quiz_app.h"
+#include "review_app.h"
 #include "test_support.h"
 
 namespace test_support {
@@ -41,9 +43,23 @@ inline int visible_windows() {
     return n;
 }
 
+// A normal ("normal") or review ("review") window on `root`, not yet shown.
+inline BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words) {
+    if (mode == QLatin1String("normal"))
+        return new QuizApp(root, std::move(words));
+    return new ReviewApp(root, std::move(words));
+}
+
 // Lets closed windows be deleted.
 inline void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Deletes every window a test left open.
+inline void close_all_windows() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->deleteLater();
+    settle();
 }
 
 inline void press(QPushButton* button) {
