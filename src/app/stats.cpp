@@ -1,17 +1,37 @@
 #include "stats.h"
 
-#include "data_manager.h"
-#include "notices.h"
+#include <QApplication>
 
-#include <sys/stat.h>
+#include "chart_window.h"
+#include "daily_chart.h"
+#include "daily_tally.h"
+#include "notices.h"
+#include "study_error.h"
 
 void show_daily_stats() {
-    struct stat st {};
-    if (::stat(data_manager::RESULTS_FILE.c_str(), &st) != 0) {
+    std::optional<DailyTally> tally;
+    try {
+        tally = load_daily_tally();
+    } catch (const StudyError& e) {
+        report_failure(e);
+        return;
+    }
+    if (!tally) {
         notices::info("統計", "まだ記録がありません。");
         return;
     }
+    auto* window = new ChartWindow(make_daily_chart(*tally));
+    window->show();
 }
 
-void close_chart_windows() {}
-void set_chart_font_family() {}
+void close_chart_windows() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* chart = qobject_cast<ChartWindow*>(w))
+            chart->close();
+}
+
+void set_chart_font_family() {
+    // Meiryo where it is installed; otherwise a Noto font with Japanese glyphs, as
+    // fontconfig would otherwise pick one without them.
+    set_chart_font_families({QStringLiteral("Meiryo"), QStringLiteral("Noto Sans CJK JP")});
+}

@@ -1,0 +1,114 @@
+#include "daily_tally.h"
+
+#include <charconv>
+#include <map>
+
+#include "data_manager.h"
+#include "file_io.h"
+#include "study_error.h"
+
+namespace {
+
+const char* const MSG_UNREADABLE =
+    "学習記録を読み込めませんでした（記録ファイルは変更していません）。";
+
+struct Counts {
+    long long total = 0;
+    long long correct = 0;
+};
+
+[[noreturn]] void unreadable(const std::string& why) {
+    throw StudyError(MSG_UNREADABLE, data_manager::RESULTS_FILE + " " + why);
+}
+
+} // namespace
+
+double round_to_tenth(double value) {
+    // to_chars rounds the exact binary value, ties to even, as printf does; reading
+    // the digits back gives the double nearest to that decimal.
+    char buf[400]; // room for the longest fixed-point double
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 1);
+    double rounded = value;
+    std::from_chars(buf, written.ptr, rounded);
+    return rounded;
+}
+
+double correct_rate(long long correct, long long total) {
+    return round_to_tenth(static_cast<double>(correct) / static_cast<double>(total) * 100.0);
+}
+
+std::string_view day_key(std::string_view timestamp) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < timestamp.size(); ++i) {
+        // Count characters, not bytes: a UTF-8 continuation byte starts none.
+        if ((static_cast<unsigned char>(timestamp[i]) & 0xC0) != 0x80 && chars++ == 10)
+            return timestamp.substr(0, i);
+    }
+    return timestamp;
+}
+
+DailyTally tally_by_day(const ResultLog& log) {
+    if (!log.is_array)
+        unreadable("does not hold an array");
+    std::map<std::string, Counts, std::less<>> days;
+    // Entries come mostly in time order, so the day of the previous entry is
+    // usually the day of this one.
+    std::string last_key;
+    Counts* last = nullptr;
+    std::string decoded;
+    for (const ResultLog::Entry& e : log.entries) {
+        using C = ResultLog::Entry::Correct;
+        if (!e.is_object || !e.has_timestamp)
+            unreadable("holds an entry without a text \"timestamp\"");
+        if (e.correct != C::True && e.correct != C::False)
+            unreadable("holds an entry without a true/false \"correct\"");
+        std::string_view timestamp =
+            std::string_view(log.text).substr(e.timestamp.begin, e.timestamp.length);
+        if (e.timestamp.escaped) {
+            decoded = log.decode(e.timestamp);
+            timestamp = decoded;
+        }
+        const std::string_view key = day_key(timestamp);
+        if (!last || key != last_key) {
+            auto it = days.find(key);
+            if (it == days.end())
+                it = days.emplace(std::string(key), Counts{}).first;
+            last_key = key;
+            last = &it->second;
+        }
+        ++last->total;
+        if (e.correct == C::True)
+            ++last->correct;
+    }
+
+    DailyTally tally;
+    tally.days.reserve(days.size());
+    tally.totals.reserve(days.size());
+    tally.correct_rates.reserve(days.size());
+    for (const auto& [day, counts] : days) {
+        tally.days.push_back(day);
+        tally.totals.push_back(counts.total);
+        tally.correct_rates.push_back(correct_rate(counts.correct, counts.total));
+    }
+    return tally;
+}
+
+std::optional<DailyTally> load_daily_tally() {
+    std::optional<std::string> text;
+    try {
+        text = file_io::read_if_exists(data_manager::RESULTS_FILE);
+    } catch (const file_io::FileError& e) {
+        throw StudyError(MSG_UNREADABLE, e.what());
+    }
+    if (!text)
+        return std::nullopt;
+    ResultLog log;
+    json::ParseError error;
+    if (!read_result_log(std::move(*text), log, &error)) {
+        if (!json::is_valid_utf8(log.text))
+            unreadable("is not UTF-8");
+        unreadable("is not valid JSON (" + error.what + " at byte " + std::to_string(error.offset) +
+                   ")");
+    }
+    return tally_by_day(log);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Answers per calendar day: how many were graded and what share of them was right.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "results_log.h"
+
+// One element per day with answers, days ascending; a day's place in these lists
+// is its position on the chart.
+struct DailyTally {
+    std::vector<std::string> days;     // the day keys, "YYYY-MM-DD"
+    std::vector<long long> totals;     // answers graded that day
+    std::vector<double> correct_rates; // percent right, rounded to one decimal
+};
+
+// The multiple of 0.1 nearest to the exact value of `value`; an exact tie goes to
+// the even last digit (6.25 → 6.2, 18.75 → 18.8).
+double round_to_tenth(double value);
+
+// `correct` ÷ `total` × 100, rounded to one decimal.
+double correct_rate(long long correct, long long total);
+
+// The day key of a timestamp: its first 10 characters (the local date).
+std::string_view day_key(std::string_view timestamp);
+
+// Throws StudyError unless `log` is an array of entries that each hold a text
+// "timestamp" and a true/false "correct".
+DailyTally tally_by_day(const ResultLog& log);
+
+// The tally of the results file, or nothing when there is no results file. Creates
+// nothing. Throws StudyError when the file cannot be read or is not a results log.
+std::optional<DailyTally> load_daily_tally();
