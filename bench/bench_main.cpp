@@ -111,14 +111,16 @@ SizeResult measure_size(const Options& o, const std::vector<nlohmann::ordered_js
     r.save = bench::median(
         bench::time_runs(runs, [&] { data_manager::save_result(words.front(), true); }));
     r.floor = bench::median(bench::time_runs(runs, [&] {
-        const auto bytes = file_io::read_if_exists(data_manager::RESULTS_FILE);
-        file_io::replace(data_manager::RESULTS_FILE, *bytes);
+        // The cheapest way to have the bytes and put them back: the same reading
+        // and atomic replace that save_result uses, without any JSON work.
+        const auto bytes = file_io::read_text_if_exists(data_manager::RESULTS_FILE);
+        file_io::replace(data_manager::RESULTS_FILE, bytes->view());
     }));
     r.review = bench::median(
         bench::time_runs(runs, [&] { (void)data_manager::load_recent_incorrect_words(20); }));
     r.tally = bench::median(bench::time_runs(runs, [&] {
         ResultLog log;
-        read_result_log(*file_io::read_if_exists(data_manager::RESULTS_FILE), log);
+        read_result_log(std::move(*file_io::read_text_if_exists(data_manager::RESULTS_FILE)), log);
         (void)bench::tally_days(log);
     }));
     fs::current_path(old_cwd);

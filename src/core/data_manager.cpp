@@ -102,16 +102,6 @@ bool starts_with_bom(std::string_view text) {
     return text.starts_with("\xEF\xBB\xBF");
 }
 
-std::string read_or_throw(const std::string& path, const char* user_message,
-                          std::optional<std::string>& out) {
-    try {
-        out = file_io::read_if_exists(path);
-    } catch (const file_io::FileError& e) {
-        throw StudyError(user_message, e.what());
-    }
-    return path;
-}
-
 } // namespace
 
 void set_resource_folder(const fs::path& folder) {
@@ -215,31 +205,34 @@ void save_result(const WordRecord& word_data, bool correct) {
         // Two running programs must not both read the old log and each drop the
         // other's entry.
         file_io::Lock lock(LOCK_FILE);
-        const std::optional<std::string> old = file_io::read_if_exists(RESULTS_FILE);
-        std::string out;
+        const std::optional<file_io::FileText> old = file_io::read_text_if_exists(RESULTS_FILE);
+        std::string rendered; // only when the old text is not in the indented form
+        std::string_view log_text = "[]";
         if (old) {
-            out.reserve(old->size() + 4096);
             json::ParseError err;
-            if (!json::canonicalize(*old, out, &err))
+            bool unchanged = false;
+            if (!json::canonicalize_unless_canonical(old->view(), rendered, unchanged, &err))
                 throw StudyError(MSG_RESULT_NOT_SAVED, RESULTS_FILE + " is not valid JSON (" +
                                                            err.what + " at byte " +
                                                            std::to_string(err.offset) + ")");
-            if (out.empty() || out.front() != '[')
+            log_text = unchanged ? old->view() : std::string_view(rendered);
+            if (log_text.empty() || log_text.front() != '[')
                 throw StudyError(MSG_RESULT_NOT_SAVED, RESULTS_FILE + " does not hold an array");
-            out.pop_back(); // the closing bracket
-            if (out.size() > 1) {
-                out.resize(out.size() - json::LINE_BREAK.size());
-                out += ',';
-            }
-        } else {
-            out = "[";
         }
-        out.append(json::LINE_BREAK);
-        out += "  ";
-        json::render(entry, 1, out);
-        out.append(json::LINE_BREAK);
-        out += ']';
-        file_io::replace(RESULTS_FILE, out);
+        // The log in the indented form ends in "]" alone on its line, or is "[]":
+        // the new entry goes in before that bracket.
+        log_text.remove_suffix(1);
+        std::string tail;
+        if (log_text.size() > 1) {
+            log_text.remove_suffix(json::LINE_BREAK.size());
+            tail += ',';
+        }
+        tail.append(json::LINE_BREAK);
+        tail += "  ";
+        json::render(entry, 1, tail);
+        tail.append(json::LINE_BREAK);
+        tail += ']';
+        file_io::replace(RESULTS_FILE, {log_text, tail});
     } catch (const file_io::FileError& e) {
         throw StudyError(MSG_RESULT_NOT_SAVED, e.what());
     }
@@ -279,8 +272,12 @@ WordList extract_unique_incorrect(const ResultLog& results, int limit) {
 
 WordList load_recent_incorrect_words(int limit) {
     ensure_data_folder();
-    std::optional<std::string> text;
-    read_or_throw(RESULTS_FILE, MSG_RESULTS_UNREADABLE, text);
+    std::optional<file_io::FileText> text;
+    try {
+        text = file_io::read_text_if_exists(RESULTS_FILE);
+    } catch (const file_io::FileError& e) {
+        throw StudyError(MSG_RESULTS_UNREADABLE, e.what());
+    }
     if (!text)
         return {};
     ResultLog log;

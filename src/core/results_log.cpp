@@ -121,13 +121,16 @@ private:
 
 std::string ResultLog::decode(const Span& span) const {
     std::string out;
-    json::decode_string(std::string_view(text).substr(span.begin, span.length), span.escaped, out);
+    json::decode_string(text.substr(span.begin, span.length), span.escaped, out);
     return out;
 }
 
-bool read_result_log(std::string text, ResultLog& log, json::ParseError* error) {
-    log = ResultLog{};
-    log.text = std::move(text);
+namespace {
+
+bool index_log(ResultLog& log, json::ParseError* error) {
+    // A canonical entry takes a few hundred bytes; reserving for that spares the
+    // copies of a growing index without holding much more than it needs.
+    log.entries.reserve(log.text.size() / 256 + 1);
     Indexer indexer(log);
     if (!json::parse(log.text, indexer, error)) {
         log.entries.clear();
@@ -135,4 +138,22 @@ bool read_result_log(std::string text, ResultLog& log, json::ParseError* error) 
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool read_result_log(std::string text, ResultLog& log, json::ParseError* error) {
+    log = ResultLog{};
+    auto owned = std::make_shared<const std::string>(std::move(text));
+    log.text = *owned;
+    log.storage = std::move(owned);
+    return index_log(log, error);
+}
+
+bool read_result_log(file_io::FileText text, ResultLog& log, json::ParseError* error) {
+    log = ResultLog{};
+    auto owned = std::make_shared<const file_io::FileText>(std::move(text));
+    log.text = owned->view();
+    log.storage = std::move(owned);
+    return index_log(log, error);
 }
