@@ -31,6 +31,7 @@ struct Options {
     std::string python = "python3";
     std::string reference; // bench/reference.py
     std::string probe;     // pelmora_startup_probe
+    std::string bare;      // pelmora_bare_window
     std::string work;      // scratch folder for the generated files
     std::vector<std::size_t> sizes = {1000, 10000, 100000, 500000};
     int startup_runs = 15;
@@ -193,6 +194,8 @@ int main(int argc, char** argv) {
             o.reference = fs::absolute(v).string();
         else if (k == "--probe")
             o.probe = fs::absolute(v).string();
+        else if (k == "--bare")
+            o.bare = fs::absolute(v).string();
         else if (k == "--work")
             o.work = fs::absolute(v).string();
         else if (k == "--sizes")
@@ -204,9 +207,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (o.words.empty() || o.reference.empty() || o.probe.empty() || o.work.empty()) {
+    if (o.words.empty() || o.reference.empty() || o.probe.empty() || o.bare.empty() ||
+        o.work.empty()) {
         std::cerr << "usage: pelmora_bench --words FILE --reference reference.py --probe "
-                     "pelmora_startup_probe --work DIR [--python python3] [--sizes 1000,...] "
+                     "pelmora_startup_probe --bare pelmora_bare_window --work DIR [--python "
+                     "python3] [--sizes 1000,...] "
                      "[--startup-runs N]\n";
         return 2;
     }
@@ -269,16 +274,21 @@ int main(int argc, char** argv) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen"};
-        std::vector<double> quiz, bare;
-        // Alternated, so that a disturbance hits both alike.
+        std::vector<double> quiz, bare, text;
+        // Interleaved, so that a disturbance hits all three alike.
         for (int i = 0; i < o.startup_runs; ++i) {
             quiz.push_back(bench::run_child({o.probe}, dir.string(), env).wall_ms);
-            bare.push_back(bench::run_child({o.probe, "bare"}, dir.string(), env).wall_ms);
+            bare.push_back(bench::run_child({o.bare}, dir.string(), env).wall_ms);
+            text.push_back(bench::run_child({o.bare, "text"}, dir.string(), env).wall_ms);
         }
-        const double q = bench::median(quiz), b = bench::median(bare);
+        const double q = bench::median(quiz), b = bench::median(bare), t = bench::median(text);
         std::cout << "\n### Start-up (offscreen, median of " << o.startup_runs << ")\n\n"
-                  << "Normal window with the first card: " << ms(q)
-                  << " ms; bare Qt window: " << ms(b) << " ms; ratio " << ratio(q, b) << ".\n";
+                  << "| process | ms | ÷ bare window |\n|---|---:|---:|\n"
+                  << "| bare Qt window | " << ms(b) << " | 1.00 |\n"
+                  << "| Qt label with Japanese text and an emoji | " << ms(t) << " | "
+                  << ratio(t, b) << " |\n"
+                  << "| normal window with the first card | " << ms(q) << " | " << ratio(q, b)
+                  << " |\n";
         goals.push_back({"start-up to the first card ≤ 1.5× a bare Qt window", ratio(q, b) + "×",
                          q <= 1.5 * b});
     }

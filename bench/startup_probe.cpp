@@ -1,8 +1,7 @@
 // Starts like the program and presents the first card on the offscreen platform,
-// then ends; with "bare" it only shows one empty window. The benchmark times both.
+// then ends. The benchmark times it against bare_window.cpp.
 
 #include <csignal>
-#include <cstring>
 
 #include <QApplication>
 #include <QDir>
@@ -16,14 +15,6 @@
 #include "stats.h"
 
 namespace {
-
-int bare(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.show();
-    window.repaint();
-    return 0;
-}
 
 int quiz(int argc, char** argv) {
     // The same steps as the program's start, up to the first card on screen.
@@ -50,7 +41,5 @@ int quiz(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "bare") == 0)
-        return bare(argc, argv);
     return quiz(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,10 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::string& c
         throw std::runtime_error("fork failed");
     if (pid == 0) {
         ::dup2(pipe_fds[1], STDOUT_FILENO);
+        // Qt's warnings about the offscreen platform would only clutter the table.
+        const int null_fd = ::open("/dev/null", O_WRONLY);
+        if (null_fd >= 0)
+            ::dup2(null_fd, STDERR_FILENO);
         ::close(pipe_fds[0]);
         ::close(pipe_fds[1]);
         if (!cwd.empty() && ::chdir(cwd.c_str()) != 0)

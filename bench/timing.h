@@ -27,7 +27,8 @@ struct ChildResult {
     double wall_ms = 0; // from just before the start to its end
 };
 
-// Runs `argv` in `cwd` with `extra_env` (NAME=value) added to this environment.
+// Runs `argv` in `cwd` with `extra_env` (NAME=value) added to this environment;
+// its standard error goes nowhere.
 ChildResult run_child(const std::vector<std::string>& argv, const std::string& cwd = {},
                       const std::vector<std::string>& extra_env = {});
 

@@ -9,10 +9,11 @@ src="$(cd "$(dirname "$0")/.." && pwd)"
 "$src/tools/install-deps.sh"
 build="$src/build-bench"
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target pelmora_bench pelmora_startup_probe
+cmake --build "$build" -j"$(nproc)" --target pelmora_bench pelmora_startup_probe pelmora_bare_window
 exec "$build/bin/pelmora_bench" \
     --words "$src/data/premium_words.json" \
     --reference "$src/bench/reference.py" \
     --probe "$build/bin/pelmora_startup_probe" \
+    --bare "$build/bin/pelmora_bare_window" \
     --work "$build/bench-work" \
     "$@"
