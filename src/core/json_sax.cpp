@@ -1,6 +1,18 @@
 #include "json_sax.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace json::detail {
+
+namespace {
+// The range of the second byte of a three-byte sequence, by its first byte's low
+// four bits: E0 excludes overlong forms, ED the surrogates.
+constexpr unsigned char THREE_BYTE_LOW[16] = {0xA0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                              0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+constexpr unsigned char THREE_BYTE_HIGH[16] = {0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF,
+                                               0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0x9F, 0xBF, 0xBF};
+} // namespace
 
 StringScan scan_string_rest(const unsigned char* p, const unsigned char* end) {
     bool escaped = false;
@@ -64,8 +76,20 @@ StringScan scan_string_rest(const unsigned char* p, const unsigned char* end) {
         }
         if (c < 0x20)
             return fault("control character in string");
-        // A run of multi-byte characters, as in a Japanese meaning.
+        // A run of multi-byte characters, as in a Japanese meaning. Three-byte
+        // characters, which make up Japanese text, are checked with one test each.
         do {
+            while (end - p >= 4) {
+                std::uint32_t w;
+                std::memcpy(&w, p, 4);
+                const unsigned lead = w & 0xFF, second = (w >> 8) & 0xFF;
+                if ((w & 0x00C0C0F0u) != 0x008080E0u || second < THREE_BYTE_LOW[lead & 0xF] ||
+                    second > THREE_BYTE_HIGH[lead & 0xF])
+                    break;
+                p += 3;
+            }
+            if (p >= end || *p < 0x80)
+                break;
             const std::size_t n = utf8_sequence(p, end);
             if (n == 0)
                 return fault("invalid UTF-8");

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -97,14 +98,16 @@ public:
         put(raw);
     }
     void put_line_break(std::size_t indent_spaces) {
-        put(LINE_BREAK);
-        if (matching_ && src_.size() - pos_ >= indent_spaces &&
-            src_.find_first_not_of(' ', pos_) >= pos_ + indent_spaces) {
-            pos_ += indent_spaces;
-            return;
-        }
-        if (matching_)
+        if (matching_) {
+            const std::size_t n = LINE_BREAK.size() + indent_spaces;
+            if (src_.size() - pos_ >= n && src_.compare(pos_, LINE_BREAK.size(), LINE_BREAK) == 0 &&
+                all_spaces(src_.data() + pos_ + LINE_BREAK.size(), indent_spaces)) {
+                pos_ += n;
+                return;
+            }
             diverge();
+        }
+        out_.append(LINE_BREAK);
         out_.append(indent_spaces, ' ');
     }
     // True when the whole source is in the form already and nothing was written.
@@ -115,6 +118,19 @@ public:
     }
 
 private:
+    static bool all_spaces(const char* p, std::size_t n) {
+        constexpr std::uint64_t eight_spaces = 0x2020202020202020u;
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t v;
+            std::memcpy(&v, p, 8);
+            if (v != eight_spaces)
+                return false;
+        }
+        for (; n > 0; ++p, --n)
+            if (*p != ' ')
+                return false;
+        return true;
+    }
     void diverge() {
         matching_ = false;
         out_.reserve(src_.size() + src_.size() / 8 + 4096);
