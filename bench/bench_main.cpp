@@ -47,7 +47,7 @@ struct SizeResult {
 
 // Fewer runs where one run takes seconds.
 int runs_for(std::size_t entries) {
-    return entries <= 10000 ? 9 : entries <= 100000 ? 5 : 3;
+    return entries <= 10000 ? 15 : entries <= 100000 ? 9 : 3;
 }
 
 std::string fmt(const char* f, double v) {
@@ -216,8 +216,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto words = bench::load_word_records(o.words);
-    std::cout << "Word list: " << words.size() << " records. Medians of 9 runs up to 10k "
-              << "entries, 5 at 100k, 3 at 500k.\n";
+    std::cout << "Word list: " << words.size() << " records. Medians of 15 runs up to 10k "
+              << "entries, 9 at 100k, 3 at 500k; times in milliseconds of wall-clock time.\n";
 
     std::vector<SizeResult> results;
     for (std::size_t n : o.sizes) {
