@@ -2,6 +2,7 @@
 // reference and against the cost of only copying the bytes, peak memory of one
 // save, and start-up to the first card. Prints Markdown tables; asserts nothing.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +42,7 @@ struct SizeResult {
     std::size_t entries = 0;
     double file_mb = 0;
     double save = 0, floor = 0, py_save = 0;
-    double review = 0, py_review = 0;
+    double review = 0, py_review = 0, read_floor = 0;
     double tally = 0, py_tally = 0;
 };
 
@@ -117,6 +118,13 @@ SizeResult measure_size(const Options& o, const std::vector<nlohmann::ordered_js
         const auto bytes = file_io::read_text_if_exists(data_manager::RESULTS_FILE);
         file_io::replace(data_manager::RESULTS_FILE, bytes->view());
     }));
+    // What any reader pays: having the bytes and looking at each once.
+    r.read_floor = bench::median(bench::time_runs(runs, [&] {
+        const auto bytes = file_io::read_text_if_exists(data_manager::RESULTS_FILE);
+        const std::string_view v = bytes->view();
+        volatile auto quotes = std::count(v.begin(), v.end(), '"');
+        (void)quotes;
+    }));
     r.review = bench::median(
         bench::time_runs(runs, [&] { (void)data_manager::load_recent_incorrect_words(20); }));
     r.tally = bench::median(bench::time_runs(runs, [&] {
@@ -146,15 +154,16 @@ void print_tables(const std::vector<SizeResult>& results) {
                   << " | " << per_entry_us(r.py_save, r.entries) << " |\n";
 
     std::cout << "\n### Review selection and per-day tally (read only)\n\n"
-              << "| entries | review ours ms | review Python ms | Python ÷ ours | review µs/entry "
-                 "| tally ours ms | tally Python ms | Python ÷ ours | tally µs/entry |\n"
-              << "|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+              << "| entries | read floor ms | review ours ms | review Python ms | Python ÷ ours | "
+                 "review µs/entry | tally ours ms | tally Python ms | Python ÷ ours | tally "
+                 "µs/entry |\n"
+              << "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const auto& r : results)
-        std::cout << "| " << r.entries << " | " << ms(r.review) << " | " << ms(r.py_review) << " | "
-                  << ratio(r.py_review, r.review) << " | " << per_entry_us(r.review, r.entries)
-                  << " | " << ms(r.tally) << " | " << ms(r.py_tally) << " | "
-                  << ratio(r.py_tally, r.tally) << " | " << per_entry_us(r.tally, r.entries)
-                  << " |\n";
+        std::cout << "| " << r.entries << " | " << ms(r.read_floor) << " | " << ms(r.review)
+                  << " | " << ms(r.py_review) << " | " << ratio(r.py_review, r.review) << " | "
+                  << per_entry_us(r.review, r.entries) << " | " << ms(r.tally) << " | "
+                  << ms(r.py_tally) << " | " << ratio(r.py_tally, r.tally) << " | "
+                  << per_entry_us(r.tally, r.entries) << " |\n";
 }
 
 struct Goal {

@@ -24,6 +24,9 @@ std::string_view first_chars(std::string_view s, std::size_t n) {
 std::vector<DayCount> tally_days(const ResultLog& log) {
     std::unordered_map<std::string, DayCount> days;
     std::string key;
+    // Answers come a day at a time, so the day of the entry before is usually the
+    // one to count in.
+    DayCount* last = nullptr;
     for (const ResultLog::Entry& e : log.entries) {
         if (!e.has_timestamp)
             continue;
@@ -34,12 +37,15 @@ std::vector<DayCount> tally_days(const ResultLog& log) {
             ts = key;
         }
         const std::string_view day = first_chars(ts, 10);
-        auto it = days.find(std::string(day));
-        if (it == days.end())
-            it = days.emplace(std::string(day), DayCount{std::string(day)}).first;
-        ++it->second.total;
+        if (!last || last->day != day) {
+            auto it = days.find(std::string(day));
+            if (it == days.end())
+                it = days.emplace(std::string(day), DayCount{std::string(day)}).first;
+            last = &it->second;
+        }
+        ++last->total;
         if (e.correct == ResultLog::Entry::Correct::True)
-            ++it->second.correct;
+            ++last->correct;
     }
     std::vector<DayCount> out;
     out.reserve(days.size());
