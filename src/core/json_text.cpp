@@ -68,6 +68,14 @@ public:
         : out_(out), src_(source), matching_(check_first) {}
 
     void put(std::string_view s) {
+        if (matching_ && s.size() <= 8) {
+            // Short pieces (": ", "true") are compared inline, not through memcmp.
+            if (src_.size() - pos_ >= s.size() && same_short(src_.data() + pos_, s)) {
+                pos_ += s.size();
+                return;
+            }
+            diverge();
+        }
         if (matching_) {
             if (src_.size() - pos_ >= s.size() &&
                 std::memcmp(src_.data() + pos_, s.data(), s.size()) == 0) {
@@ -118,6 +126,12 @@ public:
     }
 
 private:
+    static bool same_short(const char* p, std::string_view s) {
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (p[i] != s[i])
+                return false;
+        return true;
+    }
     static bool all_spaces(const char* p, std::size_t n) {
         constexpr std::uint64_t eight_spaces = 0x2020202020202020u;
         for (; n >= 8; p += 8, n -= 8) {
