@@ -62,7 +62,7 @@ std::string ms(double v) {
 }
 
 std::string ratio(double a, double b) {
-    return b > 0 ? fmt(a / b < 10 ? "%.2f" : "%.0f", a / b) : "-";
+    return b > 0 ? fmt(a / b < 10 ? "%.2f" : "%.1f", a / b) : "-";
 }
 
 std::string per_entry_us(double total_ms, std::size_t entries) {

@@ -27,7 +27,13 @@ std::vector<DayCount> tally_days(const ResultLog& log) {
     // Answers come a day at a time, so the day of the entry before is usually the
     // one to count in.
     DayCount* last = nullptr;
-    for (const ResultLog::Entry& e : log.entries) {
+    const std::size_t n = log.entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const ResultLog::Entry& e = log.entries[i];
+        // The timestamps lie a few hundred bytes apart in a text long gone from the
+        // cache; asking for those a few entries ahead hides most of the wait.
+        if (i + 8 < n)
+            __builtin_prefetch(log.text.data() + log.entries[i + 8].timestamp.begin);
         if (!e.has_timestamp)
             continue;
         std::string_view ts =
