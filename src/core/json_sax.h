@@ -149,6 +149,23 @@ inline int hex_value(unsigned char c) {
 
 } // namespace detail
 
+// How a parse of a text, or of part of it, ended.
+enum class Outcome {
+    Invalid,  // the text is not JSON; ParseError tells where
+    Complete, // the whole text, from `from` on, was read and is JSON
+    Stopped,  // the parse reached `stop` and left the rest to another
+};
+
+// Which part of a text a parse reads. A parse from `from` > 0 takes over from one
+// that stopped there: it begins inside the top-level array, at one of its elements.
+// A parse stops at `stop` only when it finds an element of the top-level array
+// there; reaching `stop` in any other state, it reads on to the end, so a wrong
+// guess costs time but never changes the outcome.
+struct Part {
+    std::size_t from = 0;
+    std::size_t stop = std::string_view::npos;
+};
+
 // Handler interface (all offsets are byte offsets into the text):
 //   begin_array(size_t at)  end_array(size_t after)
 //   begin_object(size_t at) end_object(size_t after)
@@ -157,10 +174,12 @@ inline int hex_value(unsigned char c) {
 //   number(std::string_view lexeme, size_t at)
 //   boolean(bool value, size_t at)
 //   null(size_t at)
-template <class Handler> bool parse(std::string_view text, Handler& h, ParseError* error) {
+template <class Handler>
+Outcome parse_part(std::string_view text, Handler& h, ParseError* error, Part part) {
     const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = begin + text.size();
-    const unsigned char* p = begin;
+    const unsigned char* p = begin + part.from;
+    const unsigned char* const stop = part.stop < text.size() ? begin + part.stop : nullptr;
     std::vector<char> stack; // '[' or '{' for each open container
     stack.reserve(16);
 
@@ -174,7 +193,6 @@ template <class Handler> bool parse(std::string_view text, Handler& h, ParseErro
     auto skip_ws = [&] {
         p = detail::skip_ws(p, end);
     };
-    // Scans a string whose opening quotation mark is at p; leaves p after the closing one.
     // Scans a string whose opening quotation mark is at p; leaves p after the closing
     // one. Plain ASCII strings, the most common by far, end in the first block test.
     auto scan_string = [&](std::string_view& raw, bool& escaped) -> bool {
@@ -238,20 +256,30 @@ template <class Handler> bool parse(std::string_view text, Handler& h, ParseErro
         return true;
     };
 
+    auto invalid = [&](const char* what) {
+        fail(what);
+        return Outcome::Invalid;
+    };
+
     // The three places a token may stand (a value, a key, after a value) are
     // labels, so that moving between them is a plain jump rather than a dispatch on
     // a state variable that the processor cannot predict.
-    skip_ws();
+    if (part.from == 0)
+        skip_ws();
+    else
+        stack.push_back('['); // taking over inside the top-level array, at an element
 value:
+    if (p == stop && stack.size() == 1 && stack.front() == '[')
+        return Outcome::Stopped;
     if (p >= end)
-        return fail("unexpected end of text");
+        return invalid("unexpected end of text");
     switch (*p) {
     case '"': {
         const auto at = static_cast<std::size_t>(p - begin);
         std::string_view raw;
         bool escaped = false;
         if (!scan_string(raw, escaped))
-            return false;
+            return Outcome::Invalid;
         h.string(raw, escaped, at, static_cast<std::size_t>(p - begin));
         goto after_value;
     }
@@ -281,42 +309,42 @@ value:
         goto value;
     case 't':
         if (!literal("true"))
-            return fail("bad literal");
+            return invalid("bad literal");
         h.boolean(true, static_cast<std::size_t>(p - begin) - 4);
         goto after_value;
     case 'f':
         if (!literal("false"))
-            return fail("bad literal");
+            return invalid("bad literal");
         h.boolean(false, static_cast<std::size_t>(p - begin) - 5);
         goto after_value;
     case 'n':
         if (!literal("null"))
-            return fail("bad literal");
+            return invalid("bad literal");
         h.null(static_cast<std::size_t>(p - begin) - 4);
         goto after_value;
     default:
         if (*p == '-' || (*p >= '0' && *p <= '9')) {
             if (!scan_number())
-                return false;
+                return Outcome::Invalid;
             goto after_value;
         }
-        return fail("unexpected character");
+        return invalid("unexpected character");
     }
 
 key : {
     if (p >= end || *p != '"')
-        return fail("expected a key");
+        return invalid("expected a key");
     std::string_view raw;
     bool escaped = false;
     if (!scan_string(raw, escaped))
-        return false;
+        return Outcome::Invalid;
     h.key(raw, escaped);
     if (p < end && *p == ':') {
         ++p;
     } else {
         skip_ws();
         if (p >= end || *p != ':')
-            return fail("expected a colon");
+            return invalid("expected a colon");
         ++p;
     }
     // The indented form puts exactly one space here.
@@ -335,11 +363,11 @@ after_value:
     skip_ws();
     if (stack.empty()) {
         if (p != end)
-            return fail("text after the value");
-        return true;
+            return invalid("text after the value");
+        return Outcome::Complete;
     }
     if (p >= end)
-        return fail("unexpected end of text");
+        return invalid("unexpected end of text");
     if (*p == ',') {
         ++p;
         skip_ws();
@@ -350,7 +378,7 @@ after_value:
     {
         const char close = stack.back() == '{' ? '}' : ']';
         if (*p != static_cast<unsigned char>(close))
-            return fail("expected a comma or a closing bracket");
+            return invalid("expected a comma or a closing bracket");
         ++p;
         stack.pop_back();
         if (close == '}')
@@ -359,6 +387,11 @@ after_value:
             h.end_array(static_cast<std::size_t>(p - begin));
     }
     goto after_value;
+}
+
+// Reads the whole text; true when it is JSON.
+template <class Handler> bool parse(std::string_view text, Handler& h, ParseError* error) {
+    return parse_part(text, h, error, Part{}) == Outcome::Complete;
 }
 
 } // namespace json
