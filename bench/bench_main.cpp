@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -178,6 +179,15 @@ void print_goals(const std::vector<Goal>& goals) {
                   << " |\n";
 }
 
+// Other work on the machine shows in the timings; the table says how much there was.
+std::string load_average() {
+    std::string text = file_io::read_if_exists("/proc/loadavg").value_or("");
+    std::istringstream in(text);
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
 std::vector<std::size_t> parse_sizes(const std::string& list) {
     std::vector<std::size_t> out;
     std::istringstream in(list);
@@ -225,6 +235,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto words = bench::load_word_records(o.words);
+    const std::string load_before = load_average();
     std::cout << "Word list: " << words.size() << " records. Medians of 15 runs up to 10k "
               << "entries, 9 at 100k, 3 at 500k; times in milliseconds of wall-clock time.\n";
 
@@ -302,5 +313,8 @@ int main(int argc, char** argv) {
                          q <= 1.5 * b});
     }
     print_goals(goals);
+    std::cout << "\nMachine: " << std::thread::hardware_concurrency()
+              << " processors; load average (1, 5, 15 min) " << load_before << " before, "
+              << load_average() << " after.\n";
     return 0;
 }
