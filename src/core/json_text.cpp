@@ -1,5 +1,7 @@
 #include "json_text.h"
 
+#include "json_split.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -64,8 +66,12 @@ void append_number(std::string& out, double d) {
 // wrote is in that form already, and then its own bytes are the answer.
 class Sink {
 public:
-    Sink(std::string& out, std::string_view source, bool check_first)
-        : out_(out), src_(source), matching_(check_first) {}
+    // `from`: where in the source the form to be checked begins (a second half).
+    Sink(std::string& out, std::string_view source, bool check_first, std::size_t from = 0)
+        : out_(out), src_(source), pos_(from), matching_(check_first) {}
+
+    // How far the source has been found in the form, while it still is.
+    std::size_t matched_up_to() const { return matching_ ? pos_ : std::string_view::npos; }
 
     void put(std::string_view s) {
         if (matching_ && s.size() <= 8) {
@@ -161,6 +167,11 @@ private:
 class CanonicalWriter {
 public:
     explicit CanonicalWriter(Sink& out) : out_(out) {}
+    // Takes over inside the top-level array after its first element (a second half).
+    CanonicalWriter(Sink& out, bool continuation) : out_(out) {
+        if (continuation)
+            levels_.push_back({true, false});
+    }
 
     void begin_array(std::size_t) { open('['); }
     void end_array(std::size_t) { close(']'); }
@@ -342,11 +353,32 @@ bool canonicalize(std::string_view text, std::string& out, ParseError* error) {
 
 bool canonicalize_unless_canonical(std::string_view text, std::string& out, bool& unchanged,
                                    ParseError* error) {
-    Sink sink(out, text, true);
-    CanonicalWriter writer(sink);
-    if (!parse(text, writer, error))
+    // A large text is checked in two halves at once. The second half begins at an
+    // element of the top-level array; in the form, the separator before it starts
+    // where the first half's form must end.
+    const std::size_t split =
+        text.size() >= SPLIT_MIN_SIZE ? split_point(text) : std::string_view::npos;
+    const std::size_t separator = 1 + LINE_BREAK.size() + 2;
+    std::string scratch;
+    Sink first_sink(out, text, true);
+    Sink second_sink(scratch, text, true, split == std::string_view::npos ? 0 : split - separator);
+    CanonicalWriter first(first_sink);
+    CanonicalWriter second(second_sink, true);
+    const Outcome outcome = split == std::string_view::npos
+                                ? parse_part(text, first, error, Part{})
+                                : parse_in_two(text, first, second, error);
+    if (outcome == Outcome::Invalid)
         return false;
-    unchanged = sink.source_unchanged();
+    if (outcome == Outcome::Complete) {
+        unchanged = first_sink.source_unchanged();
+        return true;
+    }
+    unchanged = first_sink.matched_up_to() == split - separator && second_sink.source_unchanged();
+    if (!unchanged) {
+        // Rare: a valid text in another layout is rendered in one piece.
+        out.clear();
+        canonicalize(text, out);
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "data_manager.h"
 #include "file_io.h"
+#include "json_split.h"
 #include "test_support.h"
 
 using nlohmann::ordered_json;
@@ -36,10 +37,11 @@ ordered_json entry(int i, bool correct) {
     return e;
 }
 
-// Enough entries that the file is well past the size from which it is mapped.
+// Enough entries that the file is mapped and read in two halves.
+constexpr int BIG = 4000;
 ordered_json big_log() {
     ordered_json log = ordered_json::array();
-    for (int i = 0; i < 1500; ++i)
+    for (int i = 0; i < BIG; ++i)
         log.push_back(entry(i, i % 10 < 7));
     return log;
 }
@@ -74,13 +76,17 @@ void LargeResultsTest::appends_in_the_indented_form_data() {
     QTest::addColumn<QByteArray>("before");
     const ordered_json log = big_log();
     const std::string indented = form(log);
-    QVERIFY(indented.size() > 300 * 1024); // past the size from which files are mapped
+    QVERIFY(indented.size() > json::SPLIT_MIN_SIZE);
     QTest::newRow("in the form") << QByteArray::fromStdString(indented);
     QTest::newRow("compact") << QByteArray::fromStdString(log.dump());
     QTest::newRow("four spaces") << QByteArray::fromStdString(log.dump(4));
     QTest::newRow("escaped non-ASCII") << QByteArray::fromStdString(log.dump(2, ' ', true));
     QTest::newRow("trailing line break") << QByteArray::fromStdString(indented + "\n");
-    // Only the last entry's layout differs, so the difference is found late.
+    // Only the first or the last entry's layout differs: one half of the text is in
+    // the form, the other is not.
+    std::string early = indented;
+    early.erase(early.find("\"correct\": ") + 10, 1);
+    QTest::newRow("differs near the start") << QByteArray::fromStdString(early);
     std::string late = indented;
     late.erase(late.rfind("\"correct\": ") + 10, 1);
     QTest::newRow("differs near the end") << QByteArray::fromStdString(late);
@@ -146,10 +152,10 @@ void LargeResultsTest::review_reads_a_mapped_file() {
     QCOMPARE(static_cast<int>(words.size()), 20);
     QVERIFY(words.front() == record(3));
     // Wrong answers are those with i % 10 in 7..9; newest first, 3 taken once.
-    QVERIFY(words[1] == record(1499));
-    QVERIFY(words[2] == record(1498));
-    QVERIFY(words[3] == record(1497));
-    QVERIFY(words[4] == record(1489));
+    QVERIFY(words[1] == record(BIG - 1));
+    QVERIFY(words[2] == record(BIG - 2));
+    QVERIFY(words[3] == record(BIG - 3));
+    QVERIFY(words[4] == record(BIG - 11));
 
     // The same file cut off anywhere is not JSON: nothing to review.
     write_file(data_manager::RESULTS_FILE, text.substr(0, text.size() / 2));

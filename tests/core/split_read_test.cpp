@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json_split.h"
+#include "json_text.h"
 #include "results_log.h"
 
 using nlohmann::ordered_json;
@@ -38,6 +39,12 @@ ordered_json big_log(int entries) {
     return log;
 }
 
+// `text` with one more space at `at`.
+std::string with_space_at(std::string text, std::size_t at) {
+    text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), ' ');
+    return text;
+}
+
 const ordered_json& shared_log() {
     static const ordered_json log = big_log(6000);
     return log;
@@ -53,6 +60,8 @@ private slots:
     void reads_every_entry();
     void reports_the_first_fault_data();
     void reports_the_first_fault();
+    void checks_the_form_in_two_halves_data();
+    void checks_the_form_in_two_halves();
 };
 
 void SplitReadTest::reads_every_entry_data() {
@@ -132,6 +141,32 @@ void SplitReadTest::reports_the_first_fault() {
     QCOMPARE(static_cast<int>(error.offset), fault_at);
     QVERIFY(log.entries.empty());
     QVERIFY(!log.is_array);
+}
+
+void SplitReadTest::checks_the_form_in_two_halves_data() {
+    QTest::addColumn<QByteArray>("text");
+    const std::string indented = shared_log().dump(2);
+    QTest::newRow("in the form") << QByteArray::fromStdString(indented);
+    const std::string early = with_space_at(indented, indented.find("\"correct\": ") + 10);
+    QTest::newRow("first half differs") << QByteArray::fromStdString(early);
+    const std::string late = with_space_at(indented, indented.rfind("\"correct\": ") + 10);
+    QTest::newRow("second half differs") << QByteArray::fromStdString(late);
+    // Three spaces before the element that starts the second half.
+    const std::string at_split = with_space_at(indented, json::split_point(indented) - 2);
+    QTest::newRow("separator at the split differs") << QByteArray::fromStdString(at_split);
+    QTest::newRow("escaped non-ASCII")
+        << QByteArray::fromStdString(shared_log().dump(2, ' ', true));
+}
+
+void SplitReadTest::checks_the_form_in_two_halves() {
+    QFETCH(QByteArray, text);
+    const std::string in = text.toStdString();
+    const std::string form = shared_log().dump(2);
+    std::string out;
+    bool unchanged = false;
+    QVERIFY(json::canonicalize_unless_canonical(in, out, unchanged));
+    QCOMPARE(unchanged, in == form);
+    QVERIFY((unchanged ? in : out) == form);
 }
 
 QTEST_GUILESS_MAIN(SplitReadTest)
