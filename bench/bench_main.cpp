@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "data_manager.h"
@@ -83,14 +82,23 @@ std::vector<double> python_times(const Options& o, const char* op, const fs::pat
     return bench::parse_times(r.out);
 }
 
-// Runs in a child process so that ru_maxrss tells this one save's peak alone.
+// The peak resident set of this process image in KiB. Unlike ru_maxrss, which a
+// child keeps from the parent it was forked from, this starts afresh at exec.
+long peak_rss_kib() {
+    std::istringstream in(file_io::read_if_exists("/proc/self/status").value_or(""));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.starts_with("VmHWM:"))
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// Runs in a child process so that the peak tells this one save's memory alone.
 int peak_save(const std::string& words_file) {
     const auto words = bench::load_word_records(words_file);
-    rusage before{}, after{};
-    ::getrusage(RUSAGE_SELF, &before);
+    const long before = peak_rss_kib();
     data_manager::save_result(words.front(), true);
-    ::getrusage(RUSAGE_SELF, &after);
-    std::printf("%ld %ld\n", before.ru_maxrss, after.ru_maxrss);
+    std::printf("%ld %ld\n", before, peak_rss_kib());
     return 0;
 }
 
