@@ -302,19 +302,23 @@ int main(int argc, char** argv) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen"};
-        std::vector<double> quiz, bare, text;
-        // Interleaved, so that a disturbance hits all three alike.
+        std::vector<double> quiz, bare, text, copy;
+        // Interleaved, so that a disturbance hits all alike.
         for (int i = 0; i < o.startup_runs; ++i) {
             quiz.push_back(bench::run_child({o.probe}, dir.string(), env).wall_ms);
             bare.push_back(bench::run_child({o.bare}, dir.string(), env).wall_ms);
             text.push_back(bench::run_child({o.bare, "text"}, dir.string(), env).wall_ms);
+            copy.push_back(bench::run_child({o.bare, "copy"}, dir.string(), env).wall_ms);
         }
-        const double q = bench::median(quiz), b = bench::median(bare), t = bench::median(text);
+        const double q = bench::median(quiz), b = bench::median(bare), t = bench::median(text),
+                     c = bench::median(copy);
         std::cout << "\n### Start-up (offscreen, median of " << o.startup_runs << ")\n\n"
                   << "| process | ms | ÷ bare window |\n|---|---:|---:|\n"
                   << "| bare Qt window | " << ms(b) << " | 1.00 |\n"
                   << "| Qt label with Japanese text and an emoji | " << ms(t) << " | "
                   << ratio(t, b) << " |\n"
+                  << "| plain Qt copy of the normal window (same texts, fonts, style sheets) | "
+                  << ms(c) << " | " << ratio(c, b) << " |\n"
                   << "| normal window with the first card | " << ms(q) << " | " << ratio(q, b)
                   << " |\n";
         goals.push_back({"start-up to the first card ≤ 1.5× a bare Qt window", ratio(q, b) + "×",
