@@ -66,8 +66,9 @@ void append_number(std::string& out, double d) {
 // wrote is in that form already, and then its own bytes are the answer.
 class Sink {
 public:
+    // `out` nullptr: only check, and once the form differs, do nothing more.
     // `from`: where in the source the form to be checked begins (a second half).
-    Sink(std::string& out, std::string_view source, bool check_first, std::size_t from = 0)
+    Sink(std::string* out, std::string_view source, bool check_first, std::size_t from = 0)
         : out_(out), src_(source), pos_(from), matching_(check_first) {}
 
     // How far the source has been found in the form, while it still is.
@@ -90,7 +91,8 @@ public:
             }
             diverge();
         }
-        out_.append(s);
+        if (out_)
+            out_->append(s);
     }
     void put(char c) {
         if (matching_) {
@@ -100,7 +102,8 @@ public:
             }
             diverge();
         }
-        out_ += c;
+        if (out_)
+            *out_ += c;
     }
     // Text that the reader found in the source: when it stands exactly where the
     // form continues, it matches without being compared.
@@ -121,8 +124,10 @@ public:
             }
             diverge();
         }
-        out_.append(LINE_BREAK);
-        out_.append(indent_spaces, ' ');
+        if (out_) {
+            out_->append(LINE_BREAK);
+            out_->append(indent_spaces, ' ');
+        }
     }
     // True when the whole source is in the form already and nothing was written.
     bool source_unchanged() {
@@ -153,11 +158,13 @@ private:
     }
     void diverge() {
         matching_ = false;
-        out_.reserve(src_.size() + src_.size() / 8 + 4096);
-        out_.append(src_.substr(0, pos_));
+        if (out_) {
+            out_->reserve(src_.size() + src_.size() / 8 + 4096);
+            out_->append(src_.substr(0, pos_));
+        }
     }
 
-    std::string& out_;
+    std::string* out_;
     std::string_view src_;
     std::size_t pos_ = 0;
     bool matching_;
@@ -346,7 +353,7 @@ void render(const nlohmann::ordered_json& value, int level, std::string& out) {
 }
 
 bool canonicalize(std::string_view text, std::string& out, ParseError* error) {
-    Sink sink(out, text, false);
+    Sink sink(&out, text, false);
     CanonicalWriter writer(sink);
     return parse(text, writer, error);
 }
@@ -359,9 +366,8 @@ bool canonicalize_unless_canonical(std::string_view text, std::string& out, bool
     const std::size_t split =
         text.size() >= SPLIT_MIN_SIZE ? split_point(text) : std::string_view::npos;
     const std::size_t separator = 1 + LINE_BREAK.size() + 2;
-    std::string scratch;
-    Sink first_sink(out, text, true);
-    Sink second_sink(scratch, text, true, split == std::string_view::npos ? 0 : split - separator);
+    Sink first_sink(&out, text, true);
+    Sink second_sink(nullptr, text, true, split == std::string_view::npos ? 0 : split - separator);
     CanonicalWriter first(first_sink);
     CanonicalWriter second(second_sink, true);
     const Outcome outcome = split == std::string_view::npos
