@@ -17,8 +17,15 @@ std::string text_of(const nlohmann::ordered_json& record, const char* key) {
 
 std::string question_text(const nlohmann::ordered_json& record, long long counter) {
     const bool has_rank = record.is_object() && record.contains("rank");
-    return "Q" + std::to_string(counter) + ": " + text_of(record, "word") + "（登録番号#" +
-           (has_rank ? text_of(record, "rank") : "?") + "）";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely about `"Q" + std::string`.
+    std::string text = "Q";
+    text += std::to_string(counter);
+    text += ": ";
+    text += text_of(record, "word");
+    text += "（登録番号#";
+    text += has_rank ? text_of(record, "rank") : "?";
+    text += "）";
+    return text;
 }
 
 std::string answer_text(const nlohmann::ordered_json& record) {

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "data_manager.h"
-#include "file_io.h"
 #include "study_error.h"
 
 namespace {
@@ -94,21 +93,16 @@ DailyTally tally_by_day(const ResultLog& log) {
 }
 
 std::optional<DailyTally> load_daily_tally() {
-    std::optional<std::string> text;
-    try {
-        text = file_io::read_if_exists(data_manager::RESULTS_FILE);
-    } catch (const file_io::FileError& e) {
-        throw StudyError(MSG_UNREADABLE, e.what());
-    }
-    if (!text)
-        return std::nullopt;
     ResultLog log;
     json::ParseError error;
-    if (!read_result_log(std::move(*text), log, &error)) {
-        if (!json::is_valid_utf8(log.text))
-            unreadable("is not UTF-8");
+    switch (data_manager::read_results_file(log, MSG_UNREADABLE, &error)) {
+    case data_manager::ResultsRead::Missing:
+        return std::nullopt;
+    case data_manager::ResultsRead::NotJson:
         unreadable("is not valid JSON (" + error.what + " at byte " + std::to_string(error.offset) +
                    ")");
+    case data_manager::ResultsRead::Read:
+        break;
     }
     return tally_by_day(log);
 }

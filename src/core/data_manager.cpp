@@ -205,31 +205,34 @@ void save_result(const WordRecord& word_data, bool correct) {
         // Two running programs must not both read the old log and each drop the
         // other's entry.
         file_io::Lock lock(LOCK_FILE);
-        const std::optional<std::string> old = file_io::read_if_exists(RESULTS_FILE);
-        std::string out;
+        const std::optional<file_io::FileText> old = file_io::read_text_if_exists(RESULTS_FILE);
+        std::string rendered; // only when the old text is not in the indented form
+        std::string_view log_text = "[]";
         if (old) {
-            out.reserve(old->size() + 4096);
             json::ParseError err;
-            if (!json::canonicalize(*old, out, &err))
+            bool unchanged = false;
+            if (!json::canonicalize_unless_canonical(old->view(), rendered, unchanged, &err))
                 throw StudyError(MSG_RESULT_NOT_SAVED, RESULTS_FILE + " is not valid JSON (" +
                                                            err.what + " at byte " +
                                                            std::to_string(err.offset) + ")");
-            if (out.empty() || out.front() != '[')
+            log_text = unchanged ? old->view() : std::string_view(rendered);
+            if (log_text.empty() || log_text.front() != '[')
                 throw StudyError(MSG_RESULT_NOT_SAVED, RESULTS_FILE + " does not hold an array");
-            out.pop_back(); // the closing bracket
-            if (out.size() > 1) {
-                out.resize(out.size() - json::LINE_BREAK.size());
-                out += ',';
-            }
-        } else {
-            out = "[";
         }
-        out.append(json::LINE_BREAK);
-        out += "  ";
-        json::render(entry, 1, out);
-        out.append(json::LINE_BREAK);
-        out += ']';
-        file_io::replace(RESULTS_FILE, out);
+        // The log in the indented form ends in "]" alone on its line, or is "[]":
+        // the new entry goes in before that bracket.
+        log_text.remove_suffix(1);
+        std::string tail;
+        if (log_text.size() > 1) {
+            log_text.remove_suffix(json::LINE_BREAK.size());
+            tail += ',';
+        }
+        tail.append(json::LINE_BREAK);
+        tail += "  ";
+        json::render(entry, 1, tail);
+        tail.append(json::LINE_BREAK);
+        tail += ']';
+        file_io::replace(RESULTS_FILE, {log_text, tail});
     } catch (const file_io::FileError& e) {
         throw StudyError(MSG_RESULT_NOT_SAVED, e.what());
     }
@@ -267,24 +270,31 @@ WordList extract_unique_incorrect(const ResultLog& results, int limit) {
     return unique_words;
 }
 
-WordList load_recent_incorrect_words(int limit) {
-    ensure_data_folder();
-    std::optional<std::string> text;
+ResultsRead read_results_file(ResultLog& log, const std::string& unreadable,
+                              json::ParseError* error) {
+    std::optional<file_io::FileText> text;
     try {
-        text = file_io::read_if_exists(RESULTS_FILE);
+        text = file_io::read_text_if_exists(RESULTS_FILE);
     } catch (const file_io::FileError& e) {
-        throw StudyError(MSG_RESULTS_UNREADABLE, e.what());
+        throw StudyError(unreadable, e.what());
     }
     if (!text)
-        return {};
+        return ResultsRead::Missing;
+    if (read_result_log(std::move(*text), log, error))
+        return ResultsRead::Read;
+    // Text that is not UTF-8 at all is a fault to report; text that merely is not
+    // JSON (empty, cut off, with a byte-order mark) is for the caller to judge.
+    if (!json::is_valid_utf8(log.text))
+        throw StudyError(unreadable, RESULTS_FILE + " is not UTF-8");
+    return ResultsRead::NotJson;
+}
+
+WordList load_recent_incorrect_words(int limit) {
+    ensure_data_folder();
     ResultLog log;
-    if (!read_result_log(std::move(*text), log)) {
-        // Text that is not UTF-8 at all is a fault to report; otherwise a file that
-        // is not JSON (empty, cut off, with a byte-order mark) holds no misses.
-        if (!json::is_valid_utf8(log.text))
-            throw StudyError(MSG_RESULTS_UNREADABLE, RESULTS_FILE + " is not UTF-8");
+    // A file that is not JSON holds no misses.
+    if (read_results_file(log, MSG_RESULTS_UNREADABLE) != ResultsRead::Read)
         return {};
-    }
     return extract_unique_incorrect(log, limit);
 }
 

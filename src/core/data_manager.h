@@ -50,6 +50,12 @@ void save_result(const WordRecord& word_data, bool correct);
 WordList load_recent_incorrect_words(int limit = 20);
 WordList extract_unique_incorrect(const ResultLog& results, int limit = 20);
 
+// Reads the results file into `log`. Throws StudyError with `unreadable` as the
+// user's message when the file exists but cannot be read or is not UTF-8.
+enum class ResultsRead { Missing, NotJson, Read };
+ResultsRead read_results_file(ResultLog& log, const std::string& unreadable,
+                              json::ParseError* error = nullptr);
+
 // "YYYY-MM-DDTHH:MM:SS" plus ".ffffff" unless the microseconds are zero.
 std::string format_timestamp(const std::tm& local, long microseconds);
 std::string local_timestamp_now();

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,27 +40,16 @@ mode_t new_file_mode() {
     return 0666 & ~mask;
 }
 
-} // namespace
-
-std::optional<std::string> read_if_exists(const std::filesystem::path& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return std::nullopt;
-        fail("cannot open", path, errno);
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        fail("cannot stat", path, errno);
-    if (S_ISDIR(st.st_mode))
-        fail("cannot read", path, EISDIR);
+// Reads an open file from its start to its end; `size_hint` is its size as last seen.
+std::string read_all(int fd, std::size_t size_hint, const std::filesystem::path& path) {
     std::string data;
-    data.resize(static_cast<std::size_t>(st.st_size));
+    // One byte more than expected, so that reaching the end needs no second buffer.
+    data.resize(size_hint + 1);
     std::size_t got = 0;
     for (;;) {
         if (got == data.size())
-            data.resize(data.size() + 65536); // the file may have grown meanwhile
-        const ssize_t n = ::read(fd.get(), data.data() + got, data.size() - got);
+            data.resize(data.size() * 2 + 65536); // the file has grown meanwhile
+        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -73,9 +63,98 @@ std::optional<std::string> read_if_exists(const std::filesystem::path& path) {
     return data;
 }
 
+// Opens a file for reading; nothing when no entry exists there. Throws FileError
+// for any other failure, a folder included.
+std::optional<Fd> open_for_reading(const std::filesystem::path& path, struct stat& st) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
+        fail("cannot open", path, errno);
+    }
+    if (::fstat(fd.get(), &st) != 0)
+        fail("cannot stat", path, errno);
+    if (S_ISDIR(st.st_mode))
+        fail("cannot read", path, EISDIR);
+    return std::optional<Fd>(std::in_place, fd.release());
+}
+
+// Below this size a plain read costs less than setting up a mapping.
+constexpr std::size_t MAP_THRESHOLD = 256 * 1024;
+
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+
+} // namespace
+
+std::optional<std::string> read_if_exists(const std::filesystem::path& path) {
+    struct stat st {};
+    const std::optional<Fd> fd = open_for_reading(path, st);
+    if (!fd)
+        return std::nullopt;
+    return read_all(fd->get(), static_cast<std::size_t>(st.st_size), path);
+}
+
+FileText::FileText(FileText&& other) noexcept
+    : map_(std::exchange(other.map_, nullptr)), map_size_(std::exchange(other.map_size_, 0)),
+      owned_(std::move(other.owned_)) {}
+
+FileText& FileText::operator=(FileText&& other) noexcept {
+    if (this != &other) {
+        unmap();
+        map_ = std::exchange(other.map_, nullptr);
+        map_size_ = std::exchange(other.map_size_, 0);
+        owned_ = std::move(other.owned_);
+    }
+    return *this;
+}
+
+FileText::~FileText() {
+    unmap();
+}
+
+void FileText::unmap() {
+    if (map_)
+        ::munmap(map_, map_size_);
+    map_ = nullptr;
+    map_size_ = 0;
+}
+
+std::optional<FileText> read_text_if_exists(const std::filesystem::path& path) {
+    struct stat st {};
+    const std::optional<Fd> fd = open_for_reading(path, st);
+    if (!fd)
+        return std::nullopt;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (S_ISREG(st.st_mode) && size >= MAP_THRESHOLD) {
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd->get(), 0);
+        if (map != MAP_FAILED) {
+            // Faulting every page in now turns a read error into a failed call here
+            // instead of a signal in the middle of parsing. Where the system cannot
+            // do that, the file is read instead, which reports errors as usual.
+            if (::madvise(map, size, MADV_POPULATE_READ) == 0) {
+                FileText text;
+                text.map_ = map;
+                text.map_size_ = size;
+                return text;
+            }
+            ::munmap(map, size);
+        }
+    }
+    return FileText(read_all(fd->get(), size, path));
+}
+
 void replace(const std::filesystem::path& path, std::string_view content) {
+    replace(path, {content});
+}
+
+void replace(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces) {
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
-    std::string tmp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".XXXXXX";
+    std::string tmp = (dir / name).string();
     Fd fd(::mkostemp(tmp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         fail("cannot create a temporary file for", path, errno);
@@ -89,17 +168,19 @@ void replace(const std::filesystem::path& path, std::string_view content) {
     if (::fchmod(fd.get(), mode) != 0)
         abandon("cannot set the mode of", errno);
 
-    const char* p = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd.get(), p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            abandon("cannot write", errno);
+    for (const std::string_view content : pieces) {
+        const char* p = content.data();
+        std::size_t left = content.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd.get(), p, left);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                abandon("cannot write", errno);
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
         }
-        p += n;
-        left -= static_cast<std::size_t>(n);
     }
     if (::fsync(fd.get()) != 0)
         abandon("cannot flush", errno);

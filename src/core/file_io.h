@@ -2,10 +2,12 @@
 // Whole-file reads and crash-safe whole-file replacement.
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace file_io {
 
@@ -20,11 +22,45 @@ public:
 // failure to read throws FileError.
 std::optional<std::string> read_if_exists(const std::filesystem::path& path);
 
+// A file's whole content. A large regular file is mapped into memory rather than
+// copied, which spares a results file of tens of megabytes a second copy; it is
+// read like any other file where mapping is not possible. The program's own writers
+// replace files by renaming, so a mapped file never shrinks under its reader.
+class FileText {
+public:
+    FileText() = default;
+    explicit FileText(std::string owned) : owned_(std::move(owned)) {}
+    FileText(FileText&& other) noexcept;
+    FileText& operator=(FileText&& other) noexcept;
+    FileText(const FileText&) = delete;
+    FileText& operator=(const FileText&) = delete;
+    ~FileText();
+
+    std::string_view view() const {
+        return map_ ? std::string_view(static_cast<const char*>(map_), map_size_)
+                    : std::string_view(owned_);
+    }
+
+private:
+    friend std::optional<FileText> read_text_if_exists(const std::filesystem::path& path);
+    void unmap();
+
+    void* map_ = nullptr;
+    std::size_t map_size_ = 0;
+    std::string owned_;
+};
+
+// Like read_if_exists, with the same failures, but mapping large files.
+std::optional<FileText> read_text_if_exists(const std::filesystem::path& path);
+
 // Replaces the file's content so that a reader only ever sees the old or the new
 // text: the new text goes to a temporary file in the same folder, is flushed to
 // disk and then renamed over the old file. On failure the old file is untouched,
 // the temporary file is removed, and FileError is thrown.
 void replace(const std::filesystem::path& path, std::string_view content);
+// The same, with the new text given as consecutive pieces, so that a caller need
+// not join a long text and a short tail into one buffer first.
+void replace(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces);
 
 // Holds an exclusive advisory lock on `path` (created when missing) for its
 // lifetime, so that running programs take turns at a read-modify-write.

@@ -1,34 +1,101 @@
 #include "json_sax.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace json::detail {
 
-std::size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
-    const unsigned char c = *p;
-    const auto avail = end - p;
-    auto cont = [](unsigned char b) {
-        return (b & 0xC0) == 0x80;
+namespace {
+// The range of the second byte of a three-byte sequence, by its first byte's low
+// four bits: E0 excludes overlong forms, ED the surrogates.
+constexpr unsigned char THREE_BYTE_LOW[16] = {0xA0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                              0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+constexpr unsigned char THREE_BYTE_HIGH[16] = {0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF,
+                                               0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0x9F, 0xBF, 0xBF};
+} // namespace
+
+StringScan scan_string_rest(const unsigned char* p, const unsigned char* end) {
+    bool escaped = false;
+    auto fault = [&](const char* what) {
+        return StringScan{p, escaped, what};
     };
-    if (c >= 0xC2 && c <= 0xDF)
-        return avail >= 2 && cont(p[1]) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if (avail < 3 || !cont(p[1]) || !cont(p[2]))
-            return 0;
-        if (c == 0xE0 && p[1] < 0xA0)
-            return 0; // overlong
-        if (c == 0xED && p[1] >= 0xA0)
-            return 0; // surrogate
-        return 3;
+    auto read4 = [&](const unsigned char* q, unsigned& v) {
+        if (end - q < 4)
+            return false;
+        v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int d = hex_value(q[i]);
+            if (d < 0)
+                return false;
+            v = v * 16 + static_cast<unsigned>(d);
+        }
+        return true;
+    };
+    for (;;) {
+        p = skip_plain(p, end);
+        if (p >= end)
+            return fault("unterminated string");
+        const unsigned char c = *p;
+        if (c == '"')
+            return StringScan{p, escaped, nullptr};
+        if (c == '\\') {
+            escaped = true;
+            if (p + 1 >= end)
+                return fault("unterminated escape");
+            const unsigned char e = p[1];
+            if (e == 'u') {
+                unsigned cp = 0;
+                if (!read4(p + 2, cp))
+                    return fault("bad \\u escape");
+                p += 6;
+                if (cp >= 0xDC00 && cp <= 0xDFFF)
+                    return fault("lone low surrogate");
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    unsigned low = 0;
+                    if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || !read4(p + 2, low) ||
+                        low < 0xDC00 || low > 0xDFFF)
+                        return fault("lone high surrogate");
+                    p += 6;
+                }
+                continue;
+            }
+            switch (e) {
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+                p += 2;
+                continue;
+            default:
+                return fault("bad escape");
+            }
+        }
+        if (c < 0x20)
+            return fault("control character in string");
+        // A run of multi-byte characters, as in a Japanese meaning. Three-byte
+        // characters, which make up Japanese text, are checked with one test each.
+        do {
+            while (end - p >= 4) {
+                std::uint32_t w;
+                std::memcpy(&w, p, 4);
+                const unsigned lead = w & 0xFF, second = (w >> 8) & 0xFF;
+                if ((w & 0x00C0C0F0u) != 0x008080E0u || second < THREE_BYTE_LOW[lead & 0xF] ||
+                    second > THREE_BYTE_HIGH[lead & 0xF])
+                    break;
+                p += 3;
+            }
+            if (p >= end || *p < 0x80)
+                break;
+            const std::size_t n = utf8_sequence(p, end);
+            if (n == 0)
+                return fault("invalid UTF-8");
+            p += n;
+        } while (p < end && *p >= 0x80);
     }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if (avail < 4 || !cont(p[1]) || !cont(p[2]) || !cont(p[3]))
-            return 0;
-        if (c == 0xF0 && p[1] < 0x90)
-            return 0; // overlong
-        if (c == 0xF4 && p[1] >= 0x90)
-            return 0; // above U+10FFFF
-        return 4;
-    }
-    return 0;
 }
 
 } // namespace json::detail

@@ -31,4 +31,10 @@ void render(const nlohmann::ordered_json& value, int level, std::string& out);
 // Returns false, with `out` in an unspecified state, when the text is not JSON.
 bool canonicalize(std::string_view text, std::string& out, ParseError* error = nullptr);
 
+// The same, except that when `text` is in the indented form already, `out` is left
+// as it was and `unchanged` is set: the caller then uses `text` itself, which spares
+// copying a large file that this program wrote.
+bool canonicalize_unless_canonical(std::string_view text, std::string& out, bool& unchanged,
+                                   ParseError* error = nullptr);
+
 } // namespace json

@@ -2,11 +2,18 @@
 
 #include <utility>
 
+#include "json_split.h"
+
 namespace {
 
 class Indexer {
 public:
-    explicit Indexer(ResultLog& log) : log_(log) {}
+    // Collects the entries of `text` into `entries`. A continuation takes over from
+    // another indexer at an element of the top-level array.
+    Indexer(std::string_view text, std::vector<ResultLog::Entry>& entries, bool continuation)
+        : text_(text), entries_(entries), is_array_(continuation), depth_(continuation ? 1 : 0) {}
+
+    bool is_array() const { return is_array_; }
 
     void begin_array(std::size_t at) { open(Kind::Container, at, false); }
     void end_array(std::size_t after) { close(after); }
@@ -37,9 +44,9 @@ public:
         scalar(Kind::String, at);
         if (!in_entry_member())
             return;
-        auto span = ResultLog::Span{static_cast<std::size_t>(raw.data() - log_.text.data()),
-                                    raw.size(), escaped};
-        ResultLog::Entry& e = log_.entries.back();
+        auto span = ResultLog::Span{static_cast<std::size_t>(raw.data() - text_.data()), raw.size(),
+                                    escaped};
+        ResultLog::Entry& e = entries_.back();
         if (depth_ == 2 && member_[0] == Member::Timestamp) {
             e.has_timestamp = true;
             e.timestamp = span;
@@ -52,7 +59,7 @@ public:
     void boolean(bool v, std::size_t at) {
         scalar(Kind::Other, at);
         if (in_entry_member() && depth_ == 2 && member_[0] == Member::Correct)
-            log_.entries.back().correct =
+            entries_.back().correct =
                 v ? ResultLog::Entry::Correct::True : ResultLog::Entry::Correct::False;
     }
     void null(std::size_t at) { scalar(Kind::Other, at); }
@@ -61,25 +68,23 @@ private:
     enum class Kind { Container, String, Other };
     enum class Member { Other, Correct, Timestamp, WordData, Word };
 
-    bool in_entry_member() const {
-        return log_.is_array && depth_ >= 2 && log_.entries.back().is_object;
-    }
+    bool in_entry_member() const { return is_array_ && depth_ >= 2 && entries_.back().is_object; }
 
     // Called as any value begins, before the depth changes.
     void value_begins(Kind kind, bool is_object, std::size_t at) {
         if (depth_ == 0) {
-            log_.is_array = kind == Kind::Container && !is_object;
+            is_array_ = kind == Kind::Container && !is_object;
             return;
         }
-        if (!log_.is_array)
+        if (!is_array_)
             return;
         if (depth_ == 1) {
-            log_.entries.emplace_back();
-            log_.entries.back().is_object = is_object;
+            entries_.emplace_back();
+            entries_.back().is_object = is_object;
             return;
         }
-        if (depth_ == 2 && log_.entries.back().is_object) {
-            ResultLog::Entry& e = log_.entries.back();
+        if (depth_ == 2 && entries_.back().is_object) {
+            ResultLog::Entry& e = entries_.back();
             // A later duplicate key replaces what an earlier one said.
             if (member_[0] == Member::Correct)
                 e.correct = ResultLog::Entry::Correct::NotBoolean;
@@ -92,7 +97,7 @@ private:
                 in_word_data_ = is_object;
             }
         } else if (depth_ == 3 && in_word_data_ && member_[1] == Member::Word) {
-            log_.entries.back().has_word = false;
+            entries_.back().has_word = false;
         }
     }
     void scalar(Kind kind, std::size_t at) { value_begins(kind, false, at); }
@@ -105,13 +110,15 @@ private:
     void close(std::size_t after) {
         --depth_;
         if (depth_ == 2 && in_word_data_) {
-            log_.entries.back().word_data_end = after;
+            entries_.back().word_data_end = after;
             in_word_data_ = false;
         }
     }
 
-    ResultLog& log_;
-    int depth_ = 0;
+    std::string_view text_;
+    std::vector<ResultLog::Entry>& entries_;
+    bool is_array_;
+    int depth_;
     Member member_[2] = {Member::Other, Member::Other};
     bool in_word_data_ = false;
     std::string decoded_;
@@ -121,18 +128,46 @@ private:
 
 std::string ResultLog::decode(const Span& span) const {
     std::string out;
-    json::decode_string(std::string_view(text).substr(span.begin, span.length), span.escaped, out);
+    json::decode_string(text.substr(span.begin, span.length), span.escaped, out);
     return out;
 }
 
-bool read_result_log(std::string text, ResultLog& log, json::ParseError* error) {
-    log = ResultLog{};
-    log.text = std::move(text);
-    Indexer indexer(log);
-    if (!json::parse(log.text, indexer, error)) {
+namespace {
+
+bool index_log(ResultLog& log, json::ParseError* error) {
+    // A canonical entry takes a few hundred bytes; reserving for that spares the
+    // copies of a growing index without holding much more than it needs.
+    log.entries.reserve(log.text.size() / 256 + 1);
+    std::vector<ResultLog::Entry> second_half;
+    second_half.reserve(log.text.size() / 512 + 1);
+    Indexer first(log.text, log.entries, false);
+    Indexer second(log.text, second_half, true);
+    const json::Outcome outcome = json::parse_in_two(log.text, first, second, error);
+    if (outcome == json::Outcome::Invalid) {
         log.entries.clear();
         log.is_array = false;
         return false;
     }
+    log.is_array = first.is_array();
+    if (outcome == json::Outcome::Stopped)
+        log.entries.insert(log.entries.end(), second_half.begin(), second_half.end());
     return true;
+}
+
+} // namespace
+
+bool read_result_log(std::string text, ResultLog& log, json::ParseError* error) {
+    log = ResultLog{};
+    auto owned = std::make_shared<const std::string>(std::move(text));
+    log.text = *owned;
+    log.storage = std::move(owned);
+    return index_log(log, error);
+}
+
+bool read_result_log(file_io::FileText text, ResultLog& log, json::ParseError* error) {
+    log = ResultLog{};
+    auto owned = std::make_shared<const file_io::FileText>(std::move(text));
+    log.text = owned->view();
+    log.storage = std::move(owned);
+    return index_log(log, error);
 }

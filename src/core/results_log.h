@@ -4,10 +4,12 @@
 // Reading this way touches each byte once and keeps no tree of the whole history.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "file_io.h"
 #include "json_sax.h"
 
 struct ResultLog {
@@ -28,13 +30,19 @@ struct ResultLog {
         Span word;
     };
 
-    std::string text;
+    // The whole text of the file, valid for as long as the log (or a copy) lives.
+    std::string_view text;
     bool is_array = false; // whether the top-level value is an array
     std::vector<Entry> entries;
 
     // The decoded text of a span.
     std::string decode(const Span& span) const;
+
+    // Holds the memory behind `text`.
+    std::shared_ptr<const void> storage;
 };
 
 // Reads `text` into `log`. Returns false when the text is not JSON.
 bool read_result_log(std::string text, ResultLog& log, json::ParseError* error = nullptr);
+// The same for a file's text as read (or mapped) by file_io, without copying it.
+bool read_result_log(file_io::FileText text, ResultLog& log, json::ParseError* error = nullptr);

@@ -1,0 +1,38 @@
+#pragma once
+// Clocks, medians and child processes for the benchmarks.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+double median(std::vector<double> values);
+
+// Milliseconds that each of `runs` calls of `f` took.
+template <class F> std::vector<double> time_runs(int runs, F&& f) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        const auto stop = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+    }
+    return ms;
+}
+
+struct ChildResult {
+    int exit_code = -1; // -1 when the child did not exit normally
+    std::string out;    // what it wrote on its standard output
+    double wall_ms = 0; // from just before the start to its end
+};
+
+// Runs `argv` in `cwd` with `extra_env` (NAME=value) added to this environment;
+// its standard error goes nowhere.
+ChildResult run_child(const std::vector<std::string>& argv, const std::string& cwd = {},
+                      const std::vector<std::string>& extra_env = {});
+
+// Milliseconds of each number on a line like "1.5 2.25 3".
+std::vector<double> parse_times(const std::string& line);
+
+} // namespace bench

@@ -1,0 +1,70 @@
+// Whole-file reads that map large files, and replacement from several pieces.
+
+#include <QTest>
+
+#include <string>
+
+#include "file_io.h"
+#include "test_support.h"
+
+using test_support::read_file;
+using test_support::write_file;
+
+class FileTextTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reads_the_whole_file_data();
+    void reads_the_whole_file();
+    void tells_a_missing_file_from_an_unreadable_one();
+    void replaces_from_pieces();
+};
+
+void FileTextTest::reads_the_whole_file_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("small") << 100;
+    QTest::newRow("just below mapping") << 256 * 1024 - 1;
+    QTest::newRow("mapped") << 256 * 1024;
+    QTest::newRow("large, odd size") << 3 * 1024 * 1024 + 7;
+}
+
+void FileTextTest::reads_the_whole_file() {
+    QFETCH(int, size);
+    test_support::TempWorkDir dir;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+    write_file("f", bytes);
+    std::optional<file_io::FileText> text = file_io::read_text_if_exists("f");
+    QVERIFY(text);
+    // Moving keeps the content where the view points.
+    const file_io::FileText moved = std::move(*text);
+    QVERIFY(moved.view() == bytes);
+    QVERIFY(*file_io::read_if_exists("f") == bytes);
+}
+
+void FileTextTest::tells_a_missing_file_from_an_unreadable_one() {
+    test_support::TempWorkDir dir;
+    QVERIFY(!file_io::read_text_if_exists("missing"));
+    QVERIFY(!file_io::read_text_if_exists("missing/inside"));
+    write_file("plain", "x");
+    QVERIFY(!file_io::read_text_if_exists("plain/inside")); // a file where a folder should be
+    std::filesystem::create_directory("folder");
+    QVERIFY_THROWS_EXCEPTION(file_io::FileError, file_io::read_text_if_exists("folder"));
+}
+
+void FileTextTest::replaces_from_pieces() {
+    test_support::TempWorkDir dir;
+    write_file("f", "old");
+    const std::string big(300 * 1024, 'b');
+    file_io::replace("f", {"head ", big, "", " tail"});
+    QCOMPARE(read_file("f"), "head " + big + " tail");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("."))
+        ++entries;
+    QCOMPARE(entries, 1); // no temporary file left behind
+}
+
+QTEST_GUILESS_MAIN(FileTextTest)
+#include "file_text_test.moc"

@@ -1,0 +1,188 @@
+// The indented text form: any JSON text re-rendered byte for byte, and the check
+// that leaves a text already in that form as it is.
+
+#include <QTest>
+
+#include <string>
+
+#include "json_text.h"
+
+using namespace std::string_literals;
+
+class TextFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void renders_the_indented_form_data();
+    void renders_the_indented_form();
+    void rejects_what_is_not_json_data();
+    void rejects_what_is_not_json();
+    void finds_string_ends_at_every_offset_data();
+    void finds_string_ends_at_every_offset();
+    void skips_whitespace_runs_of_every_length();
+};
+
+void TextFormTest::renders_the_indented_form_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray entry = "[\n  {\n    \"word_data\": {\n      \"word\": \"plan\",\n"
+                             "      \"meaning\": \"計画\",\n      \"derivatives\": [\n"
+                             "        \"planner\",\n        \"planning\"\n      ],\n"
+                             "      \"example\": \"We plan to meet at noon.\",\n      \"rank\": 7\n"
+                             "    },\n    \"correct\": true,\n"
+                             "    \"timestamp\": \"2025-04-01T09:30:15.250000\"\n  }\n]";
+    QTest::newRow("already indented") << entry << entry;
+    QTest::newRow("compact") << QByteArray(R"([{"word_data":{"word":"plan","meaning":"計画",)"
+                                           R"("derivatives":["planner","planning"],"example":)"
+                                           R"("We plan to meet at noon.","rank":7},"correct":)"
+                                           R"(true,"timestamp":"2025-04-01T09:30:15.250000"}])")
+                             << entry;
+    QByteArray four = entry;
+    four.replace("\n  ", "\n    ");
+    QTest::newRow("four spaces a level") << four << entry;
+    QByteArray crlf = entry;
+    crlf.replace("\n", "\r\n");
+    QTest::newRow("CR LF line breaks") << crlf << entry;
+    QTest::newRow("trailing line break") << entry + "\n" << entry;
+    QTest::newRow("leading whitespace") << " \t\n" + entry << entry;
+    QTest::newRow("empty array") << QByteArray("[]") << QByteArray("[]");
+    QTest::newRow("empty array with space") << QByteArray("[ \n ]") << QByteArray("[]");
+    QTest::newRow("empty containers as values")
+        << QByteArray(R"([{"a":[ ],"b":{ }}])")
+        << QByteArray("[\n  {\n    \"a\": [],\n    \"b\": {}\n  }\n]");
+    QTest::newRow("escapes of plain characters")
+        << QByteArray(R"(["\u00e9\/\u0041\u8a08"])") << QByteArray("[\n  \"é/A計\"\n]");
+    QTest::newRow("escapes that stay") << QByteArray(R"(["\"\\\b\f\n\r\t\u0001\u001F"])")
+                                       << QByteArray(R"([)"
+                                                     "\n  "
+                                                     R"("\"\\\b\f\n\r\t\u0001\u001f")"
+                                                     "\n]");
+    QTest::newRow("DEL and solidus as themselves")
+        << QByteArray(R"(["\u007f/"])") << QByteArray("[\n  \"\x7f/\"\n]");
+    QTest::newRow("surrogate pair")
+        << QByteArray(R"(["\ud83d\ude00"])") << QByteArray("[\n  \"😀\"\n]");
+    QTest::newRow("numbers as written")
+        << QByteArray("[1,-0,1.50,1e5,2E-3,12345678901234567890]")
+        << QByteArray("[\n  1,\n  -0,\n  1.50,\n  1e5,\n  2E-3,\n  12345678901234567890\n]");
+    QTest::newRow("literals") << QByteArray("[true,false,null]")
+                              << QByteArray("[\n  true,\n  false,\n  null\n]");
+    QTest::newRow("top-level object")
+        << QByteArray(R"({"index": 3})") << QByteArray("{\n  \"index\": 3\n}");
+    QTest::newRow("top-level scalar") << QByteArray(" 5 ") << QByteArray("5");
+    QTest::newRow("space before colon")
+        << QByteArray("{\"a\" :1}") << QByteArray("{\n  \"a\": 1\n}");
+    QTest::newRow("two spaces after colon")
+        << QByteArray("{\"a\":  1}") << QByteArray("{\n  \"a\": 1\n}");
+    QTest::newRow("one space too few at the end")
+        << QByteArray("[\n  [\n    1\n ]\n]") << QByteArray("[\n  [\n    1\n  ]\n]");
+}
+
+void TextFormTest::renders_the_indented_form() {
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+    const std::string_view in(input.constData(), static_cast<std::size_t>(input.size()));
+    const std::string want = expected.toStdString();
+
+    std::string out;
+    QVERIFY(json::canonicalize(in, out));
+    QCOMPARE(out, want);
+
+    // A text in the form is left alone; any other is rendered in full.
+    std::string lazy;
+    bool unchanged = false;
+    QVERIFY(json::canonicalize_unless_canonical(in, lazy, unchanged));
+    QCOMPARE(unchanged, input == expected);
+    QCOMPARE(unchanged ? std::string(in) : lazy, want);
+    if (unchanged)
+        QVERIFY(lazy.empty());
+
+    std::string again;
+    QVERIFY(json::canonicalize_unless_canonical(want, again, unchanged));
+    QVERIFY(unchanged);
+}
+
+void TextFormTest::rejects_what_is_not_json_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("only whitespace") << QByteArray(" \n");
+    QTest::newRow("cut off") << QByteArray("[\n  {\n    \"a\": 1");
+    QTest::newRow("trailing comma") << QByteArray("[1,]");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[]");
+    QTest::newRow("control character") << QByteArray("[\"a\x01\"]");
+    QTest::newRow("lone continuation byte") << QByteArray("[\"\x80\"]");
+    QTest::newRow("overlong") << QByteArray("[\"\xC0\xAF\"]");
+    QTest::newRow("encoded surrogate") << QByteArray("[\"\xED\xA0\x80\"]");
+    QTest::newRow("cut multi-byte at end of string") << QByteArray("[\"\xE8\xA8\"]");
+    QTest::newRow("lone high surrogate escape") << QByteArray(R"(["\ud800"])");
+    QTest::newRow("lone low surrogate escape") << QByteArray(R"(["\udc00"])");
+    QTest::newRow("bad escape") << QByteArray(R"(["\x"])");
+    QTest::newRow("text after the value") << QByteArray("[] x");
+    QTest::newRow("leading zero") << QByteArray("[01]");
+    QTest::newRow("missing colon") << QByteArray("{\"a\" 1}");
+    QTest::newRow("vertical tab as whitespace") << QByteArray("[\v1]");
+    QTest::newRow("unterminated string") << QByteArray("[\"abcdefghijklmnopqrstuvwxyz");
+}
+
+void TextFormTest::rejects_what_is_not_json() {
+    QFETCH(QByteArray, input);
+    const std::string_view in(input.constData(), static_cast<std::size_t>(input.size()));
+    std::string out;
+    QVERIFY(!json::canonicalize(in, out));
+    bool unchanged = false;
+    std::string lazy;
+    QVERIFY(!json::canonicalize_unless_canonical(in, lazy, unchanged));
+}
+
+// Strings are scanned sixteen bytes at a time: a special byte must be found at any
+// offset within or across blocks, and a fault reported exactly where it lies.
+void TextFormTest::finds_string_ends_at_every_offset_data() {
+    QTest::addColumn<QByteArray>("body");    // what stands between the quotation marks
+    QTest::addColumn<QByteArray>("decoded"); // empty when the string is invalid
+    QTest::addColumn<int>("fault_at");       // offset of the fault in the whole text
+    for (int k = 0; k < 40; k += 3) {
+        const QByteArray pad(k, 'a');
+        const QByteArray tail(7, 'z');
+        QTest::addRow("quote escape at %d", k) << pad + "\\\"" + tail << pad + "\\\"" + tail << -1;
+        QTest::addRow("kanji at %d", k) << pad + "計" + tail << pad + "計" + tail << -1;
+        QTest::addRow("control at %d", k) << pad + "\t" + tail << QByteArray() << 2 + k;
+        QTest::addRow("bad byte at %d", k) << pad + "\xFF" + tail << QByteArray() << 2 + k;
+        QTest::addRow("end at %d", k) << pad << pad << -1;
+    }
+}
+
+void TextFormTest::finds_string_ends_at_every_offset() {
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, decoded);
+    QFETCH(int, fault_at);
+    const std::string text = std::string("[\"") + body.toStdString() + "\"]";
+    std::string out;
+    json::ParseError error;
+    const bool ok = json::canonicalize(text, out, &error);
+    QCOMPARE(ok, fault_at < 0);
+    if (ok)
+        QCOMPARE(out, std::string("[\n  \"") + decoded.toStdString() + "\"\n]");
+    else
+        QCOMPARE(static_cast<int>(error.offset), fault_at);
+}
+
+void TextFormTest::skips_whitespace_runs_of_every_length() {
+    const std::string kinds = " \n\r\t";
+    for (std::size_t n = 0; n < 40; ++n) {
+        std::string ws;
+        for (std::size_t i = 0; i < n; ++i)
+            ws += kinds[(i * 7 + n) % kinds.size()];
+        const std::string text = ws + "[" + ws + "1" + ws + "," + ws + "{" + ws + "\"k\"" + ws +
+                                 ":" + ws + "true" + ws + "}" + ws + "]" + ws;
+        std::string out;
+        QVERIFY2(json::canonicalize(text, out),
+                 (std::string("run of ") + std::to_string(n)).c_str());
+        QCOMPARE(out, "[\n  1,\n  {\n    \"k\": true\n  }\n]"s);
+        // A byte that is not JSON whitespace where a run begins is still found.
+        std::string bad = text;
+        bad.insert(bad.begin() + static_cast<std::ptrdiff_t>(n + 1), '\f');
+        QVERIFY(!json::canonicalize(bad, out));
+    }
+}
+
+QTEST_GUILESS_MAIN(TextFormTest)
+#include "text_form_test.moc"
