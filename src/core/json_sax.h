@@ -58,6 +58,12 @@ inline int hex_value(unsigned char c) {
 
 } // namespace detail
 
+// How deep arrays and objects may nest. Every file the program writes stays far
+// shallower (word records are read at most 256 deep); a deeper one is refused,
+// because its indented form grows with the square of its depth and would exhaust
+// memory when a log is re-rendered.
+inline constexpr std::size_t MAX_NESTING = 512;
+
 // Handler interface (all offsets are byte offsets into the text):
 //   begin_array(size_t at)  end_array(size_t after)
 //   begin_object(size_t at) end_object(size_t after)
@@ -211,6 +217,8 @@ template <class Handler> bool parse(std::string_view text, Handler& h, ParseErro
             const auto at = static_cast<std::size_t>(p - begin);
             switch (*p) {
             case '{':
+                if (stack.size() >= MAX_NESTING)
+                    return fail("nested too deep");
                 h.begin_object(at);
                 stack.push_back('{');
                 ++p;
@@ -225,6 +233,8 @@ template <class Handler> bool parse(std::string_view text, Handler& h, ParseErro
                 }
                 continue;
             case '[':
+                if (stack.size() >= MAX_NESTING)
+                    return fail("nested too deep");
                 h.begin_array(at);
                 stack.push_back('[');
                 ++p;
