@@ -3,7 +3,7 @@
 // that must hold after any interruption: it parses, is in the canonical text form,
 // and every entry is exactly an answer that the writer logs.
 
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -11,6 +11,19 @@
 
 #include "json_text.h"
 #include "writer_record.h"
+
+// "YYYY-MM-DDTHH:MM:SS", optionally followed by "." and six digits.
+inline bool is_timestamp(const std::string& t) {
+    const std::string form = "dddd-dd-ddTdd:dd:dd";
+    if (t.size() != form.size() && t.size() != form.size() + 7)
+        return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char want = i < form.size() ? form[i] : i == form.size() ? '.' : 'd';
+        if (want == 'd' ? !std::isdigit(static_cast<unsigned char>(t[i])) : t[i] != want)
+            return false;
+    }
+    return true;
+}
 
 struct LoggedAnswer {
     std::string prefix;
@@ -27,7 +40,6 @@ inline std::string read_logged_answers(const std::string& text,
     const auto log = nlohmann::ordered_json::parse(text, nullptr, false);
     if (!log.is_array())
         return "the results file does not hold an array";
-    static const std::regex stamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{6})?)");
     for (const auto& entry : log) {
         const std::string where = "entry " + std::to_string(answers.size());
         if (!entry.is_object() || entry.size() != 3 || entry.begin().key() != "word_data" ||
@@ -46,8 +58,7 @@ inline std::string read_logged_answers(const std::string& text,
             return where + " (" + w + ") has a changed word record";
         if (entry["correct"] != writer_record::correct(a.number))
             return where + " (" + w + ") has the wrong grade";
-        if (!entry["timestamp"].is_string() ||
-            !std::regex_match(entry["timestamp"].get<std::string>(), stamp))
+        if (!entry["timestamp"].is_string() || !is_timestamp(entry["timestamp"].get<std::string>()))
             return where + " (" + w + ") has a malformed timestamp";
         answers.push_back(std::move(a));
     }

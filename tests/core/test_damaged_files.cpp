@@ -66,14 +66,15 @@ ordered_json two_entries() {
     return log;
 }
 
-void add_cut_offs(const std::string& what, const std::string& text, bool with_expectation,
-                  auto expectation) {
-    for (std::size_t n = 0; n < text.size(); ++n) {
-        auto& row = QTest::addRow("%s cut off after %zu bytes", what.c_str(), n)
-                    << text.substr(0, n);
-        if (with_expectation)
-            expectation(row);
-    }
+// Every proper prefix of `text`, each row finished by `expectation`.
+void add_cut_offs(const std::string& what, const std::string& text, auto expectation) {
+    for (std::size_t n = 0; n < text.size(); ++n)
+        expectation(QTest::addRow("%s cut off after %zu bytes", what.c_str(), n)
+                    << text.substr(0, n));
+}
+
+std::string in_a_string(const std::string& bytes) {
+    return "[\"a" + bytes + "\"]";
 }
 
 // Text that is not JSON, or not the JSON a study record file may hold, in ways
@@ -87,24 +88,12 @@ std::vector<std::pair<const char*, std::string>> broken_texts(const std::string&
         {"text after the value", valid + " x"},
         {"two values", valid + valid},
         {"a comment", valid + " // done"},
-        {"invalid UTF-8: lone continuation byte", R"(["a)"
-                                                  "\x80"
-                                                  R"("])"},
-        {"invalid UTF-8: overlong form", R"(["a)"
-                                         "\xC0\xAF"
-                                         R"("])"},
-        {"invalid UTF-8: encoded surrogate", R"(["a)"
-                                             "\xED\xA0\x80"
-                                             R"("])"},
-        {"invalid UTF-8: cut-off sequence", R"(["a)"
-                                            "\xE6\x84"
-                                            R"("])"},
-        {"invalid UTF-8: byte FF", R"(["a)"
-                                   "\xFF"
-                                   R"("])"},
-        {"invalid UTF-8: above U+10FFFF", R"(["a)"
-                                          "\xF4\x90\x80\x80"
-                                          R"("])"},
+        {"invalid UTF-8: lone continuation byte", in_a_string("\x80")},
+        {"invalid UTF-8: overlong form", in_a_string("\xC0\xAF")},
+        {"invalid UTF-8: encoded surrogate", in_a_string("\xED\xA0\x80")},
+        {"invalid UTF-8: cut-off sequence", in_a_string("\xE6\x84")},
+        {"invalid UTF-8: byte FF", in_a_string("\xFF")},
+        {"invalid UTF-8: above U+10FFFF", in_a_string("\xF4\x90\x80\x80")},
         {"invalid UTF-8 outside a string", "[\xE3\x80\x80]"},
         {"raw NUL in a string", std::string("[\"a\0b\"]", 7)},
         {"raw line break in a string", "[\"a\nb\"]"},
@@ -168,7 +157,7 @@ void TestDamagedFiles::wordList_data() {
 
     for (const auto& [what, text] : broken_texts(valid))
         QTest::newRow(what) << text << -1;
-    add_cut_offs("word list", valid, true, [](QTestData& row) { row << -1; });
+    add_cut_offs("word list", valid, [](QTestData& row) { row << -1; });
     QTest::newRow("a folder") << A_FOLDER << -1;
     QTest::newRow("top level object") << std::string(R"({"word": "plan"})") << -1;
     QTest::newRow("top level text") << std::string(R"("plan")") << -1;
@@ -276,7 +265,7 @@ void TestDamagedFiles::progress_data() {
 
     for (const auto& [what, text] : broken_texts(valid))
         QTest::newRow(what) << text << 0LL << true;
-    add_cut_offs("progress", valid, true, [](QTestData& row) { row << 0LL << true; });
+    add_cut_offs("progress", valid, [](QTestData& row) { row << 0LL << true; });
     QTest::newRow("a folder") << A_FOLDER << 0LL << true;
     QTest::newRow("top level array") << std::string("[12]") << 0LL << true;
     QTest::newRow("top level number") << std::string("12") << 0LL << true;
@@ -363,7 +352,7 @@ void TestDamagedFiles::results_data() {
 
     for (const auto& [what, text] : broken_texts(valid))
         QTest::newRow(what) << text << true << none;
-    add_cut_offs("results", valid, true, [none](QTestData& row) { row << true << none; });
+    add_cut_offs("results", valid, [none](QTestData& row) { row << true << none; });
     QTest::newRow("a folder") << A_FOLDER << true << none;
     // Its indented form would need gigabytes; refused rather than re-rendered.
     QTest::newRow("nested 100000 deep") << entry_with(R"("n": )" + nested(100000)) << true << none;

@@ -19,10 +19,13 @@ using namespace test_support;
 
 namespace {
 
+// A writer killed as it starts may not have made the data folder yet.
 int count_temporaries(const std::string& prefix) {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(data_manager::DATA_FOLDER))
-        if (e.path().filename().string().starts_with(prefix))
+    std::error_code ec;
+    for (fs::directory_iterator it(data_manager::DATA_FOLDER, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->path().filename().string().starts_with(prefix))
             ++n;
     return n;
 }
@@ -47,8 +50,7 @@ void TestResultsDurability::killedAtAnyMoment_keepsEveryLoggedAnswer() {
     constexpr long MAX_DELAY_US = 20000;
 
     TempWorkDir dir;
-    const unsigned seed = std::random_device{}();
-    std::mt19937 rng(seed);
+    std::mt19937 rng(std::random_device{}());
     std::uniform_int_distribution<long> delay_us(0, MAX_DELAY_US);
 
     long long in_file = 0; // answers the results file holds
@@ -87,17 +89,18 @@ void TestResultsDurability::killedAtAnyMoment_keepsEveryLoggedAnswer() {
             ++in_flight_landed;
         in_file = n;
     }
-    qInfo("kills survived: %d (seed %u); killed mid-write: %d; in-flight answer already in the "
+    qInfo("kills survived: %d; killed mid-write: %d; in-flight answer already in the "
           "file: %d; answers logged: %lld; answers lost: 0",
-          KILLS, seed, mid_write, in_flight_landed, in_file);
+          KILLS, mid_write, in_flight_landed, in_file);
     QVERIFY2(mid_write > 0, "no kill landed while the results file was being written");
     QVERIFY(in_file > 0);
 
     // A later start is not disturbed by what the kills left, and clears it away.
     QVERIFY(!data_manager::load_recent_incorrect_words().empty());
-    data_manager::save_result(writer_record::record("w", in_file), true);
+    data_manager::save_result(writer_record::record("w", in_file), writer_record::correct(in_file));
     QCOMPARE(count_temporaries(RESULTS_TEMP), 0);
-    QVERIFY(read_logged_answers(read_file(data_manager::RESULTS_FILE), answers).empty());
+    const std::string error = read_logged_answers(read_file(data_manager::RESULTS_FILE), answers);
+    QVERIFY2(error.empty(), error.c_str());
     QCOMPARE(static_cast<long long>(answers.size()), in_file + 1);
 }
 

@@ -93,7 +93,8 @@ void TestWriteFailure::check(bool results) {
 
     auto write = [&] {
         if (results)
-            data_manager::save_result(writer_record::record("w", OLD_ANSWERS), true);
+            data_manager::save_result(writer_record::record("w", OLD_ANSWERS),
+                                      writer_record::correct(OLD_ANSWERS));
         else
             data_manager::save_progress(NEW_INDEX);
     };
