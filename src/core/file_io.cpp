@@ -33,16 +33,6 @@ private:
     int fd_;
 };
 
-std::filesystem::path folder_of(const std::filesystem::path& path) {
-    return path.has_parent_path() ? path.parent_path() : ".";
-}
-
-// ".<name>." followed by the six characters mkostemp puts in place of XXXXXX.
-std::string temporary_prefix(const std::filesystem::path& path) {
-    return "." + path.filename().string() + ".";
-}
-constexpr std::size_t TEMPORARY_SUFFIX = 6;
-
 mode_t new_file_mode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -84,8 +74,8 @@ std::optional<std::string> read_if_exists(const std::filesystem::path& path) {
 }
 
 void replace(const std::filesystem::path& path, std::string_view content) {
-    const std::filesystem::path dir = folder_of(path);
-    std::string tmp = (dir / (temporary_prefix(path) + "XXXXXX")).string();
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+    std::string tmp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
     Fd fd(::mkostemp(tmp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         fail("cannot create a temporary file for", path, errno);
@@ -123,19 +113,6 @@ void replace(const std::filesystem::path& path, std::string_view content) {
         ::fsync(dfd.get());
 }
 
-void remove_stale_temporaries(const std::filesystem::path& path) {
-    const std::string prefix = temporary_prefix(path);
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder_of(path), ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + TEMPORARY_SUFFIX && name.starts_with(prefix)) {
-            std::error_code ignored;
-            std::filesystem::remove(it->path(), ignored);
-        }
-    }
-}
-
 Lock::Lock(const std::filesystem::path& path) {
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0)
@@ -152,6 +129,21 @@ Lock::Lock(const std::filesystem::path& path) {
 Lock::~Lock() {
     if (fd_ >= 0)
         ::close(fd_); // closing releases the lock
+}
+
+void remove_stale_temporaries(const std::filesystem::path& path) {
+    // replace() names them ".<name>." plus the six characters mkostemp chooses.
+    const std::string prefix = "." + path.filename().string() + ".";
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
 }
 
 } // namespace file_io

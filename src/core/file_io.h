@@ -26,11 +26,6 @@ std::optional<std::string> read_if_exists(const std::filesystem::path& path);
 // the temporary file is removed, and FileError is thrown.
 void replace(const std::filesystem::path& path, std::string_view content);
 
-// Removes the temporary files that replace(path) left behind when a program ended
-// part-way. Only safe while holding a lock that every replace of `path` takes, so
-// that no temporary file found is still being written. Failures are ignored.
-void remove_stale_temporaries(const std::filesystem::path& path);
-
 // Holds an exclusive advisory lock on `path` (created when missing) for its
 // lifetime, so that running programs take turns at a read-modify-write.
 class Lock {
@@ -43,5 +38,10 @@ public:
 private:
     int fd_ = -1;
 };
+
+// Removes the temporary files that replace(path) left behind when a program ended
+// part-way. Only safe while holding a lock that every replace of `path` takes, so
+// that no temporary file found is still being written. Failures are ignored.
+void remove_stale_temporaries(const std::filesystem::path& path);
 
 } // namespace file_io
