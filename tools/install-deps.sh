@@ -4,6 +4,7 @@
 set -euo pipefail
 packages=(
     g++ cmake make clang-format
+    clang libclang-rt-14-dev
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
     nlohmann-json3-dev
     fonts-liberation fonts-noto-cjk fonts-noto-color-emoji

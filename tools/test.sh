@@ -7,3 +7,7 @@ build="$src/build-test"
 cmake -S "$src" -B "$build" -DPELMORA_BUILD_TESTS=ON
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# The fuzzers for a minute each, then the whole suite again under AddressSanitizer
+# and UndefinedBehaviorSanitizer.
+"$src/tools/fuzz.sh"
+"$src/tools/test-sanitizers.sh"

@@ -205,6 +205,9 @@ void save_result(const WordRecord& word_data, bool correct) {
         // Two running programs must not both read the old log and each drop the
         // other's entry.
         file_io::Lock lock(LOCK_FILE);
+        // Every temporary results file is made under this lock, so any left now is
+        // from a program that ended part-way through a write.
+        file_io::remove_stale_temporaries(RESULTS_FILE);
         const std::optional<file_io::FileText> old = file_io::read_text_if_exists(RESULTS_FILE);
         std::string rendered; // only when the old text is not in the indented form
         std::string_view log_text = "[]";

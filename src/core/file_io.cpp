@@ -212,4 +212,19 @@ Lock::~Lock() {
         ::close(fd_); // closing releases the lock
 }
 
+void remove_stale_temporaries(const std::filesystem::path& path) {
+    // replace() names them ".<name>." plus the six characters mkostemp chooses.
+    const std::string prefix = "." + path.filename().string() + ".";
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
+}
+
 } // namespace file_io

@@ -75,4 +75,9 @@ private:
     int fd_ = -1;
 };
 
+// Removes the temporary files that replace(path) left behind when a program ended
+// part-way. Only safe while holding a lock that every replace of `path` takes, so
+// that no temporary file found is still being written. Failures are ignored.
+void remove_stale_temporaries(const std::filesystem::path& path);
+
 } // namespace file_io

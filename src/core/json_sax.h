@@ -161,6 +161,12 @@ enum class Outcome {
 // A parse stops at `stop` only when it finds an element of the top-level array
 // there; reaching `stop` in any other state, it reads on to the end, so a wrong
 // guess costs time but never changes the outcome.
+// How deep arrays and objects may nest. Every file the program writes stays far
+// shallower (word records are read at most 256 deep); a deeper one is refused,
+// because its indented form grows with the square of its depth and would exhaust
+// memory when a log is re-rendered.
+inline constexpr std::size_t MAX_NESTING = 512;
+
 struct Part {
     std::size_t from = 0;
     std::size_t stop = std::string_view::npos;
@@ -284,6 +290,8 @@ value:
         goto after_value;
     }
     case '{':
+        if (stack.size() >= MAX_NESTING)
+            return invalid("nested too deep");
         h.begin_object(static_cast<std::size_t>(p - begin));
         stack.push_back('{');
         ++p;
@@ -296,6 +304,8 @@ value:
         }
         goto key;
     case '[':
+        if (stack.size() >= MAX_NESTING)
+            return invalid("nested too deep");
         h.begin_array(static_cast<std::size_t>(p - begin));
         stack.push_back('[');
         ++p;

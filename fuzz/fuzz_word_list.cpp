@@ -1,0 +1,86 @@
+// The word list loader on any file content: no crash and no sanitizer report; it
+// returns either records that are all well-formed word records, held whole and in
+// file order, or an empty list with exactly one error message (none for an empty
+// array); a list of well-formed records that nlohmann reads is always loaded.
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data_manager.h"
+#include "fuzz_check.h"
+#include "json_events.h"
+#include "notices.h"
+
+namespace {
+
+int errors_shown = 0;
+
+bool is_word_record(const nlohmann::ordered_json& r) {
+    auto text = [&](const char* key) {
+        const auto it = r.find(key);
+        return it != r.end() && it->is_string();
+    };
+    if (!r.is_object() || !text("word") || !text("meaning") || !text("example"))
+        return false;
+    const auto d = r.find("derivatives");
+    if (d == r.end() || !d->is_array())
+        return false;
+    for (const auto& item : *d)
+        if (!item.is_string())
+            return false;
+    const auto rank = r.find("rank");
+    return rank == r.end() || rank->is_number_integer() || rank->is_string();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string dir = (std::filesystem::temp_directory_path() / "pelmora-fuzz-XXXXXX").string();
+    if (!::mkdtemp(dir.data()))
+        std::abort();
+    data_manager::set_resource_folder(dir);
+    notices::set_handler([](notices::Kind kind, const std::string&, const std::string&) {
+        FUZZ_CHECK(kind == notices::Kind::Error, "a damaged word list gave a non-error notice");
+        ++errors_shown;
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::ofstream(data_manager::get_resource_path(data_manager::WORDS_FILE),
+                  std::ios::binary | std::ios::trunc)
+        << text;
+    errors_shown = 0;
+    const data_manager::WordList words = data_manager::load_words();
+
+    std::vector<std::string> theirs;
+    const bool they_accept = nlohmann_reads(text, 64, theirs);
+    if (words.empty()) {
+        const bool empty_array = they_accept && theirs.size() == 2 && theirs[0] == "[";
+        FUZZ_CHECK(errors_shown == (empty_array ? 0 : 1),
+                   "an unusable word list was not reported exactly once");
+        if (they_accept && !empty_array) {
+            const auto parsed = nlohmann::ordered_json::parse(text);
+            bool all_records = parsed.is_array();
+            for (const auto& r : parsed)
+                all_records = all_records && is_word_record(r);
+            FUZZ_CHECK(!all_records, "a list of well-formed word records was refused");
+        }
+        return 0;
+    }
+    FUZZ_CHECK(errors_shown == 0, "a loaded word list was reported as an error");
+    for (const auto& w : words)
+        FUZZ_CHECK(is_word_record(w), "a record without the word record's fields was loaded");
+    if (they_accept) {
+        const auto parsed = nlohmann::ordered_json::parse(text);
+        FUZZ_CHECK(parsed.size() == words.size(), "records were lost or added");
+        for (std::size_t i = 0; i < words.size(); ++i)
+            FUZZ_CHECK(words[i] == parsed[i], "a loaded record differs from the file");
+    }
+    return 0;
+}

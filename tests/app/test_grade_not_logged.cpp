@@ -1,0 +1,125 @@
+// When an answer cannot be logged (the disk is full, a file-size limit, a read-only
+// data folder, a results file that cannot be parsed), the normal window says so,
+// does not show the grade as logged, and leaves both study record files as they
+// were; once the cause is gone the same grade can be logged.
+
+#include <filesystem>
+#include <memory>
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include "data_manager.h"
+#include "quiz_app.h"
+#include "test_support.h"
+#include "write_fault.h"
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+namespace {
+
+data_manager::WordRecord word(int k) {
+    data_manager::WordRecord r = data_manager::WordRecord::object();
+    r["word"] = "word" + std::to_string(k);
+    r["meaning"] = "意味";
+    r["derivatives"] = data_manager::WordRecord::array();
+    r["example"] = "An example.";
+    r["rank"] = k;
+    return r;
+}
+
+std::string word_list_text() {
+    data_manager::WordRecord list = data_manager::WordRecord::array();
+    for (int k = 0; k < 3; ++k)
+        list.push_back(word(k));
+    return list.dump();
+}
+
+// No fault of the disk: the results file itself is damaged.
+constexpr int DAMAGED = -1;
+
+} // namespace
+
+class TestGradeNotLogged : public QObject {
+    Q_OBJECT
+
+private slots:
+    void grade_whenLogFails_isNotShownAsLogged_data();
+    void grade_whenLogFails_isNotShownAsLogged();
+};
+
+void TestGradeNotLogged::grade_whenLogFails_isNotShownAsLogged_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<std::string>("damaged_results");
+    QTest::newRow("file-size limit") << int(WriteFault::SizeLimit) << std::string();
+    QTest::newRow("full disk") << int(WriteFault::FullDisk) << std::string();
+    QTest::newRow("read-only data folder") << int(WriteFault::ReadOnly) << std::string();
+    QTest::newRow("results file cut off") << DAMAGED << std::string("[\n  {\n    \"word_data\": {");
+    QTest::newRow("results file holds an object") << DAMAGED << std::string("{}");
+}
+
+void TestGradeNotLogged::grade_whenLogFails_isNotShownAsLogged() {
+    QFETCH(int, kind);
+    QFETCH(std::string, damaged_results);
+    TempWorkDir dir;
+    data_manager::set_resource_folder(dir.path());
+    write_file(data_manager::WORDS_FILE, word_list_text());
+    std::unique_ptr<WriteFault> fault;
+    if (kind != DAMAGED) {
+        fault = std::make_unique<WriteFault>(static_cast<WriteFault::Kind>(kind));
+        if (!fault->prepare(data_manager::DATA_FOLDER))
+            QSKIP("this process may not mount a filesystem of its own");
+    }
+    for (int k = 0; k < 30; ++k)
+        data_manager::save_result(word(k % 3), k % 2 == 0);
+    data_manager::save_progress(1);
+    if (kind == DAMAGED)
+        write_file(data_manager::RESULTS_FILE, damaged_results);
+    const std::string old_results = read_file(data_manager::RESULTS_FILE);
+    const std::string old_progress = read_file(data_manager::PROGRESS_FILE);
+
+    NoticeRecorder notices;
+    auto root = std::unique_ptr<QWidget>(make_root());
+    auto* app = new QuizApp(root.get(), data_manager::load_words());
+    root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+    QTest::mouseClick(app->show_answer_btn, Qt::LeftButton);
+    QVERIFY(app->correct_btn->isEnabled());
+
+    QSignalSpy clicks(app->correct_btn, &QPushButton::clicked);
+    if (fault)
+        QVERIFY(fault->begin(old_results.size() / 2));
+    QTest::mouseClick(app->correct_btn, Qt::LeftButton);
+    if (fault)
+        fault->end();
+
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(notices.shown.size(), std::size_t{1});
+    QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+    QCOMPARE(notices.shown[0].title, std::string("エラー"));
+    QVERIFY(!notices.shown[0].text.empty());
+    // Still waiting for a grade: nothing says this one was logged.
+    QVERIFY(app->correct_btn->isEnabled());
+    QVERIFY(app->incorrect_btn->isEnabled());
+    QVERIFY(!app->next_btn->isEnabled());
+    QCOMPARE(read_file(data_manager::RESULTS_FILE), old_results);
+    QCOMPARE(read_file(data_manager::PROGRESS_FILE), old_progress);
+    for (const auto& e : fs::directory_iterator(data_manager::DATA_FOLDER))
+        QVERIFY2(!e.path().filename().string().starts_with(".quiz_results.json."),
+                 "a temporary file was left behind");
+
+    if (kind == DAMAGED)
+        return; // only the learner can repair the file; it stays refused
+    QTest::mouseClick(app->correct_btn, Qt::LeftButton);
+    QCOMPARE(notices.shown.size(), std::size_t{1});
+    QVERIFY(app->next_btn->isEnabled());
+    QVERIFY(!app->correct_btn->isEnabled());
+    QCOMPARE(data_manager::load_progress(), 2LL);
+    QVERIFY(read_file(data_manager::RESULTS_FILE).size() > old_results.size());
+}
+
+QTEST_MAIN(TestGradeNotLogged)
+#include "test_grade_not_logged.moc"

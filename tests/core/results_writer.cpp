@@ -1,0 +1,42 @@
+// Appends answers to the results file in a loop, as a running program does, and
+// acknowledges each one on standard output once save_result has returned. Tests
+// kill it at random moments or run two at once.
+//
+// usage: results_writer <working directory> <word prefix> <first number> <count>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "data_manager.h"
+#include "writer_record.h"
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s DIR PREFIX FIRST COUNT\n", argv[0]);
+        return 2;
+    }
+    if (::chdir(argv[1]) != 0) {
+        std::perror(argv[1]);
+        return 2;
+    }
+    const std::string prefix = argv[2];
+    const long long first = std::atoll(argv[3]);
+    const long long count = std::atoll(argv[4]);
+    for (long long k = first; k < first + count; ++k) {
+        try {
+            data_manager::save_result(writer_record::record(prefix, k), writer_record::correct(k));
+        } catch (const StudyError& e) {
+            std::fprintf(stderr, "entry %lld not logged: %s\n", k, e.what());
+            return 1;
+        }
+        // One write per acknowledgement, unbuffered, so that what the reader sees
+        // is exactly what has been logged.
+        const std::string ack = std::to_string(k) + "\n";
+        if (::write(STDOUT_FILENO, ack.data(), ack.size()) != static_cast<ssize_t>(ack.size()))
+            return 1;
+    }
+    return 0;
+}

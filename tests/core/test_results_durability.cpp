@@ -1,0 +1,159 @@
+// The results file survives the program being killed at any moment, keeps the
+// answers of two programs that log at the same time, and is not disturbed by the
+// temporary files that a killed program leaves behind.
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+
+#include <QTest>
+
+#include "data_manager.h"
+#include "results_check.h"
+#include "test_support.h"
+#include "writer_process.h"
+#include "writer_record.h"
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+namespace {
+
+// A writer killed as it starts may not have made the data folder yet.
+int count_temporaries(const std::string& prefix) {
+    int n = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(data_manager::DATA_FOLDER, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->path().filename().string().starts_with(prefix))
+            ++n;
+    return n;
+}
+
+const std::string RESULTS_TEMP = ".quiz_results.json.";
+
+} // namespace
+
+class TestResultsDurability : public QObject {
+    Q_OBJECT
+
+private slots:
+    void killedAtAnyMoment_keepsEveryLoggedAnswer();
+    void staleTemporaryFiles_areRemovedAndIgnored();
+    void twoWritersAtOnce_keepEveryAnswerOnce();
+};
+
+void TestResultsDurability::killedAtAnyMoment_keepsEveryLoggedAnswer() {
+    constexpr int KILLS = 250;
+    // The writer needs a few milliseconds to start and a few per answer; kills spread
+    // over this span land before, inside and between the writes.
+    constexpr long MAX_DELAY_US = 20000;
+
+    TempWorkDir dir;
+    std::mt19937 rng(std::random_device{}());
+    std::uniform_int_distribution<long> delay_us(0, MAX_DELAY_US);
+
+    long long in_file = 0; // answers the results file holds
+    int mid_write = 0, in_flight_landed = 0;
+    std::vector<LoggedAnswer> answers;
+    for (int kill = 0; kill < KILLS; ++kill) {
+        WriterProcess writer(dir.path().string(), "w", in_file, 1000000);
+        QVERIFY(writer.started());
+        QVERIFY2(writer.collect_for(std::chrono::microseconds(delay_us(rng))),
+                 "the writer stopped before it was killed");
+        writer.kill_now();
+        QVERIFY(writer.acks_in_order());
+        const long long acknowledged = in_file + writer.acknowledged();
+
+        if (count_temporaries(RESULTS_TEMP) > 0)
+            ++mid_write;
+        if (!fs::exists(data_manager::RESULTS_FILE)) {
+            QVERIFY2(acknowledged == 0, "answers were acknowledged but no results file exists");
+            continue;
+        }
+        const std::string error =
+            read_logged_answers(read_file(data_manager::RESULTS_FILE), answers);
+        QVERIFY2(error.empty(), (error + " after kill " + std::to_string(kill)).c_str());
+        const auto n = static_cast<long long>(answers.size());
+        // Every acknowledged answer is there; the one being written may be too.
+        QVERIFY2(n == acknowledged || n == acknowledged + 1,
+                 qPrintable(QStringLiteral("kill %1: %2 answers in the file, %3 acknowledged")
+                                .arg(kill)
+                                .arg(n)
+                                .arg(acknowledged)));
+        for (long long i = 0; i < n; ++i) {
+            QCOMPARE(answers[i].prefix, std::string("w"));
+            QCOMPARE(answers[i].number, i);
+        }
+        if (n == acknowledged + 1)
+            ++in_flight_landed;
+        in_file = n;
+    }
+    qInfo("kills survived: %d; killed mid-write: %d; in-flight answer already in the "
+          "file: %d; answers logged: %lld; answers lost: 0",
+          KILLS, mid_write, in_flight_landed, in_file);
+    QVERIFY2(mid_write > 0, "no kill landed while the results file was being written");
+    QVERIFY(in_file > 0);
+
+    // A later start is not disturbed by what the kills left, and clears it away.
+    QVERIFY(!data_manager::load_recent_incorrect_words().empty());
+    data_manager::save_result(writer_record::record("w", in_file), writer_record::correct(in_file));
+    QCOMPARE(count_temporaries(RESULTS_TEMP), 0);
+    const std::string error = read_logged_answers(read_file(data_manager::RESULTS_FILE), answers);
+    QVERIFY2(error.empty(), error.c_str());
+    QCOMPARE(static_cast<long long>(answers.size()), in_file + 1);
+}
+
+void TestResultsDurability::staleTemporaryFiles_areRemovedAndIgnored() {
+    TempWorkDir dir;
+    data_manager::save_result(writer_record::record("w", 0), writer_record::correct(0));
+    const fs::path folder = data_manager::DATA_FOLDER;
+    write_file(folder / ".quiz_results.json.Ab12Cd", "[\n  {\n    \"word_da");
+    write_file(folder / ".quiz_results.json.notmine", "kept");
+    write_file(folder / ".progress.json.Ab12Cd", "{\"ind");
+
+    QCOMPARE(data_manager::load_recent_incorrect_words().size(), std::size_t{1});
+    QCOMPARE(data_manager::load_progress(), 0LL);
+    data_manager::save_result(writer_record::record("w", 1), writer_record::correct(1));
+
+    QVERIFY(!fs::exists(folder / ".quiz_results.json.Ab12Cd"));
+    QVERIFY(fs::exists(folder / ".quiz_results.json.notmine"));
+    QVERIFY(fs::exists(folder / ".progress.json.Ab12Cd"));
+    std::vector<LoggedAnswer> answers;
+    QVERIFY(read_logged_answers(read_file(data_manager::RESULTS_FILE), answers).empty());
+    QCOMPARE(answers.size(), std::size_t{2});
+}
+
+void TestResultsDurability::twoWritersAtOnce_keepEveryAnswerOnce() {
+    constexpr long long EACH = 500;
+    TempWorkDir dir;
+    WriterProcess a(dir.path().string(), "a", 0, EACH);
+    WriterProcess b(dir.path().string(), "b", 0, EACH);
+    QVERIFY(a.started() && b.started());
+    QCOMPARE(a.wait(), 0);
+    QCOMPARE(b.wait(), 0);
+    QCOMPARE(a.acknowledged(), EACH);
+    QCOMPARE(b.acknowledged(), EACH);
+
+    std::vector<LoggedAnswer> answers;
+    const std::string error = read_logged_answers(read_file(data_manager::RESULTS_FILE), answers);
+    QVERIFY2(error.empty(), error.c_str());
+    QCOMPARE(static_cast<long long>(answers.size()), 2 * EACH);
+    // Each program's answers appear once each, in the order it logged them.
+    long long next_a = 0, next_b = 0;
+    int switches = 0;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        long long& next = answers[i].prefix == "a" ? next_a : next_b;
+        QCOMPARE(answers[i].number, next);
+        ++next;
+        if (i > 0 && answers[i].prefix != answers[i - 1].prefix)
+            ++switches;
+    }
+    QCOMPARE(next_a, EACH);
+    QCOMPARE(next_b, EACH);
+    qInfo("two writers: %lld answers, each once; the writers took turns %d times", 2 * EACH,
+          switches);
+}
+
+QTEST_GUILESS_MAIN(TestResultsDurability)
+#include "test_results_durability.moc"

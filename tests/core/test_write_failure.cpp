@@ -1,0 +1,129 @@
+// A write that fails part-way (a file-size limit, a full disk, a read-only folder)
+// leaves the previous file byte for byte, reports the failure, leaves no temporary
+// file behind, and the same call succeeds once the cause is gone.
+
+#include <filesystem>
+
+#include <QTest>
+
+#include "data_manager.h"
+#include "results_check.h"
+#include "test_support.h"
+#include "write_fault.h"
+#include "writer_record.h"
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+namespace {
+
+// How far a write gets before it fails, measured on the file being replaced.
+enum Reach { Nothing, OneByte, Half, AllOfTheOldSize };
+
+std::size_t reach_bytes(Reach reach, std::size_t old_size) {
+    switch (reach) {
+    case Nothing:
+        return 0;
+    case OneByte:
+        return 1;
+    case Half:
+        return old_size / 2;
+    case AllOfTheOldSize:
+        return old_size;
+    }
+    return 0;
+}
+
+bool temporaries_left() {
+    for (const auto& e : fs::directory_iterator(data_manager::DATA_FOLDER)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with(".quiz_results.json.") || name.starts_with(".progress.json."))
+            return true;
+    }
+    return false;
+}
+
+constexpr long long OLD_ANSWERS = 40;
+constexpr long long OLD_INDEX = 12;
+constexpr long long NEW_INDEX = 123; // one digit longer, so the new text is the longer one
+
+} // namespace
+
+class TestWriteFailure : public QObject {
+    Q_OBJECT
+
+private slots:
+    void saveResult_failsPartWay_keepsOldFile_data() { faults(); }
+    void saveResult_failsPartWay_keepsOldFile() { check(true); }
+    void saveProgress_failsPartWay_keepsOldFile_data() { faults(); }
+    void saveProgress_failsPartWay_keepsOldFile() { check(false); }
+
+private:
+    void faults();
+    void check(bool results);
+};
+
+void TestWriteFailure::faults() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("reach");
+    QTest::newRow("file-size limit, nothing written") << int(WriteFault::SizeLimit) << int(Nothing);
+    QTest::newRow("file-size limit, one byte written")
+        << int(WriteFault::SizeLimit) << int(OneByte);
+    QTest::newRow("file-size limit, half written") << int(WriteFault::SizeLimit) << int(Half);
+    QTest::newRow("file-size limit, all but the end written")
+        << int(WriteFault::SizeLimit) << int(AllOfTheOldSize);
+    QTest::newRow("full disk, nothing fits") << int(WriteFault::FullDisk) << int(Nothing);
+    QTest::newRow("full disk, half fits") << int(WriteFault::FullDisk) << int(Half);
+    QTest::newRow("read-only folder") << int(WriteFault::ReadOnly) << int(Nothing);
+}
+
+void TestWriteFailure::check(bool results) {
+    QFETCH(int, kind);
+    QFETCH(int, reach);
+    TempWorkDir dir;
+    WriteFault fault(static_cast<WriteFault::Kind>(kind));
+    if (!fault.prepare(data_manager::DATA_FOLDER))
+        QSKIP("this process may not mount a filesystem of its own");
+    for (long long k = 0; k < OLD_ANSWERS; ++k)
+        data_manager::save_result(writer_record::record("w", k), writer_record::correct(k));
+    data_manager::save_progress(OLD_INDEX);
+    const std::string old_results = read_file(data_manager::RESULTS_FILE);
+    const std::string old_progress = read_file(data_manager::PROGRESS_FILE);
+    const std::size_t old_size = results ? old_results.size() : old_progress.size();
+
+    auto write = [&] {
+        if (results)
+            data_manager::save_result(writer_record::record("w", OLD_ANSWERS),
+                                      writer_record::correct(OLD_ANSWERS));
+        else
+            data_manager::save_progress(NEW_INDEX);
+    };
+    bool failed = false;
+    std::string message;
+    QVERIFY(fault.begin(reach_bytes(static_cast<Reach>(reach), old_size)));
+    try {
+        write();
+    } catch (const StudyError& e) {
+        failed = true;
+        message = e.user_message();
+    }
+    fault.end();
+
+    QVERIFY2(failed, "the write did not fail");
+    QVERIFY(!message.empty());
+    QCOMPARE(read_file(data_manager::RESULTS_FILE), old_results);
+    QCOMPARE(read_file(data_manager::PROGRESS_FILE), old_progress);
+    QVERIFY(!temporaries_left());
+
+    write();
+    if (results) {
+        std::vector<LoggedAnswer> answers;
+        QVERIFY(read_logged_answers(read_file(data_manager::RESULTS_FILE), answers).empty());
+        QCOMPARE(static_cast<long long>(answers.size()), OLD_ANSWERS + 1);
+    } else {
+        QCOMPARE(data_manager::load_progress(), NEW_INDEX);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestWriteFailure)
+#include "test_write_failure.moc"
