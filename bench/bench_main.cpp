@@ -16,8 +16,8 @@
 
 #include <unistd.h>
 
+#include "daily_tally.h"
 #include "data_manager.h"
-#include "day_tally.h"
 #include "file_io.h"
 #include "results_fixture.h"
 #include "results_log.h"
@@ -136,11 +136,7 @@ SizeResult measure_size(const Options& o, const std::vector<nlohmann::ordered_js
     }));
     r.review = bench::median(
         bench::time_runs(runs, [&] { (void)data_manager::load_recent_incorrect_words(20); }));
-    r.tally = bench::median(bench::time_runs(runs, [&] {
-        ResultLog log;
-        read_result_log(std::move(*file_io::read_text_if_exists(data_manager::RESULTS_FILE)), log);
-        (void)bench::tally_days(log);
-    }));
+    r.tally = bench::median(bench::time_runs(runs, [&] { (void)load_daily_tally(); }));
     fs::current_path(old_cwd);
 
     const fs::path abs = fs::absolute(file);

@@ -55,7 +55,13 @@ DailyTally tally_by_day(const ResultLog& log) {
     std::string last_key;
     Counts* last = nullptr;
     std::string decoded;
-    for (const ResultLog::Entry& e : log.entries) {
+    const std::size_t n = log.entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const ResultLog::Entry& e = log.entries[i];
+        // The timestamps lie a few hundred bytes apart in a text long gone from the
+        // cache; asking for those a few entries ahead hides most of the wait.
+        if (i + 8 < n)
+            __builtin_prefetch(log.text.data() + log.entries[i + 8].timestamp.begin);
         using C = ResultLog::Entry::Correct;
         if (!e.is_object || !e.has_timestamp)
             unreadable("holds an entry without a text \"timestamp\"");
