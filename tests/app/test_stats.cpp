@@ -22,6 +22,7 @@
 #include "chart_window.h"
 #include "colors.h"
 #include "data_manager.h"
+#include "mode_switch.h"
 #include "quiz_app.h"
 #include "stats.h"
 #include "test_support.h"
