@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -60,9 +61,9 @@ void TestPositionNotSaved::grade_positionNotSaved_cardIsGradedOnce() {
     const std::string old_results = read_file(data_manager::RESULTS_FILE);
     QCOMPARE(entries(old_results), 30);
 
-    NoticeRecorder notices;
     auto* app = new QuizApp(make_root(), data_manager::load_words());
     app->root->show();
+    NoticeRecorder notices;
     press(app->show_answer_btn);
     press(app->correct_btn);
 
@@ -130,11 +131,11 @@ void TestPositionNotSaved::leave_positionNotSaved_windowClosesAnyway() {
         break;
     }
 
-    NoticeRecorder notices;
     auto* app = new QuizApp(make_root(), data_manager::load_words());
     QPointer<QWidget> root = app->root;
     root->show();
     QVERIFY(QTest::qWaitForWindowExposed(root));
+    NoticeRecorder notices; // from here on: what leaving tells
     if (title_bar)
         root->close(); // the window manager's close request
     else

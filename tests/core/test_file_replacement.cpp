@@ -121,7 +121,7 @@ void TestFileReplacement::linkedFile_isReplacedWhereItLies() {
     }
     const fs::path link_read = fs::read_symlink(file);
 
-    write(which);
+    write(static_cast<Written>(which));
 
     QVERIFY(fs::is_symlink(file));
     QCOMPARE(fs::read_symlink(file), link_read);
@@ -130,7 +130,7 @@ void TestFileReplacement::linkedFile_isReplacedWhereItLies() {
     if (which == Progress)
         QCOMPARE(data_manager::load_progress(), 12LL);
     // And once more, now that the target is there.
-    write(which);
+    write(static_cast<Written>(which));
     QVERIFY(fs::is_symlink(file));
     if (which == Progress)
         QCOMPARE(read_file(target), expected);
