@@ -255,16 +255,31 @@ Lock::Lock(const std::filesystem::path& path, std::chrono::milliseconds patience
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd_ < 0)
         fail("cannot open the lock file", path, errno);
-    // Another program holds the lock only for one write; one that holds it longer is
-    // stuck or not ours, and the window must not wait for it for ever.
-    const auto deadline = std::chrono::steady_clock::now() + patience;
+    // A holder that is writing replaces files in the lock's folder, which changes the
+    // folder's time stamp; one that holds the lock without writing is stuck or not
+    // ours, and the window must not wait for it for ever.
+    const std::filesystem::path dir = folder_of(path);
+    auto folder_stamp = [&dir] {
+        struct stat st {};
+        return ::stat(dir.c_str(), &st) == 0 ? std::pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec)
+                                             : std::pair(time_t{0}, long{0});
+    };
+    auto stamp = folder_stamp();
+    auto deadline = std::chrono::steady_clock::now() + patience;
     while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         if (err == EINTR)
             continue;
-        if (err == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            continue;
+        if (err == EWOULDBLOCK) {
+            const auto now = std::chrono::steady_clock::now();
+            if (const auto seen = folder_stamp(); seen != stamp) {
+                stamp = seen;
+                deadline = now + patience;
+            }
+            if (now < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
         }
         ::close(fd_);
         fd_ = -1;

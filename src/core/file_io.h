@@ -73,8 +73,9 @@ void replace(const std::filesystem::path& path, std::string_view content);
 void replace(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces);
 
 // Holds an exclusive advisory lock on `path` (created when missing) for its
-// lifetime, so that running programs take turns at a read-modify-write. Waits at
-// most `patience` for another holder to let go, then throws LockBusy.
+// lifetime, so that running programs take turns at a read-modify-write. Waits for
+// another holder as long as it keeps writing in the lock's folder, but no more than
+// `patience` after its last write there; then throws LockBusy.
 class Lock {
 public:
     static constexpr std::chrono::milliseconds PATIENCE{5000};
