@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <map>
 #include <regex>
 #include <set>
 
@@ -107,8 +108,22 @@ private slots:
                 QVERIFY2(d.is_string(), who.c_str());
                 const auto s = d.get<std::string>();
                 QVERIFY2(trimmed(s) && s != word && family.insert(s).second, who.c_str());
+                static const std::regex one_word("^[a-z]+(-[a-z]+)*$");
+                QVERIFY2(std::regex_match(s, one_word), (who + ": " + s).c_str());
             }
         }
+    }
+
+    // Two headwords of one family (fair and fairly) point to each other: a card
+    // that names the other headword is named back by it.
+    void families_of_two_headwords_are_listed_both_ways() {
+        std::map<std::string, std::set<std::string>> family;
+        for (const auto& r : list_)
+            family[r["word"].get<std::string>()] = r["derivatives"].get<std::set<std::string>>();
+        for (const auto& [word, members] : family)
+            for (const std::string& m : members)
+                if (family.contains(m))
+                    QVERIFY2(family[m].contains(word), (m + " does not list " + word).c_str());
     }
 };
 
