@@ -5,6 +5,8 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "data_manager.h"
 #include "test_support.h"
@@ -112,6 +114,32 @@ private slots:
                 QVERIFY2(std::regex_match(s, one_word), (who + ": " + s).c_str());
             }
         }
+    }
+
+    // No example is a near-copy of another: two sentences never share half of
+    // their words ("Regular exercise is good for body and mind" twice over).
+    void no_two_examples_are_alike() {
+        std::vector<std::pair<std::string, std::set<std::string>>> sentences;
+        static const std::regex token("[a-z']+");
+        for (const auto& r : list_) {
+            const std::string text = lower(r["example"].get<std::string>());
+            std::set<std::string> words;
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), token);
+                 it != std::sregex_iterator(); ++it)
+                words.insert(it->str());
+            sentences.emplace_back(r["word"].get<std::string>(), std::move(words));
+        }
+        for (std::size_t i = 0; i < sentences.size(); ++i)
+            for (std::size_t j = i + 1; j < sentences.size(); ++j) {
+                const auto& a = sentences[i].second;
+                const auto& b = sentences[j].second;
+                std::size_t shared = 0;
+                for (const auto& w : a)
+                    shared += b.count(w);
+                const std::size_t all = a.size() + b.size() - shared;
+                QVERIFY2(2 * shared < all,
+                         (sentences[i].first + " / " + sentences[j].first).c_str());
+            }
     }
 
     // Two headwords of one family (fair and fairly) point to each other: a card
