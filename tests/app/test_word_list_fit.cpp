@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
@@ -73,6 +74,7 @@ private slots:
     // Japanese glyphs come from a fallback font; without one they would measure as
     // boxes and the test would prove nothing.
     void the_fonts_have_japanese_glyphs() {
+        QVERIFY(!QFontDatabase::families(QFontDatabase::Japanese).isEmpty());
         const QFontMetrics fm(app_->answer_label->font());
         // A full-width ideograph is about one em wide, far wider than "i".
         QVERIFY(fm.horizontalAdvance(QStringLiteral("意")) > 2 * fm.horizontalAdvance('i'));
