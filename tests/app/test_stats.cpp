@@ -20,7 +20,6 @@
 #include <QValueAxis>
 
 #include "chart_window.h"
-#include "colors.h"
 #include "data_manager.h"
 #include "quiz_app.h"
 #include "stats.h"
@@ -34,8 +33,9 @@ using test_support::write_file;
 
 namespace {
 
-const QColor SKYBLUE = x11_color(QStringLiteral("skyblue"));
-const QColor ORANGE = x11_color(QStringLiteral("orange"));
+// "skyblue" and "orange" by their values in X11's colour table.
+const QColor SKYBLUE(135, 206, 235);
+const QColor ORANGE(255, 165, 0);
 const char* const UNREADABLE = "学習記録を読み込めませんでした（記録ファイルは変更していません）。";
 
 data_manager::WordList some_words() {
