@@ -187,20 +187,21 @@ private slots:
         QTest::addColumn<QStringList>("days");
         QTest::addColumn<QList<qreal>>("totals");
         QTest::addColumn<QList<qreal>>("rates");
+        QTest::addColumn<qreal>("count_step"); // between the answer-count axis's ticks
 
         QTest::newRow("empty array")
-            << QByteArray("[]") << QStringList{} << QList<qreal>{} << QList<qreal>{};
+            << QByteArray("[]") << QStringList{} << QList<qreal>{} << QList<qreal>{} << 1.0;
         QTest::newRow("one day") << QByteArray(
                                         ("[" + day_entries("2024-05-01", 1, 3) + "]").c_str())
                                  << QStringList{"2024-05-01"} << QList<qreal>{4}
-                                 << QList<qreal>{25.0};
+                                 << QList<qreal>{25.0} << 1.0;
         QTest::newRow("unsorted days, a week apart")
             << QByteArray(("[" + day_entries("2024-05-08", 3, 0) + ",\n" +
                            day_entries("2024-05-01", 1, 15) + ",\n" +
                            day_entries("2024-05-02", 0, 3) + "]")
                               .c_str())
             << QStringList{"2024-05-01", "2024-05-02", "2024-05-08"} << QList<qreal>{16, 3, 3}
-            << QList<qreal>{6.2, 0.0, 100.0};
+            << QList<qreal>{6.2, 0.0, 100.0} << 5.0; // not 2.5: counts are whole
 
         // Far more days than fit side by side unrotated: each keeps its label.
         std::string many;
@@ -214,13 +215,14 @@ private slots:
             rates << 50.0;
         }
         QTest::newRow("forty days")
-            << QByteArray(("[" + many + "]").c_str()) << days << totals << rates;
+            << QByteArray(("[" + many + "]").c_str()) << days << totals << rates << 1.0;
     }
     void statsButton_drawsABarAndAPointPerDay() {
         QFETCH(QByteArray, results);
         QFETCH(QStringList, days);
         QFETCH(QList<qreal>, totals);
         QFETCH(QList<qreal>, rates);
+        QFETCH(qreal, count_step);
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(data_manager::RESULTS_FILE, results.toStdString());
@@ -278,6 +280,11 @@ private slots:
             QCOMPARE(v.axis->labelsColor(), v.colour);
             QCOMPARE(v.axis->linePenColor(), day_axis->linePenColor()); // ticks keep theirs
         }
+        // Whole numbers on the answer-count axis, labelled without a fraction.
+        auto* count_axis = qobject_cast<QValueAxis*>(total_axes[0]);
+        QVERIFY(count_axis);
+        QCOMPARE(count_axis->tickInterval(), count_step);
+        QCOMPARE(count_axis->labelFormat(), QStringLiteral("%.0f"));
 
         // As drawn: every day's label, turned, under its bar and inside the window,
         // also after the window is resized.
