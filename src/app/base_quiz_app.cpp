@@ -77,7 +77,8 @@ protected:
             event->accept(); // the key goes to the button, not to a shortcut
             return true;
         }
-        // The button presses itself on Space; Return and Enter it leaves to dialogs.
+        // A push button presses itself on Space, but on Return and Enter only in a
+        // dialog.
         if (enter) {
             if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
                 static_cast<QPushButton*>(watched)->click();
