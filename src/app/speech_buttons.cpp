@@ -15,8 +15,11 @@ using speech_text::Part;
 
 namespace {
 
-// Distance from the window's top and right edges, and between the two buttons.
-constexpr int MARGIN = 6;
+// Distance from the window's top and right edges, and between the two buttons:
+// small, and with a small font, so the buttons stay above the sub-line.
+constexpr int TOP = 4;
+constexpr int RIGHT = 6;
+constexpr int GAP = 4;
 
 const QString WORD_TIP = QStringLiteral("単語の発音を聞く（ショートカットキー: P）");
 const QString EXAMPLE_TIP = QStringLiteral("例文の発音を聞く（ショートカットキー: E）");
@@ -40,7 +43,7 @@ QPushButton* make_button(QWidget* root, const QString& name, const QString& text
     auto* button = new QPushButton(text, root);
     button->setObjectName(name);
     button->setAccessibleName(accessible_name);
-    set_font(button, 12);
+    set_font(button, 10);
     set_button_colors(button, QStringLiteral("lavender"));
     // Pressed with the mouse or its key only: Space stays the card's key.
     button->setFocusPolicy(Qt::NoFocus);
@@ -92,9 +95,8 @@ bool SpeechButtons::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SpeechButtons::place() {
-    const int right = root_->width() - MARGIN;
-    word_btn->move(right - word_btn->width(), MARGIN);
-    example_btn->move(word_btn->x() - MARGIN - example_btn->width(), MARGIN);
+    word_btn->move(root_->width() - RIGHT - word_btn->width(), TOP);
+    example_btn->move(word_btn->x() - GAP - example_btn->width(), TOP);
 }
 
 void SpeechButtons::update_buttons() {

@@ -172,6 +172,8 @@ bool SpeechEngine::speak(const std::string& text, std::uint64_t generation) {
 }
 
 void SpeechEngine::post_status(Status status) {
+    if (quit_)
+        return; // the engine is going: nobody is left to tell
     QMetaObject::invokeMethod(
         this,
         [this, status] {
@@ -184,6 +186,8 @@ void SpeechEngine::post_status(Status status) {
 }
 
 void SpeechEngine::post_finished(std::uint64_t generation) {
+    if (quit_)
+        return;
     QMetaObject::invokeMethod(
         this,
         [this, generation] {

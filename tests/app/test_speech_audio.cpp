@@ -76,18 +76,24 @@ public:
         // Recording has begun once the first samples (silence) arrive.
         return parec_.waitForReadyRead(5000);
     }
+    // What has come so far, for watching while it plays.
+    Heard so_far() {
+        raw_ += parec_.readAllStandardOutput();
+        return measure(raw_.left(raw_.size() - raw_.size() % 2));
+    }
     QByteArray stop() {
         // What was played last still has to pass the sink and the monitor.
         QTest::qWait(300);
         parec_.terminate();
         parec_.waitForFinished(5000);
-        QByteArray raw = parec_.readAllStandardOutput();
-        raw.truncate(raw.size() - raw.size() % 2);
-        return raw;
+        raw_ += parec_.readAllStandardOutput();
+        raw_.truncate(raw_.size() - raw_.size() % 2);
+        return raw_;
     }
 
 private:
     QProcess parec_;
+    QByteArray raw_;
 };
 
 void send_key(QWidget* root, Qt::Key key) {
@@ -217,16 +223,18 @@ void SpeechAudio::pressing_again_restarts() {
     Recording recording;
     QVERIFY(recording.start());
     QSignalSpy finished(&SpeechEngine::instance(), &SpeechEngine::finished);
-    // The long example is cut off by the word: what is heard is the word and at
-    // most the example's first moments, far less than the whole example.
+    // The long example (some six seconds) is cut off by the word once it is heard:
+    // what comes out is its first moments and the word, far less than the whole.
     QTest::mouseClick(app->speech_buttons->example_btn, Qt::LeftButton);
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(recording.so_far().sound_ms >= 300, 20000);
+    const int before_cut = recording.so_far().sound_ms;
     QTest::mouseClick(app->speech_buttons->word_btn, Qt::LeftButton);
     QVERIFY(finished.wait(30000));
     const Heard heard = measure(recording.stop());
-    qInfo("cut-off example and word: %d ms of sound", heard.sound_ms);
-    QVERIFY(heard.sound_ms >= 200);
-    QVERIFY(heard.sound_ms <= 2500);
+    qInfo("example until cut off: %d ms, with the word: %d ms of sound", before_cut,
+          heard.sound_ms);
+    QVERIFY(heard.sound_ms >= before_cut + 200); // the word came after it
+    QVERIFY(heard.sound_ms <= 3000);
 }
 
 QTEST_MAIN(SpeechAudio)

@@ -5,6 +5,9 @@
 #include <map>
 #include <memory>
 
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -128,11 +131,11 @@ void SpeechButtonsTest::corner_outside_the_card() {
     QPushButton* word = app->speech_buttons->word_btn;
     QPushButton* example = app->speech_buttons->example_btn;
     QVERIFY(word->isVisible() && example->isVisible());
-    // Top-right, 6 px in, the word's button outermost, one row.
+    // Top-right, 4 px down and 6 px in, the word's button outermost, one row.
     QCOMPARE(word->geometry().right() + 1, 500 - 6);
-    QCOMPARE(word->y(), 6);
-    QCOMPARE(example->geometry().right() + 1, word->x() - 6);
-    QCOMPARE(example->y(), 6);
+    QCOMPARE(word->y(), 4);
+    QCOMPARE(example->geometry().right() + 1, word->x() - 4);
+    QCOMPARE(example->y(), 4);
     QCOMPARE(example->height(), word->height());
     for (QPushButton* b : {word, example}) {
         QVERIFY(b->width() >= b->sizeHint().width());
@@ -142,7 +145,8 @@ void SpeechButtonsTest::corner_outside_the_card() {
     // They cover nothing of the card: no other visible widget with contents
     // (labels, buttons, the bar) meets them.
     for (const QWidget* w : root_->findChildren<QWidget*>()) {
-        if (is_speech_button(w) || !w->isVisibleTo(root_.get()) || w == app->answer_frame)
+        if (is_speech_button(w) || !w->isVisibleTo(root_.get()) ||
+            w == static_cast<const QWidget*>(app->answer_frame))
             continue;
         const QRect r = on_root(root_.get(), w);
         QVERIFY2(!r.intersects(word->geometry()), qPrintable(w->objectName()));
@@ -162,9 +166,9 @@ void SpeechButtonsTest::follow_the_corner_when_resized() {
     QVERIFY(app);
     root_->resize(800, 600);
     QTRY_COMPARE(app->speech_buttons->word_btn->geometry().right() + 1, 800 - 6);
-    QCOMPARE(app->speech_buttons->word_btn->y(), 6);
+    QCOMPARE(app->speech_buttons->word_btn->y(), 4);
     QCOMPARE(app->speech_buttons->example_btn->geometry().right() + 1,
-             app->speech_buttons->word_btn->x() - 6);
+             app->speech_buttons->word_btn->x() - 4);
 }
 
 void SpeechButtonsTest::named_and_keys_told_data() {
