@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "card_text.h"
+#include "speech_buttons.h"
 #include "widget_style.h"
 
 namespace {
@@ -190,6 +191,7 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, WordList words_, const QString& bg_colo
     connect(next_btn, &QPushButton::clicked, this, [this] { next_question(); });
     connect(exit_btn, &QPushButton::clicked, this, [this] { exit_quiz(); });
     bind_keys();
+    speech_buttons = new SpeechButtons(root);
 }
 
 void BaseQuizApp::show_answer() {
@@ -197,6 +199,7 @@ void BaseQuizApp::show_answer() {
     set_usable(correct_btn, true);
     set_usable(incorrect_btn, true);
     set_usable(show_answer_btn, false);
+    speech_buttons->show_card(word_data, speech_text::CardStep::Revealed);
 }
 
 void BaseQuizApp::exit_quiz() {
@@ -296,6 +299,7 @@ void BaseQuizApp::present_word() {
     set_usable(correct_btn, false);
     set_usable(incorrect_btn, false);
     set_usable(next_btn, false);
+    speech_buttons->show_card(word_data, speech_text::CardStep::Presented);
 }
 
 void BaseQuizApp::apply_stage(double ratio) {

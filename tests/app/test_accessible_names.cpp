@@ -1,5 +1,6 @@
-// Every button and label is named for screen readers and automation by what it
-// shows, in both modes and at every step of a card, and the names follow the texts.
+// Every button and label is named by its text (the speaker buttons by what they do)
+// for screen readers and automation, in both modes and at every step of a card, and
+// the names follow the texts.
 
 #include <memory>
 #include <tuple>
@@ -81,7 +82,21 @@ void AccessibleNames::named_by_their_text() {
     if (normal)
         buttons << std::tuple<QString, QString, QString>{"stats_btn", "📊 統計を見る", ""}
                 << std::tuple<QString, QString, QString>{"review_btn", "🔁 復習モード", ""};
-    QCOMPARE(root->findChildren<QAbstractButton*>().size(), buttons.size());
+    // The speaker buttons are named by what they do; their tooltips add, below the
+    // key, why they are silent, if they are.
+    const std::tuple<QString, QString, QString> speakers[] = {
+        {"speak_word_btn", "単語の発音を聞く", "単語の発音を聞く（ショートカットキー: P）"},
+        {"speak_example_btn", "例文の発音を聞く", "例文の発音を聞く（ショートカットキー: E）"}};
+    for (const auto& [object, name, tip] : speakers) {
+        auto* button = root->findChild<QAbstractButton*>(object);
+        QVERIFY2(button, qPrintable(object));
+        QCOMPARE(accessible(button, QAccessible::Name), name);
+        QCOMPARE(role(button), QAccessible::Button);
+        const QString description = accessible(button, QAccessible::Description);
+        QVERIFY2(description == tip || description.startsWith(tip + u'\n'),
+                 qPrintable(description));
+    }
+    QCOMPARE(root->findChildren<QAbstractButton*>().size(), buttons.size() + 2);
     for (const auto& [object, name, description] : buttons) {
         auto* button = root->findChild<QAbstractButton*>(object);
         QVERIFY2(button, qPrintable(object));
