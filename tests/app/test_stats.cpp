@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QPointer>
 #include <QPushButton>
@@ -25,12 +26,14 @@
 #include "quiz_app.h"
 #include "stats.h"
 #include "test_support.h"
+#include "write_fault.h"
 
 namespace fs = std::filesystem;
 using test_support::NoticeRecorder;
 using test_support::read_file;
 using test_support::TempWorkDir;
 using test_support::write_file;
+using test_support::WriteFault;
 
 namespace {
 
@@ -187,22 +190,25 @@ private slots:
         QTest::addColumn<QStringList>("days");
         QTest::addColumn<QList<qreal>>("totals");
         QTest::addColumn<QList<qreal>>("rates");
+        QTest::addColumn<QStringList>("labelled"); // at the first width; all days when wider
 
-        QTest::newRow("empty array")
-            << QByteArray("[]") << QStringList{} << QList<qreal>{} << QList<qreal>{};
+        QTest::newRow("empty array") << QByteArray("[]") << QStringList{} << QList<qreal>{}
+                                     << QList<qreal>{} << QStringList{};
         QTest::newRow("one day") << QByteArray(
                                         ("[" + day_entries("2024-05-01", 1, 3) + "]").c_str())
                                  << QStringList{"2024-05-01"} << QList<qreal>{4}
-                                 << QList<qreal>{25.0};
+                                 << QList<qreal>{25.0} << QStringList{"2024-05-01"};
         QTest::newRow("unsorted days, a week apart")
             << QByteArray(("[" + day_entries("2024-05-08", 3, 0) + ",\n" +
                            day_entries("2024-05-01", 1, 15) + ",\n" +
                            day_entries("2024-05-02", 0, 3) + "]")
                               .c_str())
             << QStringList{"2024-05-01", "2024-05-02", "2024-05-08"} << QList<qreal>{16, 3, 3}
-            << QList<qreal>{6.2, 0.0, 100.0};
+            << QList<qreal>{6.2, 0.0, 100.0}
+            << QStringList{"2024-05-01", "2024-05-02", "2024-05-08"};
 
-        // Far more days than fit side by side unrotated: each keeps its label.
+        // More days than can all be labelled at the window's first width: every other
+        // day from the first, and the last; all days once the window is wider.
         std::string many;
         QStringList days;
         QList<qreal> totals, rates;
@@ -213,14 +219,19 @@ private slots:
             totals << 2;
             rates << 50.0;
         }
+        QStringList every_other;
+        for (int i = 0; i < 38; i += 2)
+            every_other << days[i];
+        every_other << days.back();
         QTest::newRow("forty days")
-            << QByteArray(("[" + many + "]").c_str()) << days << totals << rates;
+            << QByteArray(("[" + many + "]").c_str()) << days << totals << rates << every_other;
     }
     void statsButton_drawsABarAndAPointPerDay() {
         QFETCH(QByteArray, results);
         QFETCH(QStringList, days);
         QFETCH(QList<qreal>, totals);
         QFETCH(QList<qreal>, rates);
+        QFETCH(QStringList, labelled);
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(data_manager::RESULTS_FILE, results.toStdString());
@@ -279,9 +290,9 @@ private slots:
             QCOMPARE(v.axis->linePenColor(), day_axis->linePenColor()); // ticks keep theirs
         }
 
-        // As drawn: every day's label, turned, under its bar and inside the window,
+        // As drawn: the days' labels, turned, under their bars and inside the window,
         // also after the window is resized.
-        const auto check_day_labels = [&] {
+        const auto check_day_labels = [&](const QStringList& expected) {
             QStringList labels;
             for (QGraphicsItem* item : window->chart_view->scene()->items()) {
                 auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
@@ -298,16 +309,16 @@ private slots:
                 QVERIFY2(qAbs(box.center().x() - bar_x) < 1, qPrintable(text->text()));
             }
             labels.sort();
-            QCOMPARE(labels, days);
+            QCOMPARE(labels, expected);
         };
-        check_day_labels();
+        check_day_labels(labelled);
         if (QTest::currentTestFailed())
             return;
         const QSize original = window->size();
         window->resize(1300, 700);
         QTRY_COMPARE(window->chart_view->chart()->size().toSize(), window->chart_view->size());
         QCoreApplication::processEvents();
-        check_day_labels();
+        check_day_labels(days);
         if (QTest::currentTestFailed())
             return;
         window->resize(original);
@@ -338,6 +349,50 @@ private slots:
             QVERIFY(circle.count > 0);
             QVERIFY2(circle.farthest <= 6, qPrintable(QString::number(circle.farthest)));
         }
+    }
+
+    // Day keys are data: markup in a timestamp is shown as the characters it is.
+    void dayLabels_markupInTimestamp_drawnAsPlainText_data() {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("as_markup"); // what the key would read as if it were markup
+        QTest::newRow("image") << "<img src=a" << QString(QChar::ObjectReplacementCharacter);
+        QTest::newRow("bold") << "<b>bold</b"
+                              << "bold";
+        QTest::newRow("entity") << "&lt;b&gt;x"
+                                << "<b>x";
+    }
+    void dayLabels_markupInTimestamp_drawnAsPlainText() {
+        QFETCH(QString, day);
+        QFETCH(QString, as_markup);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        // An image that markup in a day label would load from the working folder.
+        const QColor magenta(255, 0, 255);
+        QImage picture(60, 60, QImage::Format_RGB32);
+        picture.fill(magenta);
+        QVERIFY(picture.save("a", "PNG"));
+        const QString json_day = QString(day).replace(u'"', QStringLiteral("\\\""));
+        write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 1, 0) + ",\n" +
+                                                   day_entries(json_day + ".png>", 2, 1) + "]");
+        ChartWindow* window = open_chart(open_quiz());
+        QVERIFY(window);
+        QVERIFY(notices.shown.empty());
+
+        QStringList labels;
+        for (QGraphicsItem* item : window->chart_view->scene()->items()) {
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+                text && text->isVisible())
+                labels << text->text();
+            // No text item anywhere on the chart reads the key as markup.
+            if (auto* rich = dynamic_cast<QGraphicsTextItem*>(item))
+                QVERIFY2(rich->toPlainText() != as_markup, qPrintable(rich->toPlainText()));
+        }
+        QStringList expected{"2024-05-01", day};
+        labels.sort();
+        expected.sort();
+        QCOMPARE(labels, expected);
+        const QImage image = window->chart_view->grab().toImage();
+        QCOMPARE(spread(image, image.rect(), magenta, {}).count, 0);
     }
 
     void chartText_prefersMeiryoThenNotoCjk() {
@@ -424,6 +479,56 @@ private slots:
             QCOMPARE(notices.shown[0].title, "エラー");
             QVERIFY(!QFile::exists(path));
         }
+    }
+
+    // A save that fails part-way leaves neither a broken image nor a temporary file,
+    // keeps an image saved before, and tells the user.
+    void savePng_writeFails_leavesNothingBehind_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("bytes"); // how far the write gets
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("file-size limit, nothing written")
+            << int(WriteFault::SizeLimit) << 0 << false;
+        QTest::newRow("file-size limit, part written")
+            << int(WriteFault::SizeLimit) << 3000 << false;
+        QTest::newRow("file-size limit, over an earlier image")
+            << int(WriteFault::SizeLimit) << 3000 << true;
+        QTest::newRow("full disk") << int(WriteFault::FullDisk) << 4096 << false;
+        QTest::newRow("full disk, over an earlier image")
+            << int(WriteFault::FullDisk) << 4096 << true;
+        QTest::newRow("read-only folder") << int(WriteFault::ReadOnly) << 0 << false;
+    }
+    void savePng_writeFails_leavesNothingBehind() {
+        QFETCH(int, kind);
+        QFETCH(int, bytes);
+        QFETCH(bool, earlier);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        WriteFault fault(static_cast<WriteFault::Kind>(kind));
+        if (!fault.prepare("images"))
+            QSKIP("this process may not mount a filesystem of its own");
+        fs::create_directories("images");
+        const std::string earlier_image = "\x89PNG an earlier image";
+        if (earlier)
+            write_file("images/chart.png", earlier_image);
+        write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 2, 1) + "]");
+        ChartWindow* window = open_chart(open_quiz());
+        QVERIFY(window);
+
+        QVERIFY(fault.begin(static_cast<std::size_t>(bytes)));
+        const bool saved = window->save_png(QStringLiteral("images/chart.png"));
+        fault.end();
+
+        QVERIFY(!saved);
+        QCOMPARE(notices.shown.size(), 1u);
+        QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+        QCOMPARE(notices.shown[0].title, "エラー");
+        QCOMPARE(notices.shown[0].text, "グラフの画像を保存できませんでした。");
+        QStringList left = QDir("images").entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QStringLiteral("filler")); // what fills the disk
+        QCOMPARE(left, earlier ? QStringList{"chart.png"} : QStringList{});
+        if (earlier)
+            QCOMPARE(read_file("images/chart.png"), earlier_image);
     }
 };
 
