@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QChartView>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -81,6 +82,7 @@ ChartWindow::ChartWindow(DailyChart* chart, QWidget* parent) : QWidget(parent) {
     day_scroll->setObjectName(QStringLiteral("day_scroll"));
     day_scroll->setAccessibleName(QStringLiteral("表示する日"));
     day_scroll->setFocusPolicy(Qt::StrongFocus); // arrow and page keys move along the days
+    day_scroll->installEventFilter(this);
     day_scroll->hide();
     connect(day_scroll, &QScrollBar::valueChanged, this, &ChartWindow::scroll_to);
 
@@ -116,6 +118,20 @@ void ChartWindow::show_span(qsizetype span) {
 
 void ChartWindow::scroll_to(int first) {
     chart()->show_days(first, chart()->shown_count());
+}
+
+bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A horizontal QScrollBar steps away from the arrow key pressed; these move the
+    // days the way the arrow points.
+    if (watched == day_scroll && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            day_scroll->triggerAction(key == Qt::Key_Right ? QAbstractSlider::SliderSingleStepAdd
+                                                           : QAbstractSlider::SliderSingleStepSub);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ChartWindow::ask_save_png() {

@@ -30,6 +30,9 @@ public:
     // Writes the chart as drawn to `path`; tells the user when that fails.
     bool save_png(const QString& path);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void scroll_to(int first);
 };

@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr qreal LABEL_GAP = 6; // between the plot area and the day labels
+constexpr qreal LABEL_GAP = 6;     // between the plot area and the day labels
+constexpr qreal MARKER_RADIUS = 4; // circles 8 px across where the days leave room
 
 QStringList& font_families() {
     static QStringList families;
@@ -82,7 +83,7 @@ DailyChart::DailyChart(const DailyTally& tally) {
     bars->setName(QStringLiteral("解答数"));
     bars->append(totals);
 
-    auto* rates = new QLineSeries;
+    auto* rates = rates_ = new QLineSeries;
     rates->setName(QStringLiteral("正解率"));
     rates->setPen(QPen(orange, 2));
     rates->setPointsVisible(true);
@@ -100,7 +101,7 @@ DailyChart::DailyChart(const DailyTally& tally) {
     // Added after the bars, so the line is drawn over them.
     addSeries(bars);
     addSeries(rates);
-    rates->setMarkerSize(4); // drawn as the radius: circles 8 px across
+    rates->setMarkerSize(MARKER_RADIUS); // drawn as the radius
 
     day_axis_ = new QBarCategoryAxis;
     QBarCategoryAxis* day_axis = day_axis_;
@@ -156,7 +157,7 @@ DailyChart::DailyChart(const DailyTally& tally) {
         day_labels << label;
     }
     shown_count_ = day_labels.size();
-    connect(this, &QChart::plotAreaChanged, this, &DailyChart::place_day_labels);
+    connect(this, &QChart::plotAreaChanged, this, &DailyChart::lay_out_days);
 }
 
 void DailyChart::show_days(qsizetype first, qsizetype count) {
@@ -167,16 +168,19 @@ void DailyChart::show_days(qsizetype first, qsizetype count) {
     first_shown_ = first;
     shown_count_ = count;
     day_axis_->setRange(day_axis_->at(first), day_axis_->at(first + count - 1));
-    place_day_labels();
+    lay_out_days();
 }
 
-void DailyChart::place_day_labels() {
+void DailyChart::lay_out_days() {
     for (QGraphicsSimpleTextItem* label : day_labels)
         label->setVisible(false);
     if (shown_count_ == 0)
         return;
     const QRectF plot = plotArea();
     const qreal pitch = plot.width() / static_cast<qreal>(shown_count_);
+    // Circles no wider than half a day's room, so that the line between them can
+    // still be seen when many days are shown.
+    rates_->setMarkerSize(std::clamp(pitch / 4, 1.0, MARKER_RADIUS));
     // Labels turned alike stand clear of each other once their long sides are a
     // text height apart; unturned ones, once they are a text width apart.
     const qreal sine = std::abs(std::sin(qDegreesToRadians(day_axis_->labelsAngle())));

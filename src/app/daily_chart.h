@@ -11,6 +11,7 @@
 
 class QBarCategoryAxis;
 class QGraphicsSimpleTextItem;
+class QLineSeries;
 
 // The font families of all chart text, first choice first.
 void set_chart_font_families(const QStringList& families);
@@ -33,9 +34,11 @@ public:
     QList<QGraphicsSimpleTextItem*> day_labels;
 
 private:
-    void place_day_labels();
+    // Labels the days that fit and sizes the circles to the room each day has.
+    void lay_out_days();
 
     QBarCategoryAxis* day_axis_ = nullptr;
+    QLineSeries* rates_ = nullptr;
     qsizetype first_shown_ = 0;
     qsizetype shown_count_ = 0;
 };
