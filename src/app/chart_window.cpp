@@ -54,7 +54,9 @@ ChartWindow::ChartWindow(DailyChart* chart, QWidget* parent) : QWidget(parent) {
     const qsizetype days = chart->day_count();
     if (days > ZOOMS[0].span) {
         tools->addSeparator();
-        tools->addWidget(new QLabel(QStringLiteral("表示："), tools));
+        auto* shows = new QLabel(QStringLiteral("表示："), tools);
+        shows->setTextFormat(Qt::PlainText);
+        tools->addWidget(shows);
         auto* group = new QActionGroup(this);
         for (const Zoom& zoom : ZOOMS) {
             if (zoom.span >= days)

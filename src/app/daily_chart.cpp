@@ -103,8 +103,7 @@ DailyChart::DailyChart(const DailyTally& tally) {
     addSeries(rates);
     rates->setMarkerSize(MARKER_RADIUS); // drawn as the radius
 
-    day_axis_ = new QBarCategoryAxis;
-    QBarCategoryAxis* day_axis = day_axis_;
+    auto* day_axis = day_axis_ = new QBarCategoryAxis;
     day_axis->setTitleText(QStringLiteral("日付"));
     if (days.isEmpty()) {
         // An axis without categories is never laid out and would leave its title
