@@ -9,7 +9,7 @@
 
 using namespace std::string_literals;
 
-class TextFormTest : public QObject {
+class TestTextForm : public QObject {
     Q_OBJECT
 
 private slots:
@@ -22,7 +22,7 @@ private slots:
     void skips_whitespace_runs_of_every_length();
 };
 
-void TextFormTest::renders_the_indented_form_data() {
+void TestTextForm::renders_the_indented_form_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected");
     const QByteArray entry = "[\n  {\n    \"word_data\": {\n      \"word\": \"plan\",\n"
@@ -77,7 +77,7 @@ void TextFormTest::renders_the_indented_form_data() {
         << QByteArray("[\n  [\n    1\n ]\n]") << QByteArray("[\n  [\n    1\n  ]\n]");
 }
 
-void TextFormTest::renders_the_indented_form() {
+void TestTextForm::renders_the_indented_form() {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
     const std::string_view in(input.constData(), static_cast<std::size_t>(input.size()));
@@ -101,7 +101,7 @@ void TextFormTest::renders_the_indented_form() {
     QVERIFY(unchanged);
 }
 
-void TextFormTest::rejects_what_is_not_json_data() {
+void TestTextForm::rejects_what_is_not_json_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::newRow("empty") << QByteArray("");
     QTest::newRow("only whitespace") << QByteArray(" \n");
@@ -123,7 +123,7 @@ void TextFormTest::rejects_what_is_not_json_data() {
     QTest::newRow("unterminated string") << QByteArray("[\"abcdefghijklmnopqrstuvwxyz");
 }
 
-void TextFormTest::rejects_what_is_not_json() {
+void TestTextForm::rejects_what_is_not_json() {
     QFETCH(QByteArray, input);
     const std::string_view in(input.constData(), static_cast<std::size_t>(input.size()));
     std::string out;
@@ -135,7 +135,7 @@ void TextFormTest::rejects_what_is_not_json() {
 
 // Strings are scanned sixteen bytes at a time: a special byte must be found at any
 // offset within or across blocks, and a fault reported exactly where it lies.
-void TextFormTest::finds_string_ends_at_every_offset_data() {
+void TestTextForm::finds_string_ends_at_every_offset_data() {
     QTest::addColumn<QByteArray>("body");    // what stands between the quotation marks
     QTest::addColumn<QByteArray>("decoded"); // empty when the string is invalid
     QTest::addColumn<int>("fault_at");       // offset of the fault in the whole text
@@ -150,7 +150,7 @@ void TextFormTest::finds_string_ends_at_every_offset_data() {
     }
 }
 
-void TextFormTest::finds_string_ends_at_every_offset() {
+void TestTextForm::finds_string_ends_at_every_offset() {
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, decoded);
     QFETCH(int, fault_at);
@@ -165,7 +165,7 @@ void TextFormTest::finds_string_ends_at_every_offset() {
         QCOMPARE(static_cast<int>(error.offset), fault_at);
 }
 
-void TextFormTest::skips_whitespace_runs_of_every_length() {
+void TestTextForm::skips_whitespace_runs_of_every_length() {
     const std::string kinds = " \n\r\t";
     for (std::size_t n = 0; n < 40; ++n) {
         std::string ws;
@@ -184,5 +184,5 @@ void TextFormTest::skips_whitespace_runs_of_every_length() {
     }
 }
 
-QTEST_GUILESS_MAIN(TextFormTest)
-#include "text_form_test.moc"
+QTEST_GUILESS_MAIN(TestTextForm)
+#include "test_text_form.moc"
