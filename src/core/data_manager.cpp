@@ -23,13 +23,19 @@ using nlohmann::ordered_json;
 
 namespace {
 
+// Taken by every write to the data folder, so that no running program sees a
+// temporary file of another one's write as stale.
 const std::string LOCK_FILE = DATA_FOLDER + "/.quiz_results.lock";
 
 const char* const MSG_FOLDER = "データフォルダ Pelmora_data を作成できませんでした。";
 const char* const MSG_RESULT_NOT_SAVED =
     "解答を記録できませんでした（これまでの記録はそのまま残っています）。";
+const char* const MSG_RESULTS_BUSY =
+    "ほかのプログラムが学習記録を書き込み中のため、解答を記録できませんでした。";
 const char* const MSG_PROGRESS_NOT_SAVED =
-    "進捗を保存できませんでした（保存済みの進捗はそのまま残っています）。";
+    "進捗（学習の位置）を保存できませんでした。解答の記録はそのまま残っています。";
+const char* const MSG_PROGRESS_UNREADABLE =
+    "保存された進捗（Pelmora_data/progress.json）を読み込めなかったため、最初の問題から始めます。";
 const char* const MSG_RESULTS_UNREADABLE =
     "学習記録を読み込めませんでした（記録ファイルは変更していません）。";
 
@@ -154,12 +160,18 @@ WordList load_words() {
 
 long long load_progress() {
     ensure_data_folder();
+    // A progress file that cannot be used is not a silent restart: the next grade
+    // replaces the position it held.
+    auto start_over = [](const std::string& why) {
+        error_log::warning(why + "; starting from the first word");
+        notices::info("お知らせ", MSG_PROGRESS_UNREADABLE);
+        return 0LL;
+    };
     std::optional<std::string> text;
     try {
         text = file_io::read_if_exists(PROGRESS_FILE);
     } catch (const file_io::FileError& e) {
-        error_log::warning(std::string(e.what()) + "; starting from the first word");
-        return 0;
+        return start_over(e.what());
     }
     if (!text)
         return 0;
@@ -180,14 +192,17 @@ long long load_progress() {
                 return static_cast<long long>(d);
         }
     }
-    error_log::warning(PROGRESS_FILE + " is damaged; starting from the first word");
-    return 0;
+    return start_over(PROGRESS_FILE + " is damaged");
 }
 
 void save_progress(long long index) {
     ensure_data_folder();
     const std::string text = "{\"index\": " + std::to_string(index) + "}";
     try {
+        // Under the data folder's lock, a temporary progress file is one that a
+        // program left behind when it ended part-way, never one being written.
+        file_io::Lock lock(LOCK_FILE);
+        file_io::remove_stale_temporaries(PROGRESS_FILE);
         file_io::replace(PROGRESS_FILE, text);
     } catch (const file_io::FileError& e) {
         throw StudyError(MSG_PROGRESS_NOT_SAVED, e.what());
@@ -236,6 +251,8 @@ void save_result(const WordRecord& word_data, bool correct) {
         tail.append(json::LINE_BREAK);
         tail += ']';
         file_io::replace(RESULTS_FILE, {log_text, tail});
+    } catch (const file_io::LockBusy& e) {
+        throw StudyError(MSG_RESULTS_BUSY, e.what());
     } catch (const file_io::FileError& e) {
         throw StudyError(MSG_RESULT_NOT_SAVED, e.what());
     }

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 
 #include "app_support.h"
+#include "mode_switch.h"
 #include "quiz_app.h"
 
 using namespace test_support;
@@ -245,18 +246,20 @@ private slots:
         QVERIFY(!std::filesystem::exists(PROGRESS_FILE));
     }
 
-    void leaving_when_the_position_cannot_be_saved_keeps_the_window() {
+    void leaving_when_the_position_cannot_be_saved_still_closes() {
         TempWorkDir dir;
         NoticeRecorder notices;
         write_words(10);
         QuizApp* app = open_quiz();
+        QPointer<QWidget> root = app->root;
         std::filesystem::remove_all(DATA_FOLDER);
         write_file(DATA_FOLDER, "not a folder");
         press(app->exit_btn);
         QCOMPARE(notices.shown.size(), std::size_t(1));
         QCOMPARE(notices.shown[0].title, std::string("エラー"));
         settle();
-        QVERIFY(app->root->isVisible());
+        QVERIFY(root.isNull());
+        QCOMPARE(read_file(DATA_FOLDER), std::string("not a folder"));
     }
 
     void words_are_shown_as_typed() {

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app_support.h"
+#include "mode_switch.h"
 #include "quiz_app.h"
 #include "review_app.h"
 

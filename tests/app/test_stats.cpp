@@ -24,6 +24,7 @@
 #include "chart_window.h"
 #include "daily_chart.h"
 #include "data_manager.h"
+#include "mode_switch.h"
 #include "quiz_app.h"
 #include "stats.h"
 #include "test_support.h"
