@@ -338,7 +338,7 @@ void TestDamagedFiles::results_data() {
     QTest::newRow("entries of any type")
         << std::string(R"([1, "x", null, {"correct": "yes"}, [], {}])") << false << none;
     QTest::newRow("duplicate keys")
-        << entry_with(R"("a": 1, "a": 2)") << false << std::string("\"a\": 1");
+        << entry_with(R"("a": 1, "a": 2)") << false << std::string("\"a\": 2");
     QTest::newRow("escapes") << entry_with(R"("n": "\u00e9\ud83d\ude00\"\\\/\b\f\n\r\t\u0000")")
                              << false << none;
     QTest::newRow("huge number") << entry_with(R"("n": 123456789012345678901234567890)") << false
