@@ -69,7 +69,7 @@ void indent(std::string& out, int level) {
 }
 
 // Builds the tree as nlohmann's own reader does, but refuses deep nesting and keeps
-// numbers that a double cannot hold as written.
+// whole numbers beyond 64 bits as written.
 class TreeBuilder : public nlohmann::detail::json_sax_dom_parser<ordered_json> {
 public:
     using Base = nlohmann::detail::json_sax_dom_parser<ordered_json>;
@@ -87,7 +87,7 @@ public:
     }
     bool number_float(double value, const std::string& raw) {
         // The reader gives a whole number as a double only when 64 bits cannot hold it.
-        if (std::isfinite(value) && raw.find_first_of(".eE") != std::string::npos)
+        if (raw.find_first_of(".eE") != std::string::npos)
             return Base::number_float(value, raw);
         ordered_json::binary_t kept(std::vector<std::uint8_t>(raw.begin(), raw.end()),
                                     WRITTEN_NUMBER);

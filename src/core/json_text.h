@@ -23,16 +23,17 @@ inline constexpr int MAX_NESTING = 512;
 
 // The whole text as a tree, keys in file order, or nothing when it is not strict
 // JSON: a byte-order mark, a NUL byte, text that is not UTF-8 or nesting deeper
-// than MAX_NESTING is refused. A number that a double cannot hold (a whole number
-// beyond 64 bits, or one out of range) is kept as written, so that rendering it
-// gives it back exactly.
+// than MAX_NESTING is refused, and so is a number beyond a double's range. A whole
+// number beyond 64 bits is kept as written, so that rendering it gives it back
+// exactly.
 std::optional<nlohmann::ordered_json> parse_tree(std::string_view text);
 
 // The text of a number kept as written, or nothing for any other value.
 std::optional<std::string_view> number_as_written(const nlohmann::ordered_json& value);
 
 // The value in one line: texts without quotation marks, numbers kept as written as
-// they were written, anything else as compact JSON.
+// they were written, other numbers as render() writes them, anything else as
+// compact JSON.
 std::string plain_text(const nlohmann::ordered_json& value);
 
 // Appends `utf8` in quotation marks, escaping quotation mark, backslash and control

@@ -71,9 +71,8 @@ void TextFormTest::renders_the_indented_form_data() {
                       "  123456789012345678901234567890,\n  -98765432109876543210987654321\n]");
     QTest::newRow("minus zero in the form otherwise") << QByteArray("[\n  -0\n]")
                                                       << QByteArray("[\n  0\n]");
-    QTest::newRow("other numbers") << QByteArray("[1.50,1e5,2E-3,-0.0,1e400]")
-                                   << QByteArray("[\n  1.5,\n  100000.0,\n  0.002,\n  -0.0,\n"
-                                                 "  1e400\n]");
+    QTest::newRow("other numbers") << QByteArray("[1.50,1e5,2E-3,-0.0]")
+                                   << QByteArray("[\n  1.5,\n  1e+05,\n  0.002,\n  -0.0\n]");
     QTest::newRow("literals") << QByteArray("[true,false,null]")
                               << QByteArray("[\n  true,\n  false,\n  null\n]");
     QTest::newRow("top-level object")
@@ -126,6 +125,7 @@ void TextFormTest::rejects_what_is_not_json_data() {
     QTest::newRow("bad escape") << QByteArray(R"(["\x"])");
     QTest::newRow("text after the value") << QByteArray("[] x");
     QTest::newRow("leading zero") << QByteArray("[01]");
+    QTest::newRow("number beyond a double") << QByteArray("[1e400]");
     QTest::newRow("missing colon") << QByteArray("{\"a\" 1}");
     QTest::newRow("vertical tab as whitespace") << QByteArray("[\v1]");
     QTest::newRow("unterminated string") << QByteArray("[\"abcdefghijklmnopqrstuvwxyz");
