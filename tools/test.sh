@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test (a few minutes).
+# The slower fuzzing and sanitizer runs are tools/deep-checks.sh.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 "$src/tools/install-deps.sh"
@@ -7,7 +8,3 @@ build="$src/build-test"
 cmake -S "$src" -B "$build" -DPELMORA_BUILD_TESTS=ON
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
-# The fuzzers for a minute each, then the whole suite again under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
-"$src/tools/fuzz.sh"
-"$src/tools/test-sanitizers.sh"
