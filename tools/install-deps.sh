@@ -10,6 +10,7 @@ packages=(
     fonts-liberation fonts-noto-cjk fonts-noto-color-emoji
     xvfb xauth imagemagick python3
     libqt6svg6 dpkg-dev desktop-file-utils
+    flite1-dev libpulse-dev pkg-config pulseaudio pulseaudio-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -7,4 +7,6 @@ src="$(cd "$(dirname "$0")/.." && pwd)"
 build="$src/build-test"
 cmake -S "$src" -B "$build" -DPELMORA_BUILD_TESTS=ON
 cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# Beside a PulseAudio daemon with a null sink, so that the pronunciation tests play
+# and record real audio.
+"$src/tools/with-null-sink.sh" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

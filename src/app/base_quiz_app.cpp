@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "card_text.h"
+#include "speech_buttons.h"
 #include "widget_style.h"
 
 namespace {
@@ -143,6 +144,7 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, WordList words_, const QString& bg_colo
     connect(next_btn, &QPushButton::clicked, this, [this] { next_question(); });
     connect(exit_btn, &QPushButton::clicked, this, [this] { exit_quiz(); });
     bind_keys();
+    speech_buttons = new SpeechButtons(root);
 }
 
 void BaseQuizApp::show_answer() {
@@ -150,6 +152,7 @@ void BaseQuizApp::show_answer() {
     correct_btn->setEnabled(true);
     incorrect_btn->setEnabled(true);
     show_answer_btn->setEnabled(false);
+    speech_buttons->show_card(word_data, speech_text::CardStep::Revealed);
 }
 
 void BaseQuizApp::exit_quiz() {
@@ -247,6 +250,7 @@ void BaseQuizApp::present_word() {
     correct_btn->setEnabled(false);
     incorrect_btn->setEnabled(false);
     next_btn->setEnabled(false);
+    speech_buttons->show_card(word_data, speech_text::CardStep::Presented);
 }
 
 void BaseQuizApp::apply_stage(double ratio) {

@@ -17,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+class SpeechButtons;
 
 class BaseQuizApp : public QObject {
     Q_OBJECT
@@ -54,6 +55,8 @@ public:
     QPushButton* incorrect_btn;
     QPushButton* next_btn;
     QPushButton* exit_btn;
+    // The word and example pronunciation buttons, outside the packed layout.
+    SpeechButtons* speech_buttons;
 
     // Set up by each mode, used by the shared steps below.
     long long counter = 1;

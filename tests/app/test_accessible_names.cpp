@@ -1,5 +1,6 @@
-// Every button and label is named by its text for screen readers and automation,
-// in both modes and at every step of a card, and the names follow the texts.
+// Every button and label is named by its text (the speaker buttons by what they do)
+// for screen readers and automation, in both modes and at every step of a card, and
+// the names follow the texts.
 
 #include <memory>
 
@@ -25,6 +26,15 @@ data_manager::WordList two_words() {
 QString accessible(QWidget* widget, QAccessible::Text what) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
     return iface ? iface->text(what) : QStringLiteral("<no accessible interface>");
+}
+
+// The pronunciation buttons show a speaker symbol; their names say what they do.
+QString expected_name(const QAbstractButton* button) {
+    if (button->objectName() == QLatin1String("speak_word_btn"))
+        return QStringLiteral("単語の発音を聞く");
+    if (button->objectName() == QLatin1String("speak_example_btn"))
+        return QStringLiteral("例文の発音を聞く");
+    return button->text();
 }
 
 QAccessible::Role role(QWidget* widget) {
@@ -66,10 +76,10 @@ void AccessibleNames::named_by_their_text() {
         app->toggle_theme();
 
     const auto buttons = root->findChildren<QAbstractButton*>();
-    QVERIFY(buttons.size() >= 6);
+    QVERIFY(buttons.size() >= 8);
     for (QAbstractButton* button : buttons) {
         QVERIFY2(!button->text().isEmpty(), qPrintable(button->objectName()));
-        QCOMPARE(accessible(button, QAccessible::Name), button->text());
+        QCOMPARE(accessible(button, QAccessible::Name), expected_name(button));
         QCOMPARE(role(button), QAccessible::Button);
         // The keys named in a tooltip are read out as the button's description.
         QCOMPARE(accessible(button, QAccessible::Description), button->toolTip());

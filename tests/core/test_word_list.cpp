@@ -2,8 +2,11 @@
 
 #include <QtTest>
 
+#include <map>
 #include <regex>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "data_manager.h"
 #include "test_support.h"
@@ -107,8 +110,48 @@ private slots:
                 QVERIFY2(d.is_string(), who.c_str());
                 const auto s = d.get<std::string>();
                 QVERIFY2(trimmed(s) && s != word && family.insert(s).second, who.c_str());
+                static const std::regex one_word("^[a-z]+(-[a-z]+)*$");
+                QVERIFY2(std::regex_match(s, one_word), (who + ": " + s).c_str());
             }
         }
+    }
+
+    // No example is a near-copy of another: two sentences never share half of
+    // their words ("Regular exercise is good for body and mind" twice over).
+    void no_two_examples_are_alike() {
+        std::vector<std::pair<std::string, std::set<std::string>>> sentences;
+        static const std::regex token("[a-z']+");
+        for (const auto& r : list_) {
+            const std::string text = lower(r["example"].get<std::string>());
+            std::set<std::string> words;
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), token);
+                 it != std::sregex_iterator(); ++it)
+                words.insert(it->str());
+            sentences.emplace_back(r["word"].get<std::string>(), std::move(words));
+        }
+        for (std::size_t i = 0; i < sentences.size(); ++i)
+            for (std::size_t j = i + 1; j < sentences.size(); ++j) {
+                const auto& a = sentences[i].second;
+                const auto& b = sentences[j].second;
+                std::size_t shared = 0;
+                for (const auto& w : a)
+                    shared += b.count(w);
+                const std::size_t all = a.size() + b.size() - shared;
+                QVERIFY2(2 * shared < all,
+                         (sentences[i].first + " / " + sentences[j].first).c_str());
+            }
+    }
+
+    // Two headwords of one family (fair and fairly) point to each other: a card
+    // that names the other headword is named back by it.
+    void families_of_two_headwords_are_listed_both_ways() {
+        std::map<std::string, std::set<std::string>> family;
+        for (const auto& r : list_)
+            family[r["word"].get<std::string>()] = r["derivatives"].get<std::set<std::string>>();
+        for (const auto& [word, members] : family)
+            for (const std::string& m : members)
+                if (family.contains(m))
+                    QVERIFY2(family[m].contains(word), (m + " does not list " + word).c_str());
     }
 };
 

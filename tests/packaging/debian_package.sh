@@ -24,9 +24,13 @@ for f in ./usr/bin/pelmora ./usr/share/pelmora/premium_words.json \
 done
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for d in libqt6widgets6 libqt6gui6 qt6-qpa-plugins libqt6svg6 fonts-noto-cjk; do
+for d in libqt6widgets6 libqt6gui6 qt6-qpa-plugins libqt6svg6 fonts-noto-cjk libflite1 libpulse0; do
     grep -qE "(^|, )$d( |,|$)" <<<"$depends" || fail "$d missing from Depends: $depends"
 done
+
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+grep -qF 'pulseaudio | pipewire-pulse' <<<"$recommends" ||
+    fail "no sound server recommended: $recommends"
 
 dpkg-deb -x "$deb" "$tmp/root"
 desktop="$tmp/root/usr/share/applications/pelmora.desktop"

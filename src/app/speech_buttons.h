@@ -1,0 +1,41 @@
+#pragma once
+// The pronunciation buttons of a flashcard window: one speaks the card's word (key
+// P), one its example sentence once the answer is shown (key E). They sit in the
+// window's top-right corner, outside the packed layout, so nothing of the card
+// moves; with no voice or no audio output they are disabled and say why.
+
+#include <QObject>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include "speech_text.h"
+
+class QPushButton;
+class QWidget;
+
+class SpeechButtons : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SpeechButtons(QWidget* root);
+
+    // The card on screen and the step it is at.
+    void show_card(const nlohmann::ordered_json& record, speech_text::CardStep step);
+
+    QPushButton* word_btn;
+    QPushButton* example_btn;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+    void update_buttons();
+    void speak(speech_text::Part part);
+    QString text_for(speech_text::Part part) const;
+
+    QWidget* root_;
+    nlohmann::ordered_json record_;
+    speech_text::CardStep step_ = speech_text::CardStep::None;
+};

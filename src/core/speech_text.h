@@ -1,0 +1,20 @@
+#pragma once
+// Which English text a card lets the user hear: the word from the moment the card
+// is on screen, its example sentence only once the answer has been shown.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace speech_text {
+
+// The steps of one card, as far as hearing it goes.
+enum class CardStep { None, Presented, Revealed, Graded };
+enum class Part { Word, Example };
+
+// The text to speak, or empty when there is nothing to hear: no card yet, the
+// example before the answer, a field missing, not text or only blanks. Runs of
+// white space (line breaks included) become one space.
+std::string spoken_text(const nlohmann::ordered_json& record, CardStep step, Part part);
+
+} // namespace speech_text

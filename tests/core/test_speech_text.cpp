@@ -1,0 +1,68 @@
+// Which text each step of a card lets the user hear.
+
+#include <QTest>
+
+#include "speech_text.h"
+
+using speech_text::CardStep;
+using speech_text::Part;
+
+namespace {
+
+const char* const FULL_CARD =
+    R"({"word": "consider", "meaning": "考える", "derivatives": ["consideration"],)"
+    R"( "example": "We are considering moving.", "rank": 1})";
+
+} // namespace
+
+class TestSpeechText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void spoken_text_by_step_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("part");
+        QTest::addColumn<QString>("expected");
+        const int none = int(CardStep::None), presented = int(CardStep::Presented),
+                  revealed = int(CardStep::Revealed), graded = int(CardStep::Graded);
+        const int word = int(Part::Word), example = int(Part::Example);
+        const QString card = QString::fromUtf8(FULL_CARD);
+
+        QTest::newRow("no card yet, word") << "null" << none << word << "";
+        QTest::newRow("no card yet, example") << "null" << none << example << "";
+        QTest::newRow("step none with a record") << card << none << word << "";
+        QTest::newRow("presented, word") << card << presented << word << "consider";
+        QTest::newRow("presented, example hidden") << card << presented << example << "";
+        QTest::newRow("revealed, word") << card << revealed << word << "consider";
+        QTest::newRow("revealed, example")
+            << card << revealed << example << "We are considering moving.";
+        QTest::newRow("graded, word") << card << graded << word << "consider";
+        QTest::newRow("graded, example")
+            << card << graded << example << "We are considering moving.";
+        QTest::newRow("phrase keeps its words")
+            << R"({"word": "  take part\tin "})" << presented << word << "take part in";
+        QTest::newRow("line breaks become spaces") << R"({"example": "One.\nTwo.\r\n  Three."})"
+                                                   << revealed << example << "One. Two. Three.";
+        QTest::newRow("only blanks") << R"({"word": " \n "})" << presented << word << "";
+        QTest::newRow("word missing") << R"({"example": "Hi."})" << revealed << word << "";
+        QTest::newRow("example missing") << R"({"word": "hi"})" << revealed << example << "";
+        QTest::newRow("word not text") << R"({"word": 12})" << presented << word << "";
+        QTest::newRow("example not text") << R"({"example": ["a"]})" << graded << example << "";
+        QTest::newRow("record not an object") << R"(["consider"])" << presented << word << "";
+        QTest::newRow("non-ASCII kept")
+            << R"({"word": "café"})" << presented << word << QString::fromUtf8("café");
+    }
+    void spoken_text_by_step() {
+        QFETCH(QString, record);
+        QFETCH(int, step);
+        QFETCH(int, part);
+        QFETCH(QString, expected);
+        const auto json = nlohmann::ordered_json::parse(record.toStdString());
+        const std::string text = speech_text::spoken_text(json, CardStep(step), Part(part));
+        QCOMPARE(QString::fromStdString(text), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSpeechText)
+#include "test_speech_text.moc"
