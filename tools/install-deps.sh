@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
     nlohmann-json3-dev libsimdjson-dev
     fonts-liberation fonts-noto-cjk fonts-noto-color-emoji
-    xvfb xauth imagemagick python3
+    xvfb xauth imagemagick python3 xdotool
     libqt6svg6 dpkg-dev desktop-file-utils
     flite1-dev libpulse-dev pkg-config pulseaudio pulseaudio-utils
 )

@@ -1,23 +1,38 @@
 #pragma once
-// A window of its own for one chart, with a button that saves the chart as a PNG
-// image. It is deleted when it closes and never keeps the program running.
+// A window of its own for one chart, with a button that saves the chart as shown
+// as a PNG image. On a long history the tool bar offers a closer look at 30 or 90
+// days, with a scroll bar to move along them. The window is deleted when it
+// closes and never keeps the program running.
 
 #include <QWidget>
 
-class QChart;
+class DailyChart;
 class QChartView;
+class QScrollBar;
 
 class ChartWindow : public QWidget {
     Q_OBJECT
 
 public:
     // Takes ownership of `chart`.
-    explicit ChartWindow(QChart* chart, QWidget* parent = nullptr);
+    explicit ChartWindow(DailyChart* chart, QWidget* parent = nullptr);
 
     QChartView* chart_view;
+    QScrollBar* day_scroll; // shown while only a stretch of the days is
+
+    DailyChart* chart() const;
+
+    // Shows `span` days, keeping the last day shown in place; all days for 0.
+    void show_span(qsizetype span);
 
     // Asks where to save the chart as a PNG image, without blocking other windows.
     void ask_save_png();
     // Writes the chart as drawn to `path`; tells the user when that fails.
     bool save_png(const QString& path);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void scroll_to(int first);
 };

@@ -12,25 +12,30 @@
 #include <QFileDialog>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QValueAxis>
 
 #include "chart_window.h"
 #include "colors.h"
+#include "daily_chart.h"
 #include "data_manager.h"
 #include "quiz_app.h"
 #include "stats.h"
 #include "test_support.h"
+#include "write_fault.h"
 
 namespace fs = std::filesystem;
 using test_support::NoticeRecorder;
 using test_support::read_file;
 using test_support::TempWorkDir;
 using test_support::write_file;
+using test_support::WriteFault;
 
 namespace {
 
@@ -96,6 +101,80 @@ ColourSpread spread(const QImage& image, const QRect& area, const QColor& colour
     return s;
 }
 
+// The tool bar's choice of zoom: a span of days (0 for all) and its action.
+struct Zoom {
+    int span;
+    const char* name;
+
+    static const char* name_of(int span) {
+        return span == 30 ? "zoom_30_action" : span == 90 ? "zoom_90_action" : "zoom_all_action";
+    }
+};
+
+// A made-up history of `count` study days with a day off every seventh day; the
+// answers and the share right vary from day to day.
+struct History {
+    std::string json;
+    QStringList days;
+    QList<qreal> totals;
+    QList<QPointF> rates; // at the day's place on the chart
+};
+History history(int count) {
+    History h;
+    std::string entries;
+    for (int i = 0; i < count; ++i) {
+        const QString day = QDate(2020, 1, 6).addDays(i + i / 6).toString(Qt::ISODate);
+        const int total = 2 + i * 7 % 9;
+        const int right = i * 5 % (total + 1);
+        entries += (entries.empty() ? "" : ",\n") + day_entries(day, right, total - right);
+        h.days << day;
+        h.totals << total;
+        h.rates << QPointF(i, std::round(1000.0 * right / total) / 10);
+    }
+    h.json = "[" + entries + "]";
+    return h;
+}
+
+// The area two shapes share.
+double shared_area(const QPolygonF& a, const QPolygonF& b) {
+    const QPolygonF common = a.intersected(b);
+    double twice = 0;
+    for (qsizetype i = 0; i < common.size(); ++i) {
+        const QPointF p = common[i];
+        const QPointF q = common[(i + 1) % common.size()];
+        twice += p.x() * q.y() - q.x() * p.y();
+    }
+    return std::abs(twice) / 2;
+}
+
+// A day label as drawn: its day's place and the turned rectangle of its text.
+struct DrawnLabel {
+    int day;
+    QPolygonF shape;
+};
+QList<DrawnLabel> drawn_labels(QGraphicsScene* scene, const QStringList& days) {
+    QList<DrawnLabel> labels;
+    for (QGraphicsItem* item : scene->items()) {
+        auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+        if (text && text->isVisible())
+            labels.push_back({static_cast<int>(days.indexOf(text->text())),
+                              text->mapToScene(text->boundingRect())});
+    }
+    std::sort(labels.begin(), labels.end(),
+              [](const DrawnLabel& a, const DrawnLabel& b) { return a.day < b.day; });
+    return labels;
+}
+
+// Lets the chart fit a new size or a new stretch of days before it is looked at.
+bool settle(ChartWindow* window) {
+    QCoreApplication::processEvents();
+    if (!QTest::qWaitFor(
+            [&] { return window->chart()->size().toSize() == window->chart_view->size(); }))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
 } // namespace
 
 class TestStats : public QObject {
@@ -124,6 +203,67 @@ private:
             return nullptr;
         QCoreApplication::processEvents(); // lays the chart out
         return window;
+    }
+
+    // The labels of the days shown: the first and the last among them, the others
+    // at even steps from the first; none overlaps another or leaves the window, each
+    // under its bar; and one more label would overlap.
+    void check_labels(ChartWindow* window, const QStringList& days) {
+        DailyChart* chart = window->chart();
+        QAbstractSeries* bars = chart->series()[0];
+        const int first = static_cast<int>(chart->first_shown());
+        const int last = first + static_cast<int>(chart->shown_count()) - 1;
+        const QList<DrawnLabel> labels = drawn_labels(window->chart_view->scene(), days);
+        QVERIFY(!labels.isEmpty());
+        QCOMPARE(labels.front().day, first);
+        QCOMPARE(labels.back().day, last);
+        const int step = labels.size() > 1 ? labels[1].day - labels[0].day : 1;
+        for (qsizetype k = 1; k < labels.size(); ++k) {
+            const int gap = labels[k].day - labels[k - 1].day;
+            if (k + 1 < labels.size())
+                QCOMPARE(gap, step);
+            else
+                QVERIFY2(gap >= step && gap < 2 * step, qPrintable(QString::number(gap)));
+        }
+        const QRectF view(window->chart_view->rect());
+        for (qsizetype k = 0; k < labels.size(); ++k) {
+            const DrawnLabel& label = labels[k];
+            const QRectF box = label.shape.boundingRect();
+            QVERIFY2(view.contains(box), qPrintable(days[label.day]));
+            QVERIFY(box.top() > chart->plotArea().bottom());
+            const qreal bar_x = chart->mapToPosition(QPointF(label.day, 0), bars).x();
+            QVERIFY2(qAbs(box.center().x() - bar_x) < 1, qPrintable(days[label.day]));
+            for (qsizetype j = k + 1; j < labels.size(); ++j)
+                QVERIFY2(shared_area(label.shape, labels[j].shape) < 0.01,
+                         qPrintable(days[label.day] + " / " + days[labels[j].day]));
+        }
+        if (step > 1) {
+            const qreal pitch = chart->mapToPosition(QPointF(first + 1, 0), bars).x() -
+                                chart->mapToPosition(QPointF(first, 0), bars).x();
+            const QPolygonF closer = labels[0].shape.translated((step - 1) * pitch, 0);
+            QVERIFY2(shared_area(labels[0].shape, closer) > 0.01, "room for more labels");
+        }
+    }
+
+    // Every day of the stretch shown has its bar and its point on the screen.
+    void check_days_drawn(ChartWindow* window, const History& h) {
+        DailyChart* chart = window->chart();
+        QAbstractSeries* bars = chart->series()[0];
+        QAbstractSeries* line = chart->series()[1];
+        const QImage image = window->chart_view->grab().toImage();
+        const qsizetype first = chart->first_shown();
+        for (qsizetype i = first; i < first + chart->shown_count(); ++i) {
+            bool bar = false;
+            for (const qreal dx : {-0.15, 0.15})
+                for (const qreal height : {0.3, 0.6})
+                    bar = bar || drawn_near(image,
+                                            chart->mapToPosition(
+                                                QPointF(i + dx, h.totals[i] * height), bars),
+                                            SKYBLUE);
+            QVERIFY2(bar, qPrintable(h.days[i]));
+            QVERIFY2(drawn_near(image, chart->mapToPosition(h.rates[i], line), ORANGE),
+                     qPrintable(h.days[i]));
+        }
     }
 
 private slots:
@@ -187,22 +327,25 @@ private slots:
         QTest::addColumn<QStringList>("days");
         QTest::addColumn<QList<qreal>>("totals");
         QTest::addColumn<QList<qreal>>("rates");
+        QTest::addColumn<QStringList>("labelled"); // at the first width; all days when wider
 
-        QTest::newRow("empty array")
-            << QByteArray("[]") << QStringList{} << QList<qreal>{} << QList<qreal>{};
+        QTest::newRow("empty array") << QByteArray("[]") << QStringList{} << QList<qreal>{}
+                                     << QList<qreal>{} << QStringList{};
         QTest::newRow("one day") << QByteArray(
                                         ("[" + day_entries("2024-05-01", 1, 3) + "]").c_str())
                                  << QStringList{"2024-05-01"} << QList<qreal>{4}
-                                 << QList<qreal>{25.0};
+                                 << QList<qreal>{25.0} << QStringList{"2024-05-01"};
         QTest::newRow("unsorted days, a week apart")
             << QByteArray(("[" + day_entries("2024-05-08", 3, 0) + ",\n" +
                            day_entries("2024-05-01", 1, 15) + ",\n" +
                            day_entries("2024-05-02", 0, 3) + "]")
                               .c_str())
             << QStringList{"2024-05-01", "2024-05-02", "2024-05-08"} << QList<qreal>{16, 3, 3}
-            << QList<qreal>{6.2, 0.0, 100.0};
+            << QList<qreal>{6.2, 0.0, 100.0}
+            << QStringList{"2024-05-01", "2024-05-02", "2024-05-08"};
 
-        // Far more days than fit side by side unrotated: each keeps its label.
+        // More days than can all be labelled at the window's first width: every other
+        // day from the first, and the last; all days once the window is wider.
         std::string many;
         QStringList days;
         QList<qreal> totals, rates;
@@ -213,14 +356,19 @@ private slots:
             totals << 2;
             rates << 50.0;
         }
+        QStringList every_other;
+        for (int i = 0; i < 38; i += 2)
+            every_other << days[i];
+        every_other << days.back();
         QTest::newRow("forty days")
-            << QByteArray(("[" + many + "]").c_str()) << days << totals << rates;
+            << QByteArray(("[" + many + "]").c_str()) << days << totals << rates << every_other;
     }
     void statsButton_drawsABarAndAPointPerDay() {
         QFETCH(QByteArray, results);
         QFETCH(QStringList, days);
         QFETCH(QList<qreal>, totals);
         QFETCH(QList<qreal>, rates);
+        QFETCH(QStringList, labelled);
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(data_manager::RESULTS_FILE, results.toStdString());
@@ -279,9 +427,9 @@ private slots:
             QCOMPARE(v.axis->linePenColor(), day_axis->linePenColor()); // ticks keep theirs
         }
 
-        // As drawn: every day's label, turned, under its bar and inside the window,
+        // As drawn: the days' labels, turned, under their bars and inside the window,
         // also after the window is resized.
-        const auto check_day_labels = [&] {
+        const auto check_day_labels = [&](const QStringList& expected) {
             QStringList labels;
             for (QGraphicsItem* item : window->chart_view->scene()->items()) {
                 auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
@@ -298,16 +446,16 @@ private slots:
                 QVERIFY2(qAbs(box.center().x() - bar_x) < 1, qPrintable(text->text()));
             }
             labels.sort();
-            QCOMPARE(labels, days);
+            QCOMPARE(labels, expected);
         };
-        check_day_labels();
+        check_day_labels(labelled);
         if (QTest::currentTestFailed())
             return;
         const QSize original = window->size();
         window->resize(1300, 700);
         QTRY_COMPARE(window->chart_view->chart()->size().toSize(), window->chart_view->size());
         QCoreApplication::processEvents();
-        check_day_labels();
+        check_day_labels(days);
         if (QTest::currentTestFailed())
             return;
         window->resize(original);
@@ -338,6 +486,223 @@ private slots:
             QVERIFY(circle.count > 0);
             QVERIFY2(circle.farthest <= 6, qPrintable(QString::number(circle.farthest)));
         }
+    }
+
+    // However many days, the dates drawn never overlap, the first and the last day
+    // are labelled, and every day keeps its bar and point: at every zoom and at a
+    // narrow and a wide window.
+    void dayLabels_fitWithoutOverlap_everyDayDrawn_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("zooms"); // the spans offered; 0 for all days
+        for (const int width : {1000, 640}) {
+            const QString w = QStringLiteral(", %1 px").arg(width);
+            QTest::newRow(qPrintable("14 days" + w)) << 14 << width << QList<int>{};
+            QTest::newRow(qPrintable("60 days" + w)) << 60 << width << QList<int>{30, 0};
+            QTest::newRow(qPrintable("400 days" + w)) << 400 << width << QList<int>{30, 90, 0};
+            QTest::newRow(qPrintable("1500 days" + w)) << 1500 << width << QList<int>{30, 90, 0};
+        }
+    }
+    void dayLabels_fitWithoutOverlap_everyDayDrawn() {
+        QFETCH(int, count);
+        QFETCH(int, width);
+        QFETCH(QList<int>, zooms);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        const History h = history(count);
+        write_file(data_manager::RESULTS_FILE, h.json);
+        ChartWindow* window = open_chart(open_quiz());
+        QVERIFY(window);
+        window->resize(width, window->height());
+        QVERIFY(settle(window));
+        DailyChart* chart = window->chart();
+
+        // The data is whole, whatever is labelled.
+        auto* bars = qobject_cast<QBarSeries*>(chart->series()[0]);
+        auto* line = qobject_cast<QLineSeries*>(chart->series()[1]);
+        QVERIFY(bars && line);
+        QList<qreal> heights;
+        for (int i = 0; i < bars->barSets()[0]->count(); ++i)
+            heights << bars->barSets()[0]->at(i);
+        QCOMPARE(heights, h.totals);
+        QCOMPARE(line->points(), h.rates);
+
+        // All days at first.
+        QCOMPARE(chart->first_shown(), 0);
+        QCOMPARE(chart->shown_count(), count);
+        QVERIFY(!window->day_scroll->isVisible());
+        check_labels(window, h.days);
+        if (QTest::currentTestFailed())
+            return;
+        if (count <= 30) {
+            QCOMPARE(drawn_labels(window->chart_view->scene(), h.days).size(), count);
+            check_days_drawn(window, h);
+        }
+
+        QList<int> offered;
+        for (const Zoom& zoom :
+             {Zoom{30, "zoom_30_action"}, Zoom{90, "zoom_90_action"}, Zoom{0, "zoom_all_action"}})
+            if (window->findChild<QAction*>(zoom.name))
+                offered << zoom.span;
+        QCOMPARE(offered, zooms);
+        for (const int span : zooms) {
+            window->findChild<QAction*>(Zoom::name_of(span))->trigger();
+            QVERIFY(settle(window));
+            QCOMPARE(chart->shown_count(), span ? span : count);
+            QCOMPARE(window->day_scroll->isVisible(), span != 0);
+            // From the first stretch to the last, a stretch at a time.
+            for (int first = 0;; first += span) {
+                window->day_scroll->setValue(first);
+                QVERIFY(settle(window));
+                QCOMPARE(chart->first_shown(), std::min(first, count - (span ? span : count)));
+                check_labels(window, h.days);
+                if (span == 30)
+                    check_days_drawn(window, h);
+                if (QTest::currentTestFailed())
+                    return;
+                if (span == 0 || first + span >= count)
+                    break;
+                if (span == 90) // a few stretches are enough for the labels
+                    first += 3 * span;
+            }
+        }
+    }
+
+    // The zoom is reached from the keyboard: its shortcuts, Tab, and the scroll bar's
+    // keys; the last day shown stays in place from one zoom to the next.
+    void zoom_byKeyboard_showsAStretchAndBack() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        const History h = history(400);
+        write_file(data_manager::RESULTS_FILE, h.json);
+        ChartWindow* window = open_chart(open_quiz());
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        DailyChart* chart = window->chart();
+        auto* day_axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(day_axis);
+        const auto shown = [&] {
+            return std::pair(chart->first_shown(), chart->shown_count());
+        };
+        using Shown = std::pair<qsizetype, qsizetype>;
+
+        QTest::keyClick(window, Qt::Key_3, Qt::AltModifier);
+        QCOMPARE(shown(), Shown(370, 30));
+        QCOMPARE(day_axis->min(), h.days[370]);
+        QCOMPARE(day_axis->max(), h.days[399]);
+        QVERIFY(window->day_scroll->isVisible());
+        QCOMPARE(window->day_scroll->maximum(), 370);
+        QCOMPARE(window->day_scroll->value(), 370);
+        QCOMPARE(window->day_scroll->pageStep(), 30);
+
+        // Tab reaches the choice of zoom and the scroll bar.
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                            Qt::Key_Tab);
+            reached << QApplication::focusWidget();
+        }
+        auto* tools = window->findChild<QToolBar*>("chart_tools");
+        for (const char* name : {"zoom_30_action", "zoom_90_action", "zoom_all_action"})
+            QVERIFY2(reached.contains(tools->widgetForAction(window->findChild<QAction*>(name))),
+                     name);
+        QVERIFY(reached.contains(window->day_scroll));
+
+        window->day_scroll->setFocus();
+        QTest::keyClick(window->day_scroll, Qt::Key_Home);
+        QCOMPARE(shown(), Shown(0, 30));
+        QCOMPARE(day_axis->min(), h.days[0]);
+        QTest::keyClick(window->day_scroll, Qt::Key_Right); // towards later days
+        QTest::keyClick(window->day_scroll, Qt::Key_Right);
+        QTest::keyClick(window->day_scroll, Qt::Key_Left);
+        QCOMPARE(shown(), Shown(1, 30));
+        QTest::keyClick(window->day_scroll, Qt::Key_PageDown);
+        QCOMPARE(shown(), Shown(31, 30));
+        QCOMPARE(day_axis->max(), h.days[60]);
+
+        QTest::keyClick(window, Qt::Key_9, Qt::AltModifier);
+        QCOMPARE(shown(), Shown(0, 90)); // day 60 stays last, which is too near the start
+        QTest::keyClick(window->day_scroll, Qt::Key_End);
+        QCOMPARE(shown(), Shown(310, 90));
+
+        // A button of the choice, pressed with the space bar.
+        QWidget* thirty = tools->widgetForAction(window->findChild<QAction*>("zoom_30_action"));
+        thirty->setFocus();
+        QTest::keyClick(thirty, Qt::Key_Space);
+        QCOMPARE(shown(), Shown(370, 30));
+
+        QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(shown(), Shown(0, 400));
+        QCOMPARE(day_axis->min(), h.days[0]);
+        QCOMPARE(day_axis->max(), h.days[399]);
+        QVERIFY(!window->day_scroll->isVisible());
+        QVERIFY(window->findChild<QAction*>("zoom_all_action")->isChecked());
+    }
+
+    // 「画像として保存…」 writes the chart as it is on the screen, zoomed or not.
+    void savePng_zoomed_savesWhatIsShown() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        write_file(data_manager::RESULTS_FILE, history(400).json);
+        ChartWindow* window = open_chart(open_quiz());
+        QVERIFY(window);
+        window->findChild<QAction*>("zoom_30_action")->trigger();
+        window->day_scroll->setValue(123);
+        QVERIFY(settle(window));
+        const QImage shown = window->chart_view->grab().toImage();
+
+        QVERIFY(window->save_png(QStringLiteral("shown.png")));
+
+        QVERIFY(notices.shown.empty());
+        QImage saved;
+        QVERIFY(saved.load(QStringLiteral("shown.png"), "PNG"));
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+                 shown.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // Day keys are data: markup in a timestamp is shown as the characters it is.
+    void dayLabels_markupInTimestamp_drawnAsPlainText_data() {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("as_markup"); // what the key would read as if it were markup
+        QTest::newRow("image") << "<img src=a" << QString(QChar::ObjectReplacementCharacter);
+        QTest::newRow("bold") << "<b>bold</b"
+                              << "bold";
+        QTest::newRow("entity") << "&lt;b&gt;x"
+                                << "<b>x";
+    }
+    void dayLabels_markupInTimestamp_drawnAsPlainText() {
+        QFETCH(QString, day);
+        QFETCH(QString, as_markup);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        // An image that markup in a day label would load from the working folder.
+        const QColor magenta(255, 0, 255);
+        QImage picture(60, 60, QImage::Format_RGB32);
+        picture.fill(magenta);
+        QVERIFY(picture.save("a", "PNG"));
+        const QString json_day = QString(day).replace(u'"', QStringLiteral("\\\""));
+        write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 1, 0) + ",\n" +
+                                                   day_entries(json_day + ".png>", 2, 1) + "]");
+        ChartWindow* window = open_chart(open_quiz());
+        QVERIFY(window);
+        QVERIFY(notices.shown.empty());
+
+        QStringList labels;
+        for (QGraphicsItem* item : window->chart_view->scene()->items()) {
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+                text && text->isVisible())
+                labels << text->text();
+            // No text item anywhere on the chart reads the key as markup.
+            if (auto* rich = dynamic_cast<QGraphicsTextItem*>(item))
+                QVERIFY2(rich->toPlainText() != as_markup, qPrintable(rich->toPlainText()));
+        }
+        QStringList expected{"2024-05-01", day};
+        labels.sort();
+        expected.sort();
+        QCOMPARE(labels, expected);
+        const QImage image = window->chart_view->grab().toImage();
+        QCOMPARE(spread(image, image.rect(), magenta, {}).count, 0);
     }
 
     void chartText_prefersMeiryoThenNotoCjk() {
@@ -424,6 +789,56 @@ private slots:
             QCOMPARE(notices.shown[0].title, "エラー");
             QVERIFY(!QFile::exists(path));
         }
+    }
+
+    // A save that fails part-way leaves neither a broken image nor a temporary file,
+    // keeps an image saved before, and tells the user.
+    void savePng_writeFails_leavesNothingBehind_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("bytes"); // how far the write gets
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("file-size limit, nothing written")
+            << int(WriteFault::SizeLimit) << 0 << false;
+        QTest::newRow("file-size limit, part written")
+            << int(WriteFault::SizeLimit) << 3000 << false;
+        QTest::newRow("file-size limit, over an earlier image")
+            << int(WriteFault::SizeLimit) << 3000 << true;
+        QTest::newRow("full disk") << int(WriteFault::FullDisk) << 4096 << false;
+        QTest::newRow("full disk, over an earlier image")
+            << int(WriteFault::FullDisk) << 4096 << true;
+        QTest::newRow("read-only folder") << int(WriteFault::ReadOnly) << 0 << false;
+    }
+    void savePng_writeFails_leavesNothingBehind() {
+        QFETCH(int, kind);
+        QFETCH(int, bytes);
+        QFETCH(bool, earlier);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        WriteFault fault(static_cast<WriteFault::Kind>(kind));
+        if (!fault.prepare("images"))
+            QSKIP("this process may not mount a filesystem of its own");
+        fs::create_directories("images");
+        const std::string earlier_image = "\x89PNG an earlier image";
+        if (earlier)
+            write_file("images/chart.png", earlier_image);
+        write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 2, 1) + "]");
+        ChartWindow* window = open_chart(open_quiz());
+        QVERIFY(window);
+
+        QVERIFY(fault.begin(static_cast<std::size_t>(bytes)));
+        const bool saved = window->save_png(QStringLiteral("images/chart.png"));
+        fault.end();
+
+        QVERIFY(!saved);
+        QCOMPARE(notices.shown.size(), 1u);
+        QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+        QCOMPARE(notices.shown[0].title, "エラー");
+        QCOMPARE(notices.shown[0].text, "グラフの画像を保存できませんでした。");
+        QStringList left = QDir("images").entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QStringLiteral("filler")); // what fills the disk
+        QCOMPARE(left, earlier ? QStringList{"chart.png"} : QStringList{});
+        if (earlier)
+            QCOMPARE(read_file("images/chart.png"), earlier_image);
     }
 };
 

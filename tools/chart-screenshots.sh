@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots of the statistics chart: docs/chart.png (14 days)
+# and docs/chart-400-days.png (400 days), each from a made-up history, on a
+# virtual display of its own. Needs a built program: build/bin/pelmora, or the
+# path given as the first argument. Set PELMORA_SHOT_DISPLAY to pick another
+# display number when 97 is taken.
+set -euo pipefail
+src="$(cd "$(dirname "$0")/.." && pwd)"
+program="$(realpath "${1:-$src/build/bin/pelmora}")"
+display=":${PELMORA_SHOT_DISPLAY:-97}"
+work="$(mktemp -d)"
+xvfb=""
+pelmora=""
+cleanup() {
+    [ -z "$pelmora" ] || kill "$pelmora" 2>/dev/null || true
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Writes a results file of `days` study days to stdout.
+history() {
+    python3 - "$1" <<'PY'
+import datetime, json, random, sys
+
+days = int(sys.argv[1])
+if days == 14:
+    # Two weeks with a few days off; the share right climbs.
+    dates = ["2025-04-07", "2025-04-08", "2025-04-09", "2025-04-11", "2025-04-12",
+             "2025-04-13", "2025-04-15", "2025-04-16", "2025-04-17", "2025-04-19",
+             "2025-04-20", "2025-04-21", "2025-04-22", "2025-04-23"]
+    totals = [30, 42, 25, 50, 38, 20, 45, 60, 33, 48, 55, 28, 40, 52]
+    rights = [16, 24, 15, 31, 25, 14, 31, 43, 22, 36, 43, 23, 34, 46]
+else:
+    # Most days of a year and more, with days off now and then; the share right
+    # climbs slowly with ups and downs.
+    rng = random.Random(400)
+    day = datetime.date(2024, 3, 4)
+    dates, totals, rights = [], [], []
+    while len(dates) < days:
+        if rng.random() > 0.15:
+            total = rng.randint(12, 60)
+            share = min(0.97, 0.45 + 0.45 * len(dates) / days + rng.uniform(-0.12, 0.12))
+            dates.append(day.isoformat())
+            totals.append(total)
+            rights.append(round(total * share))
+        day += datetime.timedelta(days=1)
+entries = []
+for date, total, right in zip(dates, totals, rights):
+    for i in range(total):
+        entries.append({"word_data": {"word": "apple"}, "correct": i < right,
+                        "timestamp": f"{date}T12:00:{i % 60:02d}.000001"})
+json.dump(entries, sys.stdout, ensure_ascii=False, indent=4)
+PY
+}
+
+shoot() { # days, image
+    mkdir -p "$work/$1/Pelmora_data"
+    history "$1" >"$work/$1/Pelmora_data/quiz_results.json"
+    (cd "$work/$1" && exec "$program") >/dev/null 2>&1 &
+    pelmora=$!
+    xdotool search --sync --name '^Pelmora$' >/dev/null
+    sleep 1
+    # The normal window opens at the display's corner; this is its statistics button.
+    xdotool mousemove 241 302 click 1
+    chart="$(xdotool search --sync --name '^統計 - Pelmora$' | head -1)"
+    sleep 1
+    import -window "$chart" "$src/docs/$2"
+    kill "$pelmora"
+    wait "$pelmora" 2>/dev/null || true
+    pelmora=""
+}
+
+shoot 14 chart.png
+shoot 400 chart-400-days.png
