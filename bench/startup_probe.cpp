@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "data_manager.h"
+#include "mode_switch.h"
 #include "program_setup.h"
 #include "quiz_app.h"
 

@@ -159,6 +159,10 @@ void BaseQuizApp::exit_quiz() {
     close_window();
 }
 
+void BaseQuizApp::toggle_theme() {
+    switch_theme();
+}
+
 bool BaseQuizApp::eventFilter(QObject* watched, QEvent* event) {
     // The title bar's close button leaves the way the exit button does; only
     // exit_quiz (or a switch of modes) really closes the window.

@@ -33,7 +33,8 @@ public:
     virtual void next_question() = 0;
     virtual void record(bool correct) = 0;
     virtual void exit_quiz();
-    virtual void toggle_theme() = 0;
+    // Light ↔ dark; the modes differ only in the light background they gave.
+    virtual void toggle_theme();
 
     // Closes the window for good, without the mode's leave steps; the window and
     // this object are then deleted.

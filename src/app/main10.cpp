@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "data_manager.h"
+#include "mode_switch.h"
 #include "program_setup.h"
-#include "quiz_app.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

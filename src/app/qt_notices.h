@@ -1,4 +1,5 @@
 #pragma once
 
-// Shows notices as modal message boxes over the active window.
+// Shows notices as modal message boxes over the active window, or over the window
+// that owns the active dialog.
 void install_message_boxes();

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "mode_switch.h"
 #include "notices.h"
-#include "review_app.h"
 #include "stats.h"
 
 QuizApp::QuizApp(QWidget* root_, WordList words_)
@@ -46,56 +46,31 @@ void QuizApp::next_question() {
 void QuizApp::record(bool correct) {
     try {
         data_manager::save_result(word_data, correct);
+    } catch (const StudyError& e) {
+        report_failure(e);
+        return; // not logged: the card waits for its grade
+    }
+    // Logged now, so the card is graded whatever becomes of the position: grading
+    // it again would log the same answer twice.
+    finish_grading();
+    try {
         data_manager::save_progress(index);
     } catch (const StudyError& e) {
         report_failure(e);
-        return;
     }
-    finish_grading();
 }
 
 void QuizApp::exit_quiz() {
+    set_progress(static_cast<double>(index - 1));
     try {
         data_manager::save_progress(index - 1);
+        notices::info("終了", "進捗を保存しました。またいつでも再開できます！");
     } catch (const StudyError& e) {
+        // The answers are in the history already; a position that cannot be
+        // written must not keep the user from leaving.
         report_failure(e);
-        return;
     }
-    set_progress(static_cast<double>(index - 1));
-    notices::info("終了", "進捗を保存しました。またいつでも再開できます！");
     close_window();
     // Leaving normal mode ends the program; chart windows go with it.
     close_chart_windows();
-}
-
-void QuizApp::toggle_theme() {
-    switch_theme();
-}
-
-QWidget* make_root() {
-    auto* root = new QWidget;
-    root->setAttribute(Qt::WA_DeleteOnClose);
-    return root;
-}
-
-QuizApp* open_normal_window() {
-    data_manager::WordList words = data_manager::load_words();
-    if (words.empty())
-        return nullptr; // nothing to study
-    QWidget* root = make_root();
-    try {
-        auto* quiz = new QuizApp(root, std::move(words));
-        root->show();
-        return quiz;
-    } catch (const StudyError& e) {
-        delete root;
-        report_failure(e);
-        return nullptr;
-    }
-}
-
-int launch_quiz() {
-    if (!open_normal_window())
-        return 0;
-    return QApplication::exec();
 }

@@ -3,8 +3,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "mode_switch.h"
 #include "notices.h"
-#include "quiz_app.h"
 
 ReviewApp::ReviewApp(QWidget* root_, WordList words_)
     : BaseQuizApp(root_, std::move(words_), QStringLiteral("mistyrose"),
@@ -56,37 +56,4 @@ void ReviewApp::exit_quiz() {
     const bool dark = dark_mode;
     close_window();
     launch_normal_mode(dark);
-}
-
-void ReviewApp::toggle_theme() {
-    switch_theme();
-}
-
-void launch_review_mode(QWidget* current_root, bool dark_mode) {
-    data_manager::WordList review_words;
-    try {
-        review_words = data_manager::load_recent_incorrect_words(20);
-    } catch (const StudyError& e) {
-        report_failure(e);
-        return;
-    }
-    if (review_words.empty()) {
-        notices::info("復習モード", "最近の間違いはありません。");
-        return;
-    }
-    // Closed directly: leaving by a switch saves no position and shows no notice.
-    if (auto* current = current_root->findChild<BaseQuizApp*>())
-        current->close_window();
-    QWidget* root = make_root();
-    auto* review = new ReviewApp(root, std::move(review_words));
-    root->show();
-    if (dark_mode)
-        review->toggle_theme();
-}
-
-void launch_normal_mode(bool dark_mode) {
-    // With no window opened, none is left and the program ends.
-    QuizApp* quiz = open_normal_window();
-    if (quiz && dark_mode)
-        quiz->toggle_theme();
 }

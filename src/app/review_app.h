@@ -1,6 +1,6 @@
 #pragma once
 // Review mode: the words most recently answered wrong, until each has been
-// answered right once; and the switching between the two modes.
+// answered right once.
 
 #include "base_quiz_app.h"
 
@@ -13,13 +13,6 @@ public:
     void next_question() override;
     void record(bool correct) override;
     void exit_quiz() override;
-    void toggle_theme() override;
 
     long long correct_count = 0;
 };
-
-// Closes the normal window and opens review on the recent misses; with none, only
-// says so.
-void launch_review_mode(QWidget* current_root, bool dark_mode = false);
-// Opens a new normal window that resumes from the progress file.
-void launch_normal_mode(bool dark_mode = false);

@@ -35,12 +35,14 @@ void ensure_data_folder();
 // the user, and gives an empty list.
 WordList load_words();
 
-// The saved position; 0 without a progress file, or when the file is damaged.
+// The saved position; 0 without a progress file, or when the file is damaged or
+// cannot be read, which the user is told.
 long long load_progress();
 // Throws StudyError; the file on disk is then unchanged.
 void save_progress(long long index);
 
 // Appends one result entry. Throws StudyError; the file on disk is then unchanged.
+// When another program keeps the results file locked, gives up after a few seconds.
 void save_result(const WordRecord& word_data, bool correct);
 
 // The up to `limit` distinct words most recently answered wrong, newest miss first.

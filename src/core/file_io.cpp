@@ -1,8 +1,10 @@
 #include "file_io.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -65,9 +67,11 @@ std::string read_all(int fd, std::size_t size_hint, const std::filesystem::path&
 }
 
 // Opens a file for reading; nothing when no entry exists there. Throws FileError
-// for any other failure, a folder included.
+// for any other failure, and for anything but a regular file: a folder, or a pipe
+// or device, whose read could wait for ever.
 std::optional<Fd> open_for_reading(const std::filesystem::path& path, struct stat& st) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
@@ -77,6 +81,11 @@ std::optional<Fd> open_for_reading(const std::filesystem::path& path, struct sta
         fail("cannot stat", path, errno);
     if (S_ISDIR(st.st_mode))
         fail("cannot read", path, EISDIR);
+    if (!S_ISREG(st.st_mode))
+        throw FileError("not a regular file: " + path.string());
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        fail("cannot read", path, errno);
     return std::optional<Fd>(std::in_place, fd.release());
 }
 
@@ -97,6 +106,50 @@ char* map_zeroed(std::size_t bytes) {
     if (bytes >= HUGE_PAGE)
         ::madvise(p, bytes, MADV_HUGEPAGE); // only a hint: refused, nothing changes
     return static_cast<char*>(p);
+}
+
+// Temporary files are ".<name>" + TEMP_MARK + six random characters + TEMP_END,
+// a form no user names a file by chance, so that only they are ever cleaned up.
+constexpr std::string_view TEMP_MARK = ".pelmora-";
+constexpr std::string_view TEMP_END = ".tmp";
+constexpr std::size_t TEMP_RANDOM = 6;
+
+std::string temporary_prefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + std::string(TEMP_MARK);
+}
+
+bool is_temporary_of(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + TEMP_RANDOM + TEMP_END.size() || !name.starts_with(prefix) ||
+        !name.ends_with(TEMP_END))
+        return false;
+    // mkostemps draws the random part from letters and digits only.
+    for (std::size_t i = prefix.size(); i < prefix.size() + TEMP_RANDOM; ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// The file a write to `path` lands in: where `path` is a symbolic link, the file
+// it leads to (possibly not there yet), so that replacing keeps the link.
+std::filesystem::path write_target(const std::filesystem::path& path) {
+    std::filesystem::path p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        std::error_code ec;
+        const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+        if (ec)
+            fail("cannot follow the link", p, ec.value());
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    fail("cannot follow the link", path, ELOOP);
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : ".";
 }
 
 } // namespace
@@ -189,12 +242,17 @@ void replace(const std::filesystem::path& path, std::string_view content) {
 }
 
 void replace(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces) {
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
-    std::string name = ".";
-    name += path.filename().string();
-    name += ".XXXXXX";
-    std::string tmp = (dir / name).string();
-    Fd fd(::mkostemp(tmp.data(), O_CLOEXEC));
+    const std::filesystem::path target = write_target(path);
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    // A pipe, device or folder in the file's place is the user's, not ours to replace.
+    if (exists && !S_ISREG(st.st_mode))
+        throw FileError("not a regular file: " + target.string());
+    const std::filesystem::path dir = folder_of(target);
+    std::string tmp =
+        (dir / (temporary_prefix(target) + std::string(TEMP_RANDOM, 'X') + std::string(TEMP_END)))
+            .string();
+    Fd fd(::mkostemps(tmp.data(), static_cast<int>(TEMP_END.size()), O_CLOEXEC));
     if (fd.get() < 0)
         fail("cannot create a temporary file for", path, errno);
     auto abandon = [&](const char* what, int err) {
@@ -202,8 +260,7 @@ void replace(const std::filesystem::path& path, std::initializer_list<std::strin
         fail(what, path, err);
     };
 
-    struct stat st {};
-    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : new_file_mode();
+    const mode_t mode = exists ? (st.st_mode & 07777) : new_file_mode();
     if (::fchmod(fd.get(), mode) != 0)
         abandon("cannot set the mode of", errno);
 
@@ -225,7 +282,7 @@ void replace(const std::filesystem::path& path, std::initializer_list<std::strin
         abandon("cannot flush", errno);
     if (::close(fd.release()) != 0)
         abandon("cannot close", errno);
-    if (::rename(tmp.c_str(), path.c_str()) != 0)
+    if (::rename(tmp.c_str(), target.c_str()) != 0)
         abandon("cannot replace", errno);
     // Make the rename itself durable.
     Fd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -233,16 +290,41 @@ void replace(const std::filesystem::path& path, std::initializer_list<std::strin
         ::fsync(dfd.get());
 }
 
-Lock::Lock(const std::filesystem::path& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+Lock::Lock(const std::filesystem::path& path, std::chrono::milliseconds patience) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd_ < 0)
         fail("cannot open the lock file", path, errno);
-    while (::flock(fd_, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            const int err = errno;
-            ::close(fd_);
-            fail("cannot lock", path, err);
+    // A holder that is writing replaces files in the lock's folder, which changes the
+    // folder's time stamp; one that holds the lock without writing is stuck or not
+    // ours, and the window must not wait for it for ever.
+    const std::filesystem::path dir = folder_of(path);
+    auto folder_stamp = [&dir] {
+        struct stat st {};
+        return ::stat(dir.c_str(), &st) == 0 ? std::pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec)
+                                             : std::pair(time_t{0}, long{0});
+    };
+    auto stamp = folder_stamp();
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        if (err == EINTR)
+            continue;
+        if (err == EWOULDBLOCK) {
+            const auto now = std::chrono::steady_clock::now();
+            if (const auto seen = folder_stamp(); seen != stamp) {
+                stamp = seen;
+                deadline = now + patience;
+            }
+            if (now < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
         }
+        ::close(fd_);
+        fd_ = -1;
+        if (err == EWOULDBLOCK)
+            throw LockBusy("another program holds " + path.string());
+        fail("cannot lock", path, err);
     }
 }
 
@@ -252,14 +334,19 @@ Lock::~Lock() {
 }
 
 void remove_stale_temporaries(const std::filesystem::path& path) {
-    // replace() names them ".<name>." plus the six characters mkostemp chooses.
-    const std::string prefix = "." + path.filename().string() + ".";
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+    std::filesystem::path target;
+    try {
+        target = write_target(path);
+    } catch (const FileError&) {
+        return;
+    }
+    const std::string prefix = temporary_prefix(target);
     std::error_code ec;
-    std::filesystem::directory_iterator it(dir, ec);
+    std::filesystem::directory_iterator it(folder_of(target), ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+        std::error_code type_ec;
+        if (is_temporary_of(it->path().filename().string(), prefix) &&
+            it->symlink_status(type_ec).type() == std::filesystem::file_type::regular) {
             std::error_code ignored;
             std::filesystem::remove(it->path(), ignored);
         }

@@ -7,6 +7,7 @@
 #include "error_log.h"
 #include "file_io.h"
 #include "json_text.h"
+#include "notices.h"
 #include "record_files.h"
 
 namespace data_manager {
@@ -15,12 +16,18 @@ using nlohmann::ordered_json;
 
 long long load_progress() {
     ensure_data_folder();
+    // A progress file that cannot be used is not a silent restart: the next grade
+    // replaces the position it held.
+    auto start_over = [](const std::string& why) {
+        error_log::warning(why + "; starting from the first word");
+        notices::info("お知らせ", MSG_PROGRESS_UNREADABLE);
+        return 0LL;
+    };
     std::optional<std::string> text;
     try {
         text = file_io::read_if_exists(PROGRESS_FILE);
     } catch (const file_io::FileError& e) {
-        error_log::warning(std::string(e.what()) + "; starting from the first word");
-        return 0;
+        return start_over(e.what());
     }
     if (!text)
         return 0;
@@ -39,14 +46,17 @@ long long load_progress() {
                 return static_cast<long long>(d);
         }
     }
-    error_log::warning(PROGRESS_FILE + " is damaged; starting from the first word");
-    return 0;
+    return start_over(PROGRESS_FILE + " is damaged");
 }
 
 void save_progress(long long index) {
     ensure_data_folder();
     const std::string text = "{\"index\": " + std::to_string(index) + "}";
     try {
+        // Under the data folder's lock, a temporary progress file is one that a
+        // program left behind when it ended part-way, never one being written.
+        file_io::Lock lock(LOCK_FILE);
+        file_io::remove_stale_temporaries(PROGRESS_FILE);
         file_io::replace(PROGRESS_FILE, text);
     } catch (const file_io::FileError& e) {
         throw StudyError(MSG_PROGRESS_NOT_SAVED, e.what());

@@ -13,8 +13,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-const std::string LOCK_FILE = DATA_FOLDER + "/.quiz_results.lock";
-
 // The log in the indented form, which is either `text` itself or, for a valid text
 // in another layout, `rendered`.
 std::string_view in_indented_form(std::string_view text, std::string& rendered) {
@@ -70,6 +68,8 @@ void save_result(const WordRecord& word_data, bool correct) {
         tail.append(json::LINE_BREAK);
         tail += ']';
         file_io::replace(RESULTS_FILE, {log_text, tail});
+    } catch (const file_io::LockBusy& e) {
+        throw StudyError(MSG_RESULTS_BUSY, e.what());
     } catch (const file_io::FileError& e) {
         throw StudyError(MSG_RESULT_NOT_SAVED, e.what());
     }

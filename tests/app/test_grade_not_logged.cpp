@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "data_manager.h"
+#include "mode_switch.h"
 #include "quiz_app.h"
 #include "test_support.h"
 #include "write_fault.h"

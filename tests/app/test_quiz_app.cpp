@@ -10,6 +10,7 @@
 
 #include "app_support.h"
 #include "colors.h"
+#include "mode_switch.h"
 #include "quiz_app.h"
 
 using namespace test_support;

@@ -9,6 +9,7 @@
 
 #include "app_support.h"
 #include "colors.h"
+#include "mode_switch.h"
 #include "quiz_app.h"
 #include "review_app.h"
 

@@ -25,6 +25,7 @@
 #include "colors.h"
 #include "daily_chart.h"
 #include "data_manager.h"
+#include "mode_switch.h"
 #include "quiz_app.h"
 #include "stats.h"
 #include "test_support.h"

@@ -13,6 +13,7 @@
 
 #include "app_support.h"
 #include "card_text.h"
+#include "mode_switch.h"
 #include "quiz_app.h"
 
 namespace {

@@ -108,17 +108,20 @@ void TestResultsDurability::staleTemporaryFiles_areRemovedAndIgnored() {
     TempWorkDir dir;
     data_manager::save_result(writer_record::record("w", 0), writer_record::correct(0));
     const fs::path folder = data_manager::DATA_FOLDER;
-    write_file(folder / ".quiz_results.json.Ab12Cd", "[\n  {\n    \"word_da");
-    write_file(folder / ".quiz_results.json.notmine", "kept");
-    write_file(folder / ".progress.json.Ab12Cd", "{\"ind");
+    write_file(folder / ".quiz_results.json.pelmora-Ab12Cd.tmp", "[\n  {\n    \"word_da");
+    write_file(folder / ".quiz_results.json.backup", "kept");
+    write_file(folder / ".progress.json.pelmora-Ab12Cd.tmp", "{\"ind");
 
     QCOMPARE(data_manager::load_recent_incorrect_words().size(), std::size_t{1});
     QCOMPARE(data_manager::load_progress(), 0LL);
     data_manager::save_result(writer_record::record("w", 1), writer_record::correct(1));
 
-    QVERIFY(!fs::exists(folder / ".quiz_results.json.Ab12Cd"));
-    QVERIFY(fs::exists(folder / ".quiz_results.json.notmine"));
-    QVERIFY(fs::exists(folder / ".progress.json.Ab12Cd"));
+    QVERIFY(!fs::exists(folder / ".quiz_results.json.pelmora-Ab12Cd.tmp"));
+    QCOMPARE(read_file(folder / ".quiz_results.json.backup"), std::string("kept"));
+    // The progress file's temporaries are cleared by its own next write.
+    QVERIFY(fs::exists(folder / ".progress.json.pelmora-Ab12Cd.tmp"));
+    data_manager::save_progress(1);
+    QVERIFY(!fs::exists(folder / ".progress.json.pelmora-Ab12Cd.tmp"));
     std::vector<LoggedAnswer> answers;
     QVERIFY(read_logged_answers(read_file(data_manager::RESULTS_FILE), answers).empty());
     QCOMPARE(answers.size(), std::size_t{2});

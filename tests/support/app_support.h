@@ -9,6 +9,7 @@
 
 #include "base_quiz_app.h"
 #include "data_manager.h"
+#include "mode_switch.h"
 #include "quiz_app.h"
 #include "review_app.h"
 #include "test_support.h"

@@ -1,0 +1,65 @@
+#include "mode_switch.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "notices.h"
+#include "quiz_app.h"
+#include "review_app.h"
+
+QWidget* make_root() {
+    auto* root = new QWidget;
+    root->setAttribute(Qt::WA_DeleteOnClose);
+    return root;
+}
+
+QuizApp* open_normal_window() {
+    data_manager::WordList words = data_manager::load_words();
+    if (words.empty())
+        return nullptr; // nothing to study
+    QWidget* root = make_root();
+    try {
+        auto* quiz = new QuizApp(root, std::move(words));
+        root->show();
+        return quiz;
+    } catch (const StudyError& e) {
+        delete root;
+        report_failure(e);
+        return nullptr;
+    }
+}
+
+int launch_quiz() {
+    if (!open_normal_window())
+        return 0;
+    return QApplication::exec();
+}
+
+void launch_review_mode(QWidget* current_root, bool dark_mode) {
+    data_manager::WordList review_words;
+    try {
+        review_words = data_manager::load_recent_incorrect_words(20);
+    } catch (const StudyError& e) {
+        report_failure(e);
+        return;
+    }
+    if (review_words.empty()) {
+        notices::info("復習モード", "最近の間違いはありません。");
+        return;
+    }
+    // Closed directly: leaving by a switch saves no position and shows no notice.
+    if (auto* current = current_root->findChild<BaseQuizApp*>())
+        current->close_window();
+    QWidget* root = make_root();
+    auto* review = new ReviewApp(root, std::move(review_words));
+    root->show();
+    if (dark_mode)
+        review->toggle_theme();
+}
+
+void launch_normal_mode(bool dark_mode) {
+    // With no window opened, none is left and the program ends.
+    QuizApp* quiz = open_normal_window();
+    if (quiz && dark_mode)
+        quiz->toggle_theme();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Opening the quiz windows and switching between the two modes. Both modes call
+// these, so neither mode needs to know the other.
+
+class QWidget;
+class QuizApp;
+
+// A new top-level window for a quiz; it is deleted when it closes.
+QWidget* make_root();
+
+// Loads the word list and opens a normal window on it, in the light theme; nullptr
+// when there is nothing to study or the window could not be built (the user has
+// been told).
+QuizApp* open_normal_window();
+
+// Opens normal mode on the word list and runs the event loop until the program ends.
+int launch_quiz();
+
+// Closes the normal window and opens review on the recent misses; with none, only
+// says so.
+void launch_review_mode(QWidget* current_root, bool dark_mode = false);
+
+// Opens a new normal window that resumes from the progress file.
+void launch_normal_mode(bool dark_mode = false);

@@ -1,0 +1,161 @@
+// Once an answer is in the history, a position that cannot be saved neither keeps
+// the card gradable (a second press would log the same answer again) nor keeps the
+// user from leaving: the user is told that only the position was not saved.
+
+#include <filesystem>
+#include <memory>
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
+#include "app_support.h"
+#include "data_manager.h"
+#include "mode_switch.h"
+#include "quiz_app.h"
+#include "test_support.h"
+#include "write_fault.h"
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+namespace {
+
+const std::string POSITION_NOT_SAVED =
+    "進捗（学習の位置）を保存できませんでした。解答の記録はそのまま残っています。";
+
+// How the data folder is made unusable for the position.
+enum Fault { ProgressIsFolder, DataFolderIsFile, DataFolderDanglingLink, ReadOnlyFolder };
+
+// Number of result entries: one "timestamp" key each.
+int entries(const std::string& results) {
+    int n = 0;
+    for (std::size_t at = results.find("\"timestamp\""); at != std::string::npos;
+         at = results.find("\"timestamp\"", at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+class TestPositionNotSaved : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { close_all_windows(); }
+
+    void grade_positionNotSaved_cardIsGradedOnce();
+    void leave_positionNotSaved_windowClosesAnyway_data();
+    void leave_positionNotSaved_windowClosesAnyway();
+};
+
+void TestPositionNotSaved::grade_positionNotSaved_cardIsGradedOnce() {
+    TempWorkDir dir;
+    data_manager::set_resource_folder(dir.path());
+    write_words(3);
+    for (int k = 0; k < 30; ++k)
+        data_manager::save_result(data_manager::load_words()[0], k % 2 == 0);
+    // A folder where the progress file belongs: it can never be replaced.
+    fs::create_directories(data_manager::PROGRESS_FILE);
+    const std::string old_results = read_file(data_manager::RESULTS_FILE);
+    QCOMPARE(entries(old_results), 30);
+
+    auto* app = new QuizApp(make_root(), data_manager::load_words());
+    app->root->show();
+    NoticeRecorder notices;
+    press(app->show_answer_btn);
+    press(app->correct_btn);
+
+    QCOMPARE(notices.shown.size(), std::size_t{1});
+    QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+    QCOMPARE(notices.shown[0].title, std::string("エラー"));
+    QCOMPARE(notices.shown[0].text, POSITION_NOT_SAVED);
+    // Graded: the answer cannot be given a second time.
+    QVERIFY(!app->correct_btn->isEnabled());
+    QVERIFY(!app->incorrect_btn->isEnabled());
+    QVERIFY(!app->show_answer_btn->isEnabled());
+    QVERIFY(app->next_btn->isEnabled());
+    const std::string results = read_file(data_manager::RESULTS_FILE);
+    QCOMPARE(entries(results), 31);
+    QCOMPARE(results.substr(0, old_results.size() - 2),
+             old_results.substr(0, old_results.size() - 2));
+    QVERIFY(fs::is_directory(data_manager::PROGRESS_FILE));
+
+    // The window goes on: the next card can be answered and logged.
+    press(app->next_btn);
+    QCOMPARE(app->question_label->text(), QStringLiteral("Q2: w1（登録番号#2）"));
+    answer(app, false);
+    QCOMPARE(entries(read_file(data_manager::RESULTS_FILE)), 32);
+    QCOMPARE(notices.shown.size(), std::size_t{2});
+}
+
+void TestPositionNotSaved::leave_positionNotSaved_windowClosesAnyway_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("title_bar");
+    const std::pair<const char*, Fault> faults[] = {
+        {"progress file a folder", ProgressIsFolder},
+        {"data folder a file", DataFolderIsFile},
+        {"data folder a dangling link", DataFolderDanglingLink},
+        {"read-only data folder", ReadOnlyFolder},
+    };
+    for (const auto& [what, fault] : faults) {
+        QTest::addRow("%s, exit button", what) << int(fault) << false;
+        QTest::addRow("%s, title-bar close", what) << int(fault) << true;
+    }
+}
+
+void TestPositionNotSaved::leave_positionNotSaved_windowClosesAnyway() {
+    QFETCH(int, fault);
+    QFETCH(bool, title_bar);
+    TempWorkDir dir;
+    data_manager::set_resource_folder(dir.path());
+    write_words(3);
+    std::unique_ptr<WriteFault> read_only;
+    switch (fault) {
+    case ProgressIsFolder:
+        fs::create_directories(data_manager::PROGRESS_FILE);
+        break;
+    case DataFolderIsFile:
+        write_file(data_manager::DATA_FOLDER, "not a folder");
+        break;
+    case DataFolderDanglingLink:
+        fs::create_directory_symlink("nowhere", data_manager::DATA_FOLDER);
+        break;
+    case ReadOnlyFolder:
+        read_only = std::make_unique<WriteFault>(WriteFault::ReadOnly);
+        if (!read_only->prepare(data_manager::DATA_FOLDER))
+            QSKIP("this process may not mount a filesystem of its own");
+        data_manager::save_progress(2);
+        QVERIFY(read_only->begin(0));
+        break;
+    }
+
+    auto* app = new QuizApp(make_root(), data_manager::load_words());
+    QPointer<QWidget> root = app->root;
+    root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(root));
+    NoticeRecorder notices; // from here on: what leaving tells
+    if (title_bar)
+        root->close(); // the window manager's close request
+    else
+        press(app->exit_btn);
+    settle();
+
+    QCOMPARE(notices.shown.size(), std::size_t{1});
+    QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+    QCOMPARE(notices.shown[0].text, POSITION_NOT_SAVED);
+    QVERIFY(root.isNull());
+    QCOMPARE(visible_windows(), 0);
+    if (fault == DataFolderIsFile)
+        QCOMPARE(read_file(data_manager::DATA_FOLDER), std::string("not a folder"));
+    if (fault == DataFolderDanglingLink)
+        QVERIFY(fs::is_symlink(data_manager::DATA_FOLDER) && !fs::exists("nowhere"));
+    if (read_only) {
+        read_only->end();
+        QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string(R"({"index": 2})"));
+    }
+}
+
+QTEST_MAIN(TestPositionNotSaved)
+#include "test_position_not_saved.moc"

@@ -1,0 +1,181 @@
+// Nothing at the place of a study file can make the program wait for ever: a pipe
+// (or anything else that is not a regular file) is refused with the usual box, and
+// a results file that another program keeps locked is given up after a while.
+
+#include <filesystem>
+
+#include <QLabel>
+#include <QTest>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app_support.h"
+#include "data_manager.h"
+#include "mode_switch.h"
+#include "quiz_app.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+namespace {
+
+const std::string RESULT_NOT_SAVED =
+    "解答を記録できませんでした（これまでの記録はそのまま残っています）。";
+const std::string RESULTS_UNREADABLE =
+    "学習記録を読み込めませんでした（記録ファイルは変更していません）。";
+const std::string RESULTS_BUSY =
+    "ほかのプログラムが学習記録を書き込み中のため、解答を記録できませんでした。";
+const std::string POSITION_NOT_SAVED =
+    "進捗（学習の位置）を保存できませんでした。解答の記録はそのまま残っています。";
+const std::string PROGRESS_UNREADABLE =
+    "保存された進捗（Pelmora_data/progress.json）を読み込めなかった"
+    "ため、最初の問題から始めます。";
+
+void make_fifo(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    QCOMPARE(::mkfifo(path.c_str(), 0644), 0);
+}
+
+bool is_fifo(const fs::path& path) {
+    return fs::is_fifo(fs::symlink_status(path));
+}
+
+} // namespace
+
+class TestSpecialFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { close_all_windows(); }
+
+    void wordList_notRegular_noWindow_data();
+    void wordList_notRegular_noWindow();
+    void results_notRegular_refusedEverywhere();
+    void progress_notRegular_startsOverAndKeepsIt();
+    void results_lockedByAnother_gradeNotLogged();
+};
+
+void TestSpecialFiles::wordList_notRegular_noWindow_data() {
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("a pipe") << false;
+    QTest::newRow("a link to a pipe") << true;
+}
+
+void TestSpecialFiles::wordList_notRegular_noWindow() {
+    QFETCH(bool, linked);
+    TempWorkDir dir;
+    data_manager::set_resource_folder(dir.path());
+    if (linked) {
+        make_fifo(dir.path() / "pipe");
+        fs::create_symlink("pipe", dir.path() / data_manager::WORDS_FILE);
+    } else {
+        make_fifo(dir.path() / data_manager::WORDS_FILE);
+    }
+
+    NoticeRecorder notices;
+    QCOMPARE(open_normal_window(), nullptr);
+
+    QCOMPARE(notices.shown.size(), std::size_t{1});
+    QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+    QCOMPARE(notices.shown[0].title, std::string("エラー"));
+    QCOMPARE(notices.shown[0].text,
+             (dir.path() / data_manager::WORDS_FILE).string() + " を読み込めませんでした。");
+    QCOMPARE(visible_windows(), 0);
+}
+
+void TestSpecialFiles::results_notRegular_refusedEverywhere() {
+    TempWorkDir dir;
+    data_manager::set_resource_folder(dir.path());
+    write_words(3);
+    make_fifo(data_manager::RESULTS_FILE);
+
+    NoticeRecorder notices;
+    auto* app = new QuizApp(make_root(), data_manager::load_words());
+    app->root->show();
+    press(app->show_answer_btn);
+    press(app->correct_btn);
+    QCOMPARE(notices.shown.size(), std::size_t{1});
+    QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+    QCOMPARE(notices.shown[0].text, RESULT_NOT_SAVED);
+    QVERIFY(app->correct_btn->isEnabled()); // not logged: still to be graded
+    QVERIFY(!app->next_btn->isEnabled());
+    QVERIFY(!fs::exists(data_manager::PROGRESS_FILE));
+
+    press(app->stats_btn);
+    press(app->review_btn);
+    QCOMPARE(notices.shown.size(), std::size_t{3});
+    for (std::size_t i : {1, 2}) {
+        QCOMPARE(notices.shown[i].kind, notices::Kind::Error);
+        QCOMPARE(notices.shown[i].text, RESULTS_UNREADABLE);
+    }
+    QCOMPARE(live_window<QuizApp>(), app);
+    QVERIFY(is_fifo(data_manager::RESULTS_FILE));
+}
+
+void TestSpecialFiles::progress_notRegular_startsOverAndKeepsIt() {
+    TempWorkDir dir;
+    data_manager::set_resource_folder(dir.path());
+    write_words(3);
+    make_fifo(data_manager::PROGRESS_FILE);
+
+    NoticeRecorder notices;
+    auto* app = new QuizApp(make_root(), data_manager::load_words());
+    app->root->show();
+    QCOMPARE(notices.shown.size(), std::size_t{1});
+    QCOMPARE(notices.shown[0].kind, notices::Kind::Information);
+    QCOMPARE(notices.shown[0].title, std::string("お知らせ"));
+    QCOMPARE(notices.shown[0].text, PROGRESS_UNREADABLE);
+    QCOMPARE(app->question_label->text(), QStringLiteral("Q1: w0（登録番号#1）"));
+
+    // The answer is logged; the pipe is the user's and is not replaced.
+    answer(app, true);
+    QCOMPARE(notices.shown.size(), std::size_t{2});
+    QCOMPARE(notices.shown[1].text, POSITION_NOT_SAVED);
+    QVERIFY(app->next_btn->isEnabled());
+    QVERIFY(read_file(data_manager::RESULTS_FILE).find("\"word\": \"w0\"") != std::string::npos);
+    QVERIFY(is_fifo(data_manager::PROGRESS_FILE));
+}
+
+void TestSpecialFiles::results_lockedByAnother_gradeNotLogged() {
+    TempWorkDir dir;
+    data_manager::set_resource_folder(dir.path());
+    write_words(3);
+    data_manager::save_result(data_manager::load_words()[2], false);
+    const std::string old_results = read_file(data_manager::RESULTS_FILE);
+
+    NoticeRecorder notices;
+    auto* app = new QuizApp(make_root(), data_manager::load_words());
+    app->root->show();
+    press(app->show_answer_btn);
+    {
+        // Another program's hold on the lock: a lock of an open file of its own.
+        const int other = ::open((data_manager::DATA_FOLDER + "/.quiz_results.lock").c_str(),
+                                 O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        press(app->correct_btn);
+        ::close(other);
+    }
+    QCOMPARE(notices.shown.size(), std::size_t{1});
+    QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+    QCOMPARE(notices.shown[0].title, std::string("エラー"));
+    QCOMPARE(notices.shown[0].text, RESULTS_BUSY);
+    QVERIFY(app->correct_btn->isEnabled());
+    QVERIFY(!app->next_btn->isEnabled());
+    QCOMPARE(read_file(data_manager::RESULTS_FILE), old_results);
+    QVERIFY(!fs::exists(data_manager::PROGRESS_FILE));
+
+    // Once the other program lets go, the same grade is logged.
+    press(app->correct_btn);
+    QCOMPARE(notices.shown.size(), std::size_t{1});
+    QVERIFY(app->next_btn->isEnabled());
+    QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string(R"({"index": 1})"));
+}
+
+QTEST_MAIN(TestSpecialFiles)
+#include "test_special_files.moc"

@@ -1,0 +1,196 @@
+// How the study files are replaced: a file that a link leads to is replaced where it
+// lies and the link is kept, and the clean-up of temporary files left by a program
+// that ended part-way removes those and nothing else.
+
+#include <filesystem>
+
+#include <QtTest>
+
+#include "data_manager.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+namespace {
+
+const std::string PLAN =
+    R"({"word": "plan", "meaning": "計画", "derivatives": [], "example": "We plan.", "rank": 7})";
+
+// The results file after one right answer for PLAN at the fixed time.
+const std::string ONE_ENTRY = "[\n"
+                              "  {\n"
+                              "    \"word_data\": {\n"
+                              "      \"word\": \"plan\",\n"
+                              "      \"meaning\": \"計画\",\n"
+                              "      \"derivatives\": [],\n"
+                              "      \"example\": \"We plan.\",\n"
+                              "      \"rank\": 7\n"
+                              "    },\n"
+                              "    \"correct\": true,\n"
+                              "    \"timestamp\": \"2025-04-01T09:30:15.250000\"\n"
+                              "  }\n"
+                              "]";
+
+enum Written { Results, Progress };
+
+void write(Written which) {
+    if (which == Results)
+        data_manager::save_result(data_manager::WordRecord::parse(PLAN), true);
+    else
+        data_manager::save_progress(12);
+}
+
+// Files whose name says they are a replacement's temporary file, anywhere below `dir`.
+int temporaries_below(const fs::path& dir) {
+    int n = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        n += e.path().filename().string().find(".pelmora-") != std::string::npos ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class TestFileReplacement : public QObject {
+    Q_OBJECT
+
+    std::function<std::string()> old_clock_;
+
+private slots:
+    void init() {
+        old_clock_ =
+            data_manager::set_clock([] { return std::string("2025-04-01T09:30:15.250000"); });
+    }
+    void cleanup() { data_manager::set_clock(old_clock_); }
+
+    void linkedFile_isReplacedWhereItLies_data();
+    void linkedFile_isReplacedWhereItLies();
+    void staleTemporaries_onlyOursRemoved_data();
+    void staleTemporaries_onlyOursRemoved();
+};
+
+void TestFileReplacement::linkedFile_isReplacedWhereItLies_data() {
+    QTest::addColumn<int>("which");
+    QTest::addColumn<std::string>("link");     // the link's text, relative to its folder
+    QTest::addColumn<std::string>("before");   // the target's text; empty: no target yet
+    QTest::addColumn<std::string>("expected"); // the target's text afterwards
+    QTest::addColumn<bool>("chained");         // through a second link
+    const std::string progress_before = R"({"index": 3})";
+    const std::string progress_after = R"({"index": 12})";
+    for (bool chained : {false, true}) {
+        const char* how = chained ? ", through two links" : "";
+        QTest::addRow("results, relative link%s", how)
+            << int(Results) << std::string("../elsewhere/history.json") << std::string("[]")
+            << ONE_ENTRY << chained;
+        QTest::addRow("progress, relative link%s", how)
+            << int(Progress) << std::string("../elsewhere/history.json") << progress_before
+            << progress_after << chained;
+    }
+    QTest::newRow("results, absolute link")
+        << int(Results) << std::string("/") << std::string("[]") << ONE_ENTRY << false;
+    QTest::newRow("progress, absolute link")
+        << int(Progress) << std::string("/") << progress_before << progress_after << false;
+    QTest::newRow("results, link to a file not there yet")
+        << int(Results) << std::string("../elsewhere/history.json") << std::string() << ONE_ENTRY
+        << false;
+    QTest::newRow("progress, link to a file not there yet")
+        << int(Progress) << std::string("../elsewhere/history.json") << std::string()
+        << progress_after << false;
+}
+
+void TestFileReplacement::linkedFile_isReplacedWhereItLies() {
+    QFETCH(int, which);
+    QFETCH(std::string, link);
+    QFETCH(std::string, before);
+    QFETCH(std::string, expected);
+    QFETCH(bool, chained);
+    TempWorkDir dir;
+    const fs::path target = dir.path() / "elsewhere" / "history.json";
+    fs::create_directories(target.parent_path());
+    fs::create_directories(data_manager::DATA_FOLDER);
+    if (!before.empty())
+        write_file(target, before);
+    const fs::path file =
+        which == Results ? data_manager::RESULTS_FILE : data_manager::PROGRESS_FILE;
+    const fs::path link_text = link == "/" ? target : fs::path(link);
+    if (chained) {
+        fs::create_symlink(link_text, data_manager::DATA_FOLDER + "/first_link");
+        fs::create_symlink("first_link", file);
+    } else {
+        fs::create_symlink(link_text, file);
+    }
+    const fs::path link_read = fs::read_symlink(file);
+
+    write(static_cast<Written>(which));
+
+    QVERIFY(fs::is_symlink(file));
+    QCOMPARE(fs::read_symlink(file), link_read);
+    QCOMPARE(read_file(target), expected);
+    QCOMPARE(temporaries_below(dir.path()), 0);
+    if (which == Progress)
+        QCOMPARE(data_manager::load_progress(), 12LL);
+    // And once more, now that the target is there.
+    write(static_cast<Written>(which));
+    QVERIFY(fs::is_symlink(file));
+    if (which == Progress)
+        QCOMPARE(read_file(target), expected);
+    else
+        QVERIFY(read_file(target).size() > expected.size());
+}
+
+void TestFileReplacement::staleTemporaries_onlyOursRemoved_data() {
+    QTest::addColumn<int>("which");
+    QTest::addColumn<std::string>("name");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("removed");
+    const std::pair<Written, const char*> files[] = {{Results, ".quiz_results.json"},
+                                                     {Progress, ".progress.json"}};
+    for (const auto& [which, base] : files) {
+        const std::string b = base;
+        auto row = [&](const std::string& name, bool folder, bool removed) {
+            QTest::addRow("%s", (name + (folder ? " (a folder)" : "")).c_str())
+                << int(which) << name << folder << removed;
+        };
+        row(b + ".pelmora-Ab12Cd.tmp", false, true);
+        row(b + ".pelmora-zzzzzz.tmp", false, true);
+        row(b + ".backup", false, false);
+        row(b + ".abc123", false, false);
+        row(b + ".pelmora-Ab12C.tmp", false, false);
+        row(b + ".pelmora-Ab12Cde.tmp", false, false);
+        row(b + ".pelmora-Ab-2Cd.tmp", false, false);
+        row(b + ".pelmora-Ab12Cd.tmp.keep", false, false);
+        row(b.substr(1) + ".pelmora-Ab12Cd.tmp", false, false);
+        row(b + ".pelmora-Ab12Cd.tmp", true, false);
+    }
+    // Each file's clean-up leaves the other file's temporaries to that file's writes.
+    QTest::newRow("results write, progress temporary")
+        << int(Results) << std::string(".progress.json.pelmora-Ab12Cd.tmp") << false << false;
+    QTest::newRow("progress write, results temporary")
+        << int(Progress) << std::string(".quiz_results.json.pelmora-Ab12Cd.tmp") << false << false;
+}
+
+void TestFileReplacement::staleTemporaries_onlyOursRemoved() {
+    QFETCH(int, which);
+    QFETCH(std::string, name);
+    QFETCH(bool, folder);
+    QFETCH(bool, removed);
+    TempWorkDir dir;
+    const fs::path path = fs::path(data_manager::DATA_FOLDER) / name;
+    if (folder) {
+        fs::create_directories(path);
+        write_file(path / "inside", "kept");
+    } else {
+        write_file(path, "a user's copy");
+    }
+
+    write(static_cast<Written>(which));
+
+    QCOMPARE(fs::exists(fs::symlink_status(path)), !removed);
+    if (!removed && !folder)
+        QCOMPARE(read_file(path), std::string("a user's copy"));
+    if (folder)
+        QCOMPARE(read_file(path / "inside"), std::string("kept"));
+}
+
+QTEST_MAIN(TestFileReplacement)
+#include "test_file_replacement.moc"
