@@ -20,7 +20,6 @@
 #include "data_manager.h"
 #include "file_io.h"
 #include "results_fixture.h"
-#include "results_log.h"
 #include "timing.h"
 
 namespace fs = std::filesystem;
@@ -124,12 +123,12 @@ SizeResult measure_size(const Options& o, const std::vector<nlohmann::ordered_js
     r.floor = bench::median(bench::time_runs(runs, [&] {
         // The cheapest way to have the bytes and put them back: the same reading
         // and atomic replace that save_result uses, without any JSON work.
-        const auto bytes = file_io::read_text_if_exists(data_manager::RESULTS_FILE);
+        const auto bytes = file_io::read_text_if_exists(data_manager::RESULTS_FILE, 64);
         file_io::replace(data_manager::RESULTS_FILE, bytes->view());
     }));
     // What any reader pays: having the bytes and looking at each once.
     r.read_floor = bench::median(bench::time_runs(runs, [&] {
-        const auto bytes = file_io::read_text_if_exists(data_manager::RESULTS_FILE);
+        const auto bytes = file_io::read_text_if_exists(data_manager::RESULTS_FILE, 64);
         const std::string_view v = bytes->view();
         volatile auto quotes = std::count(v.begin(), v.end(), '"');
         (void)quotes;

@@ -1,19 +1,21 @@
-// The results file's reader and re-renderer on any bytes: no crash and no
-// sanitizer report; whatever nlohmann's reader accepts is accepted too; the
-// re-rendered text is in the indented form, re-rendering it again changes nothing,
-// and it says exactly what the input said, values and key order alike.
+// The results file's readers on any bytes: no crash and no sanitizer report. The
+// simdjson reader accepts exactly the arrays that nlohmann's reader accepts (as the
+// files' strict JSON); the fields it picks out are what nlohmann reads there; the
+// re-rendered text is in the indented form, which the form check recognises, and
+// says what the input said.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "data_manager.h"
 #include "fuzz_check.h"
-#include "json_events.h"
 #include "json_text.h"
-#include "results_log.h"
+#include "results_reader.h"
+#include "review_selection.h"
 
 namespace {
+
+using nlohmann::ordered_json;
 
 bool in_indented_form(std::string_view text) {
     if (text.empty() || text.back() == '\n' || text.find('\r') != std::string_view::npos)
@@ -25,37 +27,80 @@ bool in_indented_form(std::string_view text) {
     return text.back() != ' ';
 }
 
+// The entry as nlohmann reads it must give the same fields.
+void compare_entry(const ResultEntry& e, const ordered_json& theirs) {
+    FUZZ_CHECK(e.is_object == theirs.is_object(), "an entry's kind differs");
+    if (!theirs.is_object())
+        return;
+    const auto c = theirs.find("correct");
+    using C = ResultEntry::Correct;
+    const C want = c == theirs.end()     ? C::Missing
+                   : !c->is_boolean()    ? C::NotBoolean
+                   : c->get<bool>()      ? C::True
+                                         : C::False;
+    FUZZ_CHECK(e.correct == want, "\"correct\" differs");
+    const auto t = theirs.find("timestamp");
+    const bool has_t = t != theirs.end() && t->is_string();
+    FUZZ_CHECK(e.has_timestamp == has_t, "the presence of \"timestamp\" differs");
+    if (has_t)
+        FUZZ_CHECK(e.timestamp == t->get<std::string>(), "\"timestamp\" differs");
+    const auto w = theirs.find("word_data");
+    const bool has_w = w != theirs.end() && w->is_object();
+    FUZZ_CHECK(e.has_word_data == has_w, "the presence of \"word_data\" differs");
+    if (!has_w)
+        return;
+    FUZZ_CHECK(ordered_json::parse(e.word_data) == *w, "the text of \"word_data\" differs");
+    const auto word = w->find("word");
+    const bool has_word = word != w->end() && word->is_string();
+    FUZZ_CHECK(e.has_word == has_word, "the presence of \"word\" differs");
+    if (has_word)
+        FUZZ_CHECK(e.word == word->get<std::string>(), "\"word\" differs");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
 
-    std::string once;
-    const bool accepted = json::canonicalize(text, once);
-    ResultLog log;
-    FUZZ_CHECK(read_result_log(text, log) == accepted,
-               "the log reader and the re-renderer disagree on what is JSON");
-    if (log.is_array) {
+    ResultsLog log;
+    const ResultsLog::Verdict verdict = log.check(text, true);
+    std::vector<std::string> theirs;
+    const bool they_accept = nlohmann_reads(text, json::MAX_NESTING, theirs);
+    const bool array = they_accept && theirs.front() == "[";
+    if (verdict != ResultsLog::Verdict::NotArray)
+        FUZZ_CHECK((verdict == ResultsLog::Verdict::Read) == array,
+                   "the reader and nlohmann disagree on what is a JSON array");
+    else
+        FUZZ_CHECK(!array, "an array was taken for another value");
+    if (verdict == ResultsLog::Verdict::Read) {
+        const ordered_json tree = ordered_json::parse(text);
+        FUZZ_CHECK(tree.size() == log.entries().size(), "entries were lost or added");
+        for (std::size_t i = 0; i < tree.size(); ++i)
+            compare_entry(log.entries()[i], tree[i]);
         try {
-            data_manager::extract_unique_incorrect(log, 20);
+            data_manager::extract_unique_incorrect(log.entries(), 20);
         } catch (const StudyError&) {
         }
     }
 
-    std::vector<std::string> theirs;
-    const bool they_accept = nlohmann_reads(text, json::MAX_NESTING, theirs);
-    if (!accepted) {
-        FUZZ_CHECK(!they_accept, "a JSON text that nlohmann accepts was refused");
+    std::string once;
+    const bool accepted = json::canonicalize(text, once);
+    FUZZ_CHECK(accepted == they_accept, "the tree reader and nlohmann disagree on what is JSON");
+    if (!accepted)
         return 0;
-    }
     FUZZ_CHECK(in_indented_form(once), "the re-rendered text is not in the indented form");
+    FUZZ_CHECK(json::is_indented_form(once), "the form check refuses the indented form");
+    if (text == once)
+        FUZZ_CHECK(json::is_indented_form(text), "a text in the form was not recognised");
+    if (json::is_indented_form(text)) {
+        // Left as it is: only the spelling of numbers other than whole ones may differ.
+        FUZZ_CHECK(ordered_json::parse(text) == ordered_json::parse(once),
+                   "a text taken as in the form is not");
+    }
     std::string twice;
     FUZZ_CHECK(json::canonicalize(once, twice), "the re-rendered text does not parse");
     FUZZ_CHECK(twice == once, "re-rendering is not idempotent");
-    if (they_accept) {
-        std::vector<std::string> ours;
-        FUZZ_CHECK(test_support::json_events(once, ours), "nlohmann refuses the re-rendered text");
-        FUZZ_CHECK(ours == theirs, "re-rendering changed a value or the order of keys");
-    }
+    FUZZ_CHECK(ordered_json::parse(once) == ordered_json::parse(text),
+               "re-rendering changed a value or the order of keys");
     return 0;
 }

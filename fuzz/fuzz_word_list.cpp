@@ -13,6 +13,7 @@
 #include "data_manager.h"
 #include "fuzz_check.h"
 #include "json_events.h"
+#include "json_text.h"
 #include "notices.h"
 
 namespace {
@@ -79,8 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (they_accept) {
         const auto parsed = nlohmann::ordered_json::parse(text);
         FUZZ_CHECK(parsed.size() == words.size(), "records were lost or added");
-        for (std::size_t i = 0; i < words.size(); ++i)
-            FUZZ_CHECK(words[i] == parsed[i], "a loaded record differs from the file");
+        // Numbers beyond a double's reach are kept as written; read back by nlohmann
+        // they must say what nlohmann reads in the file.
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            std::string rendered;
+            json::render(words[i], 0, rendered);
+            FUZZ_CHECK(nlohmann::ordered_json::parse(rendered) == parsed[i],
+                       "a loaded record differs from the file");
+        }
     }
     return 0;
 }

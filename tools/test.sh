@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test (a few minutes).
+# The slower fuzzing and sanitizer runs are tools/deep-checks.sh.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 "$src/tools/install-deps.sh"
@@ -9,7 +10,3 @@ cmake --build "$build" -j"$(nproc)"
 # Beside a PulseAudio daemon with a null sink, so that the pronunciation tests play
 # and record real audio.
 "$src/tools/with-null-sink.sh" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
-# The fuzzers for a minute each, then the whole suite again under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
-"$src/tools/fuzz.sh"
-"$src/tools/test-sanitizers.sh"

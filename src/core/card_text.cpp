@@ -1,5 +1,7 @@
 #include "card_text.h"
 
+#include "json_text.h"
+
 namespace card_text {
 
 namespace {
@@ -11,7 +13,7 @@ std::string text_of(const nlohmann::ordered_json& record, const char* key) {
     const auto it = record.find(key);
     if (it == record.end())
         return {};
-    return it->is_string() ? it->get<std::string>() : it->dump();
+    return json::plain_text(*it);
 }
 } // namespace
 
@@ -36,7 +38,7 @@ std::string answer_text(const nlohmann::ordered_json& record) {
             if (!first)
                 derivatives += ", ";
             first = false;
-            derivatives += d.is_string() ? d.get<std::string>() : d.dump();
+            derivatives += json::plain_text(d);
         }
     } else {
         derivatives = text_of(record, "derivatives");

@@ -4,12 +4,10 @@
 #include <map>
 
 #include "data_manager.h"
+#include "record_files.h"
 #include "study_error.h"
 
 namespace {
-
-const char* const MSG_UNREADABLE =
-    "学習記録を読み込めませんでした（記録ファイルは変更していません）。";
 
 struct Counts {
     long long total = 0;
@@ -17,7 +15,7 @@ struct Counts {
 };
 
 [[noreturn]] void unreadable(const std::string& why) {
-    throw StudyError(MSG_UNREADABLE, data_manager::RESULTS_FILE + " " + why);
+    throw StudyError(data_manager::MSG_RESULTS_UNREADABLE, data_manager::RESULTS_FILE + " " + why);
 }
 
 } // namespace
@@ -46,34 +44,19 @@ std::string_view day_key(std::string_view timestamp) {
     return timestamp;
 }
 
-DailyTally tally_by_day(const ResultLog& log) {
-    if (!log.is_array)
-        unreadable("does not hold an array");
+DailyTally tally_by_day(const std::vector<ResultEntry>& entries) {
     std::map<std::string, Counts, std::less<>> days;
     // Entries come mostly in time order, so the day of the previous entry is
     // usually the day of this one.
     std::string last_key;
     Counts* last = nullptr;
-    std::string decoded;
-    const std::size_t n = log.entries.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const ResultLog::Entry& e = log.entries[i];
-        // The timestamps lie a few hundred bytes apart in a text long gone from the
-        // cache; asking for those a few entries ahead hides most of the wait.
-        if (i + 8 < n)
-            __builtin_prefetch(log.text.data() + log.entries[i + 8].timestamp.begin);
-        using C = ResultLog::Entry::Correct;
+    for (const ResultEntry& e : entries) {
+        using C = ResultEntry::Correct;
         if (!e.is_object || !e.has_timestamp)
             unreadable("holds an entry without a text \"timestamp\"");
         if (e.correct != C::True && e.correct != C::False)
             unreadable("holds an entry without a true/false \"correct\"");
-        std::string_view timestamp =
-            std::string_view(log.text).substr(e.timestamp.begin, e.timestamp.length);
-        if (e.timestamp.escaped) {
-            decoded = log.decode(e.timestamp);
-            timestamp = decoded;
-        }
-        const std::string_view key = day_key(timestamp);
+        const std::string_view key = day_key(e.timestamp);
         if (!last || key != last_key) {
             auto it = days.find(key);
             if (it == days.end())
@@ -99,16 +82,8 @@ DailyTally tally_by_day(const ResultLog& log) {
 }
 
 std::optional<DailyTally> load_daily_tally() {
-    ResultLog log;
-    json::ParseError error;
-    switch (data_manager::read_results_file(log, MSG_UNREADABLE, &error)) {
-    case data_manager::ResultsRead::Missing:
+    ResultsLog log;
+    if (!data_manager::read_results_log(log))
         return std::nullopt;
-    case data_manager::ResultsRead::NotJson:
-        unreadable("is not valid JSON (" + error.what + " at byte " + std::to_string(error.offset) +
-                   ")");
-    case data_manager::ResultsRead::Read:
-        break;
-    }
-    return tally_by_day(log);
+    return tally_by_day(log.entries());
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "results_log.h"
+#include "results_reader.h"
 
 // One element per day with answers, days ascending; a day's place in these lists
 // is its position on the chart.
@@ -26,9 +26,9 @@ double correct_rate(long long correct, long long total);
 // The day key of a timestamp: its first 10 characters (the local date).
 std::string_view day_key(std::string_view timestamp);
 
-// Throws StudyError unless `log` is an array of entries that each hold a text
-// "timestamp" and a true/false "correct".
-DailyTally tally_by_day(const ResultLog& log);
+// Throws StudyError unless each entry holds a text "timestamp" and a true/false
+// "correct".
+DailyTally tally_by_day(const std::vector<ResultEntry>& entries);
 
 // The tally of the results file, or nothing when there is no results file. Creates
 // nothing. Throws StudyError when the file cannot be read or is not a results log.

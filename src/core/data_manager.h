@@ -11,7 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "results_log.h"
 #include "study_error.h"
 
 namespace data_manager {
@@ -47,16 +46,9 @@ void save_progress(long long index);
 void save_result(const WordRecord& word_data, bool correct);
 
 // The up to `limit` distinct words most recently answered wrong, newest miss first.
-// Empty without a results file or when its text is not JSON; throws StudyError for
-// any other fault.
+// Empty without a results file; throws StudyError when it cannot be read or is
+// damaged.
 WordList load_recent_incorrect_words(int limit = 20);
-WordList extract_unique_incorrect(const ResultLog& results, int limit = 20);
-
-// Reads the results file into `log`. Throws StudyError with `unreadable` as the
-// user's message when the file exists but cannot be read or is not UTF-8.
-enum class ResultsRead { Missing, NotJson, Read };
-ResultsRead read_results_file(ResultLog& log, const std::string& unreadable,
-                              json::ParseError* error = nullptr);
 
 // "YYYY-MM-DDTHH:MM:SS" plus ".ffffff" unless the microseconds are zero.
 std::string format_timestamp(const std::tm& local, long microseconds);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -88,12 +89,24 @@ std::optional<Fd> open_for_reading(const std::filesystem::path& path, struct sta
     return std::optional<Fd>(std::in_place, fd.release());
 }
 
-// Below this size a plain read costs less than setting up a mapping.
-constexpr std::size_t MAP_THRESHOLD = 256 * 1024;
+// Fresh memory costs a page fault for every 4 KiB it spans, which for a text of tens
+// of megabytes outweighs reading it; in 2 MiB pages, where the system has them, that
+// cost all but vanishes.
+constexpr std::size_t HUGE_PAGE = 2 * 1024 * 1024;
+constexpr std::size_t SMALL_PAGE = 4096;
 
-#ifndef MADV_POPULATE_READ
-#define MADV_POPULATE_READ 22
-#endif
+std::size_t round_up(std::size_t n, std::size_t to) {
+    return (n + to - 1) / to * to;
+}
+
+char* map_zeroed(std::size_t bytes) {
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+    if (bytes >= HUGE_PAGE)
+        ::madvise(p, bytes, MADV_HUGEPAGE); // only a hint: refused, nothing changes
+    return static_cast<char*>(p);
+}
 
 // Temporary files are ".<name>" + TEMP_MARK + six random characters + TEMP_END,
 // a form no user names a file by chance, so that only they are ever cleaned up.
@@ -150,52 +163,78 @@ std::optional<std::string> read_if_exists(const std::filesystem::path& path) {
 }
 
 FileText::FileText(FileText&& other) noexcept
-    : map_(std::exchange(other.map_, nullptr)), map_size_(std::exchange(other.map_size_, 0)),
-      owned_(std::move(other.owned_)) {}
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)), mapped_(std::exchange(other.mapped_, 0)) {}
 
 FileText& FileText::operator=(FileText&& other) noexcept {
     if (this != &other) {
-        unmap();
-        map_ = std::exchange(other.map_, nullptr);
-        map_size_ = std::exchange(other.map_size_, 0);
-        owned_ = std::move(other.owned_);
+        release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        mapped_ = std::exchange(other.mapped_, 0);
     }
     return *this;
 }
 
 FileText::~FileText() {
-    unmap();
+    release();
 }
 
-void FileText::unmap() {
-    if (map_)
-        ::munmap(map_, map_size_);
-    map_ = nullptr;
-    map_size_ = 0;
+void FileText::release() {
+    if (data_)
+        ::munmap(data_, mapped_);
+    data_ = nullptr;
+    size_ = capacity_ = mapped_ = 0;
 }
 
-std::optional<FileText> read_text_if_exists(const std::filesystem::path& path) {
+void FileText::allocate(std::size_t bytes) {
+    release();
+    mapped_ = round_up(bytes, bytes >= HUGE_PAGE ? HUGE_PAGE : SMALL_PAGE);
+    data_ = map_zeroed(mapped_);
+    capacity_ = mapped_;
+}
+
+FileText FileText::copy_of(std::string_view text, std::size_t padding) {
+    FileText copy;
+    copy.allocate(text.size() + padding);
+    std::memcpy(copy.data_, text.data(), text.size());
+    copy.size_ = text.size();
+    return copy;
+}
+
+std::optional<FileText> read_text_if_exists(const std::filesystem::path& path,
+                                            std::size_t padding) {
     struct stat st {};
     const std::optional<Fd> fd = open_for_reading(path, st);
     if (!fd)
         return std::nullopt;
-    const auto size = static_cast<std::size_t>(st.st_size);
-    if (S_ISREG(st.st_mode) && size >= MAP_THRESHOLD) {
-        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd->get(), 0);
-        if (map != MAP_FAILED) {
-            // Faulting every page in now turns a read error into a failed call here
-            // instead of a signal in the middle of parsing. Where the system cannot
-            // do that, the file is read instead, which reports errors as usual.
-            if (::madvise(map, size, MADV_POPULATE_READ) == 0) {
-                FileText text;
-                text.map_ = map;
-                text.map_size_ = size;
-                return text;
-            }
-            ::munmap(map, size);
+    FileText text;
+    // One byte more than expected, so that reaching the end needs no second buffer.
+    text.allocate(static_cast<std::size_t>(st.st_size) + 1 + padding);
+    std::size_t got = 0;
+    for (;;) {
+        if (got + padding == text.mapped_) { // the file has grown meanwhile
+            const std::size_t bigger = round_up(text.mapped_ * 2, HUGE_PAGE);
+            char* more = map_zeroed(bigger);
+            std::memcpy(more, text.data_, got);
+            ::munmap(text.data_, text.mapped_);
+            text.data_ = more;
+            text.mapped_ = text.capacity_ = bigger;
         }
+        const ssize_t n = ::read(fd->get(), text.data_ + got, text.mapped_ - padding - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("cannot read", path, errno);
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
     }
-    return FileText(read_all(fd->get(), size, path));
+    // The bytes past the text were never written to, so they are zero.
+    text.size_ = got;
+    return text;
 }
 
 void replace(const std::filesystem::path& path, std::string_view content) {

@@ -30,36 +30,40 @@ public:
 // so does any other failure to read.
 std::optional<std::string> read_if_exists(const std::filesystem::path& path);
 
-// A file's whole content. A large regular file is mapped into memory rather than
-// copied, which spares a results file of tens of megabytes a second copy; it is
-// read like any other file where mapping is not possible. The program's own writers
-// replace files by renaming, so a mapped file never shrinks under its reader.
+// A file's whole content, followed by at least `padding` zero bytes that a reader
+// may look at past its end (the JSON reader reads ahead in blocks). It is read with
+// read(), never mapped, so a file that shrinks meanwhile only reads shorter.
 class FileText {
 public:
     FileText() = default;
-    explicit FileText(std::string owned) : owned_(std::move(owned)) {}
     FileText(FileText&& other) noexcept;
     FileText& operator=(FileText&& other) noexcept;
     FileText(const FileText&) = delete;
     FileText& operator=(const FileText&) = delete;
     ~FileText();
 
-    std::string_view view() const {
-        return map_ ? std::string_view(static_cast<const char*>(map_), map_size_)
-                    : std::string_view(owned_);
-    }
+    // `text` copied into a padded buffer.
+    static FileText copy_of(std::string_view text, std::size_t padding);
+
+    std::string_view view() const { return {data_, size_}; }
+    // The bytes that may be read from view().data(): the text and its padding.
+    std::size_t capacity() const { return capacity_; }
 
 private:
-    friend std::optional<FileText> read_text_if_exists(const std::filesystem::path& path);
-    void unmap();
+    friend std::optional<FileText> read_text_if_exists(const std::filesystem::path& path,
+                                                       std::size_t padding);
+    void release();
+    void allocate(std::size_t bytes);
 
-    void* map_ = nullptr;
-    std::size_t map_size_ = 0;
-    std::string owned_;
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    std::size_t mapped_ = 0;
 };
 
-// Like read_if_exists, with the same failures, but mapping large files.
-std::optional<FileText> read_text_if_exists(const std::filesystem::path& path);
+// Like read_if_exists, with the same failures, into a padded buffer.
+std::optional<FileText> read_text_if_exists(const std::filesystem::path& path,
+                                            std::size_t padding);
 
 // Replaces the file's content so that a reader only ever sees the old or the new
 // text: the new text goes to a temporary file in the same folder, is flushed to

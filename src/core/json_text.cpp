@@ -1,7 +1,5 @@
 #include "json_text.h"
 
-#include "json_split.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,8 +10,13 @@ namespace json {
 
 namespace {
 
-void indent(std::string& out, int level) {
-    out.append(static_cast<std::size_t>(level) * 2, ' ');
+using nlohmann::ordered_json;
+
+// Marks a binary value that holds the text of a number kept as written.
+constexpr std::uint64_t WRITTEN_NUMBER = 0x4E; // 'N'
+
+bool needs_escape(unsigned char c) {
+    return c < 0x20 || c == '"' || c == '\\';
 }
 
 void append_escaped_char(std::string& out, unsigned char c) {
@@ -47,236 +50,96 @@ void append_escaped_char(std::string& out, unsigned char c) {
     }
 }
 
-void append_number(std::string& out, double d) {
+void append_double(std::string& out, double d) {
     if (!std::isfinite(d)) {
         out += "null"; // JSON has no spelling for these
         return;
     }
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof buf, d);
-    std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+    const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
     out.append(text);
     // Keep a non-whole number recognisable as one when its value happens to be whole.
     if (text.find_first_of(".eE") == std::string_view::npos)
         out += ".0";
 }
 
-// Where the indented form goes. Until the form first differs from the source text
-// it only checks the source, writing nothing: a results file that this program
-// wrote is in that form already, and then its own bytes are the answer.
-class Sink {
+void indent(std::string& out, int level) {
+    out.append(static_cast<std::size_t>(level) * 2, ' ');
+}
+
+// Builds the tree as nlohmann's own reader does, but refuses deep nesting and keeps
+// whole numbers beyond 64 bits as written.
+class TreeBuilder : public nlohmann::detail::json_sax_dom_parser<ordered_json> {
 public:
-    // `out` nullptr: only check, and once the form differs, do nothing more.
-    // `from`: where in the source the form to be checked begins (a second half).
-    Sink(std::string* out, std::string_view source, bool check_first, std::size_t from = 0)
-        : out_(out), src_(source), pos_(from), matching_(check_first) {}
+    using Base = nlohmann::detail::json_sax_dom_parser<ordered_json>;
+    explicit TreeBuilder(ordered_json& root) : Base(root, false) {}
 
-    // How far the source has been found in the form, while it still is.
-    std::size_t matched_up_to() const { return matching_ ? pos_ : std::string_view::npos; }
-
-    void put(std::string_view s) {
-        if (matching_ && s.size() <= 8) {
-            // Short pieces (": ", "true") are compared inline, not through memcmp.
-            if (src_.size() - pos_ >= s.size() && same_short(src_.data() + pos_, s)) {
-                pos_ += s.size();
-                return;
-            }
-            diverge();
-        }
-        if (matching_) {
-            if (src_.size() - pos_ >= s.size() &&
-                std::memcmp(src_.data() + pos_, s.data(), s.size()) == 0) {
-                pos_ += s.size();
-                return;
-            }
-            diverge();
-        }
-        if (out_)
-            out_->append(s);
+    bool start_object(std::size_t n) { return ++depth_ <= MAX_NESTING && Base::start_object(n); }
+    bool end_object() {
+        --depth_;
+        return Base::end_object();
     }
-    void put(char c) {
-        if (matching_) {
-            if (pos_ < src_.size() && src_[pos_] == c) {
-                ++pos_;
-                return;
-            }
-            diverge();
-        }
-        if (out_)
-            *out_ += c;
+    bool start_array(std::size_t n) { return ++depth_ <= MAX_NESTING && Base::start_array(n); }
+    bool end_array() {
+        --depth_;
+        return Base::end_array();
     }
-    // Text that the reader found in the source: when it stands exactly where the
-    // form continues, it matches without being compared.
-    void put_source(std::string_view raw) {
-        if (matching_ && raw.data() == src_.data() + pos_) {
-            pos_ += raw.size();
-            return;
-        }
-        put(raw);
-    }
-    void put_line_break(std::size_t indent_spaces) {
-        if (matching_) {
-            const std::size_t n = LINE_BREAK.size() + indent_spaces;
-            if (src_.size() - pos_ >= n && src_.compare(pos_, LINE_BREAK.size(), LINE_BREAK) == 0 &&
-                all_spaces(src_.data() + pos_ + LINE_BREAK.size(), indent_spaces)) {
-                pos_ += n;
-                return;
-            }
-            diverge();
-        }
-        if (out_) {
-            out_->append(LINE_BREAK);
-            out_->append(indent_spaces, ' ');
-        }
-    }
-    // True when the whole source is in the form already and nothing was written.
-    bool source_unchanged() {
-        if (matching_ && pos_ != src_.size())
-            diverge();
-        return matching_;
+    bool number_float(double value, const std::string& raw) {
+        // The reader gives a whole number as a double only when 64 bits cannot hold it.
+        if (raw.find_first_of(".eE") != std::string::npos)
+            return Base::number_float(value, raw);
+        ordered_json::binary_t kept(std::vector<std::uint8_t>(raw.begin(), raw.end()),
+                                    WRITTEN_NUMBER);
+        return Base::binary(kept);
     }
 
 private:
-    static bool same_short(const char* p, std::string_view s) {
-        for (std::size_t i = 0; i < s.size(); ++i)
-            if (p[i] != s[i])
-                return false;
-        return true;
-    }
-    static bool all_spaces(const char* p, std::size_t n) {
-        constexpr std::uint64_t eight_spaces = 0x2020202020202020u;
-        for (; n >= 8; p += 8, n -= 8) {
-            std::uint64_t v;
-            std::memcpy(&v, p, 8);
-            if (v != eight_spaces)
-                return false;
-        }
-        for (; n > 0; ++p, --n)
-            if (*p != ' ')
-                return false;
-        return true;
-    }
-    void diverge() {
-        matching_ = false;
-        if (out_) {
-            out_->reserve(src_.size() + src_.size() / 8 + 4096);
-            out_->append(src_.substr(0, pos_));
-        }
-    }
-
-    std::string* out_;
-    std::string_view src_;
-    std::size_t pos_ = 0;
-    bool matching_;
-};
-
-// Writes the indented form while the reader walks the text.
-class CanonicalWriter {
-public:
-    explicit CanonicalWriter(Sink& out) : out_(out) {}
-    // Takes over inside the top-level array after its first element (a second half).
-    CanonicalWriter(Sink& out, bool continuation) : out_(out) {
-        if (continuation)
-            levels_.push_back({true, false});
-    }
-
-    void begin_array(std::size_t) { open('['); }
-    void end_array(std::size_t) { close(']'); }
-    void begin_object(std::size_t) { open('{'); }
-    void end_object(std::size_t) { close('}'); }
-    void key(std::string_view raw, bool escaped) {
-        separate();
-        write_string(raw, escaped);
-        out_.put(": ");
-    }
-    void string(std::string_view raw, bool escaped, std::size_t, std::size_t) {
-        before_value();
-        write_string(raw, escaped);
-    }
-    void number(std::string_view lexeme, std::size_t) {
-        before_value();
-        out_.put_source(lexeme);
-    }
-    void boolean(bool v, std::size_t) {
-        before_value();
-        out_.put(v ? std::string_view("true") : std::string_view("false"));
-    }
-    void null(std::size_t) {
-        before_value();
-        out_.put(std::string_view("null"));
-    }
-
-private:
-    struct Level {
-        bool is_array;
-        bool empty;
-    };
-
-    void separate() {
-        Level& top = levels_.back();
-        if (!top.empty)
-            out_.put(',');
-        top.empty = false;
-        out_.put_line_break(levels_.size() * 2);
-    }
-    // Elements of an array start their own line; a member's value follows its key.
-    void before_value() {
-        if (!levels_.empty() && levels_.back().is_array)
-            separate();
-    }
-    void open(char bracket) {
-        before_value();
-        out_.put(bracket);
-        levels_.push_back({bracket == '[', true});
-    }
-    void close(char bracket) {
-        const bool empty = levels_.back().empty;
-        levels_.pop_back();
-        if (!empty)
-            out_.put_line_break(levels_.size() * 2);
-        out_.put(bracket);
-    }
-    void write_string(std::string_view raw, bool escaped) {
-        if (!escaped) {
-            // Valid raw text holds no control characters, so it stands as it is;
-            // with its quotation marks it is a slice of the source.
-            out_.put_source(std::string_view(raw.data() - 1, raw.size() + 2));
-            return;
-        }
-        out_.put('"');
-        decoded_.clear();
-        decode_string(raw, true, decoded_);
-        escaped_.clear();
-        append_body(escaped_, decoded_);
-        out_.put(escaped_);
-        out_.put('"');
-    }
-    static void append_body(std::string& out, std::string_view s) {
-        std::size_t run = 0;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            const auto c = static_cast<unsigned char>(s[i]);
-            if (detail::string_class[c] == 1 || detail::string_class[c] == 2) {
-                out.append(s.substr(run, i - run));
-                append_escaped_char(out, c);
-                run = i + 1;
-            }
-        }
-        out.append(s.substr(run));
-    }
-
-    Sink& out_;
-    std::vector<Level> levels_;
-    std::string decoded_, escaped_;
+    int depth_ = 0;
 };
 
 } // namespace
+
+std::optional<ordered_json> parse_tree(std::string_view text) {
+    // nlohmann's reader skips a byte-order mark and stops at a NUL byte; the files
+    // hold neither.
+    if (text.starts_with("\xEF\xBB\xBF") || text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    ordered_json root;
+    TreeBuilder builder(root);
+    if (!ordered_json::sax_parse(text, &builder) || builder.is_errored())
+        return std::nullopt;
+    return root;
+}
+
+std::optional<std::string_view> number_as_written(const ordered_json& value) {
+    if (!value.is_binary())
+        return std::nullopt;
+    const auto& bin = value.get_binary();
+    if (!bin.has_subtype() || bin.subtype() != WRITTEN_NUMBER)
+        return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(bin.data()), bin.size());
+}
+
+std::string plain_text(const ordered_json& value) {
+    if (value.is_string())
+        return value.get<std::string>();
+    if (const auto written = number_as_written(value))
+        return std::string(*written);
+    std::string out;
+    if (value.is_number_float())
+        append_double(out, value.get<double>());
+    else
+        out = value.dump();
+    return out;
+}
 
 void append_quoted(std::string& out, std::string_view utf8) {
     out += '"';
     std::size_t run = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
-        if (detail::string_class[c] == 1 || detail::string_class[c] == 2) {
+        if (needs_escape(c)) {
             out.append(utf8.substr(run, i - run));
             append_escaped_char(out, c);
             run = i + 1;
@@ -286,8 +149,7 @@ void append_quoted(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
-void render(const nlohmann::ordered_json& value, int level, std::string& out) {
-    using nlohmann::ordered_json;
+void render(const ordered_json& value, int level, std::string& out) {
     switch (value.type()) {
     case ordered_json::value_t::object: {
         if (value.empty()) {
@@ -344,7 +206,14 @@ void render(const nlohmann::ordered_json& value, int level, std::string& out) {
         out += std::to_string(value.get<std::uint64_t>());
         return;
     case ordered_json::value_t::number_float:
-        append_number(out, value.get<double>());
+        append_double(out, value.get<double>());
+        return;
+    case ordered_json::value_t::binary:
+        if (const auto written = number_as_written(value)) {
+            out.append(*written);
+            return;
+        }
+        out += "null";
         return;
     default:
         out += "null";
@@ -352,40 +221,140 @@ void render(const nlohmann::ordered_json& value, int level, std::string& out) {
     }
 }
 
-bool canonicalize(std::string_view text, std::string& out, ParseError* error) {
-    Sink sink(&out, text, false);
-    CanonicalWriter writer(sink);
-    return parse(text, writer, error);
+bool canonicalize(std::string_view text, std::string& out) {
+    const std::optional<ordered_json> tree = parse_tree(text);
+    if (!tree)
+        return false;
+    render(*tree, 0, out);
+    return true;
 }
 
-bool canonicalize_unless_canonical(std::string_view text, std::string& out, bool& unchanged,
-                                   ParseError* error) {
-    // A large text is checked in two halves at once. The second half begins at an
-    // element of the top-level array; in the form, the separator before it starts
-    // where the first half's form must end.
-    const std::size_t split =
-        text.size() >= SPLIT_MIN_SIZE ? split_point(text) : std::string_view::npos;
-    const std::size_t separator = 1 + LINE_BREAK.size() + 2;
-    Sink first_sink(&out, text, true);
-    Sink second_sink(nullptr, text, true, split == std::string_view::npos ? 0 : split - separator);
-    CanonicalWriter first(first_sink);
-    CanonicalWriter second(second_sink, true);
-    const Outcome outcome = split == std::string_view::npos
-                                ? parse_part(text, first, error, Part{})
-                                : parse_in_two(text, first, second, error);
-    if (outcome == Outcome::Invalid)
-        return false;
-    if (outcome == Outcome::Complete) {
-        unchanged = first_sink.source_unchanged();
+namespace {
+
+// Walks a valid JSON text and tells whether render() would give it byte for byte,
+// numbers aside: a number other than a whole one may keep any spelling.
+class FormCheck {
+public:
+    explicit FormCheck(std::string_view text) : t_(text) {}
+
+    bool run() {
+        std::vector<char> closers; // the bracket that closes each open level
+        for (;;) {
+            // At the start of a value.
+            if (p_ >= t_.size())
+                return false;
+            const char c = t_[p_];
+            if (c == '{' || c == '[') {
+                const char closer = c == '{' ? '}' : ']';
+                ++p_;
+                if (p_ < t_.size() && t_[p_] == closer) {
+                    ++p_; // empty
+                } else {
+                    closers.push_back(closer);
+                    if (!line_break(closers.size()) || (closer == '}' && !member_key()))
+                        return false;
+                    continue;
+                }
+            } else if (c == '"') {
+                if (!string())
+                    return false;
+            } else if (!scalar()) {
+                return false;
+            }
+            // After a value: the next one at this level, or the levels that end here.
+            for (;;) {
+                if (closers.empty())
+                    return p_ == t_.size();
+                if (p_ < t_.size() && t_[p_] == ',') {
+                    ++p_;
+                    if (!line_break(closers.size()) || (closers.back() == '}' && !member_key()))
+                        return false;
+                    break;
+                }
+                if (!line_break(closers.size() - 1) || p_ >= t_.size() || t_[p_] != closers.back())
+                    return false;
+                ++p_;
+                closers.pop_back();
+            }
+        }
+    }
+
+private:
+    bool line_break(std::size_t level) {
+        if (t_.compare(p_, LINE_BREAK.size(), LINE_BREAK) != 0)
+            return false;
+        p_ += LINE_BREAK.size();
+        const std::size_t spaces = level * 2;
+        if (t_.size() - p_ < spaces)
+            return false;
+        for (std::size_t i = 0; i < spaces; ++i)
+            if (t_[p_ + i] != ' ')
+                return false;
+        p_ += spaces;
         return true;
     }
-    unchanged = first_sink.matched_up_to() == split - separator && second_sink.source_unchanged();
-    if (!unchanged) {
-        // Rare: a valid text in another layout is rendered in one piece.
-        out.clear();
-        canonicalize(text, out);
+    bool member_key() {
+        if (p_ >= t_.size() || t_[p_] != '"' || !string())
+            return false;
+        if (t_.compare(p_, 2, ": ") != 0)
+            return false;
+        p_ += 2;
+        return true;
     }
-    return true;
+    // From the opening quotation mark to past the closing one. The text is valid
+    // JSON, so only the escapes need a look: each must be the one render() writes.
+    bool string() {
+        const char* const base = t_.data();
+        const char* const end = base + t_.size();
+        const char* p = base + p_ + 1;
+        for (;;) {
+            const char* quote = static_cast<const char*>(std::memchr(p, '"', end - p));
+            if (!quote)
+                return false;
+            const char* slash = static_cast<const char*>(std::memchr(p, '\\', quote - p));
+            if (!slash) {
+                p_ = static_cast<std::size_t>(quote + 1 - base);
+                return true;
+            }
+            if (slash + 1 >= end)
+                return false;
+            const char e = slash[1];
+            if (e == 'u') {
+                // Only control characters without a short escape take this form.
+                if (end - slash < 6 || slash[2] != '0' || slash[3] != '0' || !lower_hex(slash[4]) ||
+                    !lower_hex(slash[5]))
+                    return false;
+                const int code = hex_value(slash[4]) * 16 + hex_value(slash[5]);
+                if (code >= 0x20 || code == '\b' || code == '\f' || code == '\n' || code == '\r' ||
+                    code == '\t')
+                    return false;
+                p = slash + 6;
+            } else if (std::strchr("\"\\bfnrt", e) != nullptr && e != '\0') {
+                p = slash + 2;
+            } else {
+                return false; // "\/" and the like
+            }
+        }
+    }
+    static bool lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+    static int hex_value(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
+    // A number or a literal, as written up to the next separator.
+    bool scalar() {
+        const std::size_t begin = p_;
+        while (p_ < t_.size() && std::strchr(",]}\r\n\t ", t_[p_]) == nullptr)
+            ++p_;
+        // A whole number is written with a minus sign only when it is below zero.
+        return t_.substr(begin, p_ - begin) != "-0";
+    }
+
+    std::string_view t_;
+    std::size_t p_ = 0;
+};
+
+} // namespace
+
+bool is_indented_form(std::string_view text) {
+    return FormCheck(text).run();
 }
 
 } // namespace json

@@ -80,6 +80,56 @@ private slots:
         QCOMPARE(live_window<QuizApp>(), normal);
     }
 
+    // A damaged history is reported as the chart reports it, never as no mistakes,
+    // and the file stays as it is.
+    void a_damaged_results_file_is_reported_data() {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("cut off") << QByteArray("cut");
+        QTest::newRow("NUL byte") << QByteArray("nul");
+        QTest::newRow("byte-order mark") << QByteArray("bom");
+        QTest::newRow("lone surrogate") << QByteArray("surrogate");
+        QTest::newRow("nested too deep") << QByteArray("deep");
+        QTest::newRow("zero bytes") << QByteArray("empty");
+    }
+    void a_damaged_results_file_is_reported() {
+        QFETCH(QByteArray, damage);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        QuizApp* normal = normal_window_after_misses(5, 2);
+        std::string text = read_file(RESULTS_FILE);
+        if (damage == "cut")
+            text.resize(text.size() - 5);
+        else if (damage == "nul")
+            text.insert(text.find("\"correct\""), std::string(1, '\0'));
+        else if (damage == "bom")
+            text.insert(0, "\xEF\xBB\xBF");
+        else if (damage == "surrogate")
+            text.insert(text.find("\"w1\"") + 3, "\\ud800");
+        else if (damage == "deep")
+            text.insert(text.find("\"word\": \"w1\""),
+                        "\"n\": " + std::string(600, '[') + std::string(600, ']') + ", ");
+        else
+            text.clear();
+        write_file(RESULTS_FILE, text);
+
+        press(normal->review_btn);
+        QCOMPARE(notices.shown.size(), std::size_t(1));
+        QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+        QCOMPARE(notices.shown[0].title, std::string("エラー"));
+        QCOMPARE(notices.shown[0].text,
+                 std::string("学習記録を読み込めませんでした（記録ファイルは変更していません）。"));
+        settle();
+        QCOMPARE(live_window<QuizApp>(), normal);
+        QCOMPARE(read_file(RESULTS_FILE), text);
+
+        // The chart says the same of the same file.
+        press(normal->stats_btn);
+        QCOMPARE(notices.shown.size(), std::size_t(2));
+        QCOMPARE(notices.shown[1].title, notices.shown[0].title);
+        QCOMPARE(notices.shown[1].text, notices.shown[0].text);
+        QCOMPARE(read_file(RESULTS_FILE), text);
+    }
+
     void entering_review_opens_the_recent_misses() {
         TempWorkDir dir;
         NoticeRecorder notices;

@@ -130,9 +130,9 @@ private slots:
         QFETCH(QStringList, days);
         QFETCH(QList<long long>, totals);
         QFETCH(QList<double>, rates);
-        ResultLog log;
-        QVERIFY(read_result_log(text.toStdString(), log));
-        const DailyTally tally = tally_by_day(log);
+        ResultsLog log;
+        QVERIFY(log.check(text.toStdString(), true) == ResultsLog::Verdict::Read);
+        const DailyTally tally = tally_by_day(log.entries());
         QStringList got_days;
         for (const std::string& d : tally.days)
             got_days << QString::fromStdString(d);

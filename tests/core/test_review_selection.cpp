@@ -146,23 +146,72 @@ private slots:
         QVERIFY(std::filesystem::is_directory(DATA_FOLDER));
     }
 
-    void text_that_is_not_json_holds_no_misses_data() {
+    // A damaged history is reported, never taken for one without misses, and it
+    // stays as it is.
+    void text_that_is_not_json_is_reported_data() {
         QTest::addColumn<QByteArray>("text");
+        const QByteArray valid = QByteArray::fromStdString(results({"a-", "b-"}));
         QTest::newRow("zero bytes") << QByteArray();
-        QTest::newRow("cut off") << QByteArray::fromStdString(results({"a-", "b-"})).left(60);
-        QTest::newRow("byte-order mark")
-            << "\xEF\xBB\xBF" + QByteArray::fromStdString(results({"a-"}));
+        QTest::newRow("cut off") << valid.left(60);
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + valid;
+        QTest::newRow("NUL byte between values") << QByteArray(valid).insert(1, '\0');
+        QTest::newRow("NUL byte after the array") << valid + QByteArray(1, '\0');
+        QTest::newRow("lone surrogate")
+            << QByteArray(valid).replace("\"word\": \"a\"", "\"word\": \"a\\ud800\"");
+        QTest::newRow("nested too deep")
+            << QByteArray(valid).replace("\"word\": \"a\"", "\"n\": " + QByteArray(513, '[') +
+                                                              QByteArray(513, ']') +
+                                                              ", \"word\": \"a\"");
         // The key of the oldest entry's "correct" loses its quotation marks; the
         // newest entry is intact.
-        QByteArray damaged = QByteArray::fromStdString(results({"a-", "b-"}));
+        QByteArray damaged = valid;
         damaged.replace(damaged.indexOf("\"correct\""), 9, "correct");
         QTest::newRow("damaged oldest entry") << damaged;
     }
-    void text_that_is_not_json_holds_no_misses() {
+    void text_that_is_not_json_is_reported() {
         QFETCH(QByteArray, text);
         TempWorkDir dir;
+        std::filesystem::create_directories(DATA_FOLDER);
         write_file(RESULTS_FILE, text.toStdString());
-        QVERIFY(load_recent_incorrect_words(20).empty());
+        try {
+            load_recent_incorrect_words(20);
+            QFAIL("a damaged results file was taken for one without misses");
+        } catch (const StudyError& e) {
+            QCOMPARE(e.user_message(),
+                     std::string("学習記録を読み込めませんでした（記録ファイルは変更していません）。"));
+        }
+        QCOMPARE(read_file(RESULTS_FILE), text.toStdString());
+    }
+
+    void nesting_up_to_the_limit_is_read() {
+        TempWorkDir dir;
+        const std::string valid = results({"a-"});
+        std::string text = valid;
+        // 512 levels in all: the array, the entry, word_data and 509 more.
+        text.replace(text.find("\"word\": \"a\""), 11,
+                     "\"n\": " + std::string(509, '[') + std::string(509, ']') + ", \"word\": \"a\"");
+        write_file(RESULTS_FILE, text);
+        QCOMPARE(chosen(load_recent_incorrect_words(20)), (QStringList{"a"}));
+    }
+
+    void whole_numbers_beyond_64_bits_stay_exact() {
+        TempWorkDir dir;
+        write_file(RESULTS_FILE,
+                   R"([{"word_data": {"word": "a", "rank": 123456789012345678901234567890, "z": -0},)"
+                   R"( "correct": false, "timestamp": "t"}])");
+        const WordList words = load_recent_incorrect_words(20);
+        QCOMPARE(words.size(), std::size_t(1));
+        // Logged again, as review mode does after a grade.
+        set_clock([] { return std::string("2025-04-01T09:30:15"); });
+        std::filesystem::remove(RESULTS_FILE);
+        save_result(words[0], true);
+        set_clock(local_timestamp_now);
+        QCOMPARE(read_file(RESULTS_FILE), std::string("[\n  {\n    \"word_data\": {\n"
+                                                      "      \"word\": \"a\",\n"
+                                                      "      \"rank\": 123456789012345678901234567890,\n"
+                                                      "      \"z\": 0\n"
+                                                      "    },\n    \"correct\": true,\n"
+                                                      "    \"timestamp\": \"2025-04-01T09:30:15\"\n  }\n]"));
     }
 
     void other_faults_are_reported_data() {

@@ -1,6 +1,6 @@
-// save_result and the review selection on results files large enough to be mapped
-// rather than read: the text written stays byte for byte the indented form, and a
-// damaged file is never replaced.
+// save_result and the review selection on results files of megabytes: the text
+// written stays byte for byte the indented form, and a damaged file is never
+// replaced.
 
 #include <QTest>
 
@@ -8,7 +8,6 @@
 
 #include "data_manager.h"
 #include "file_io.h"
-#include "json_split.h"
 #include "test_support.h"
 
 using nlohmann::ordered_json;
@@ -37,7 +36,7 @@ ordered_json entry(int i, bool correct) {
     return e;
 }
 
-// Enough entries that the file is mapped and read in two halves.
+// Enough entries for a text of megabytes.
 constexpr int BIG = 4000;
 ordered_json big_log() {
     ordered_json log = ordered_json::array();
@@ -66,7 +65,7 @@ private slots:
     void appends_in_the_indented_form();
     void leaves_a_damaged_file_alone_data();
     void leaves_a_damaged_file_alone();
-    void review_reads_a_mapped_file();
+    void review_reads_a_large_file();
 
 private:
     std::function<std::string()> old_clock_;
@@ -76,7 +75,7 @@ void LargeResultsTest::appends_in_the_indented_form_data() {
     QTest::addColumn<QByteArray>("before");
     const ordered_json log = big_log();
     const std::string indented = form(log);
-    QVERIFY(indented.size() > json::SPLIT_MIN_SIZE);
+    QVERIFY(indented.size() > 1024 * 1024);
     QTest::newRow("in the form") << QByteArray::fromStdString(indented);
     QTest::newRow("compact") << QByteArray::fromStdString(log.dump());
     QTest::newRow("four spaces") << QByteArray::fromStdString(log.dump(4));
@@ -142,7 +141,7 @@ void LargeResultsTest::leaves_a_damaged_file_alone() {
     QCOMPARE(entries, 2); // the results file and the lock file
 }
 
-void LargeResultsTest::review_reads_a_mapped_file() {
+void LargeResultsTest::review_reads_a_large_file() {
     test_support::TempWorkDir dir;
     ordered_json log = big_log();
     log.push_back(entry(3, false)); // 3 again, newest
@@ -157,10 +156,11 @@ void LargeResultsTest::review_reads_a_mapped_file() {
     QVERIFY(words[3] == record(BIG - 3));
     QVERIFY(words[4] == record(BIG - 11));
 
-    // The same file cut off anywhere is not JSON: nothing to review.
+    // The same file cut off is damaged, which review reports; it stays as it is.
     write_file(data_manager::RESULTS_FILE, text.substr(0, text.size() / 2));
-    QVERIFY(data_manager::load_recent_incorrect_words(20).empty());
+    QVERIFY_THROWS_EXCEPTION(StudyError, data_manager::load_recent_incorrect_words(20));
+    QCOMPARE(read_file(data_manager::RESULTS_FILE), text.substr(0, text.size() / 2));
 }
 
 QTEST_GUILESS_MAIN(LargeResultsTest)
-#include "large_results_test.moc"
+#include "test_large_results.moc"

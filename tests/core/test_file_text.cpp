@@ -1,4 +1,4 @@
-// Whole-file reads that map large files, and replacement from several pieces.
+// Whole-file reads into a padded buffer, and replacement from several pieces.
 
 #include <QTest>
 
@@ -24,8 +24,9 @@ void FileTextTest::reads_the_whole_file_data() {
     QTest::addColumn<int>("size");
     QTest::newRow("empty") << 0;
     QTest::newRow("small") << 100;
-    QTest::newRow("just below mapping") << 256 * 1024 - 1;
-    QTest::newRow("mapped") << 256 * 1024;
+    QTest::newRow("one page") << 4096;
+    QTest::newRow("page and padding") << 4096 - 64;
+    QTest::newRow("just below 2 MiB") << 2 * 1024 * 1024 - 1;
     QTest::newRow("large, odd size") << 3 * 1024 * 1024 + 7;
 }
 
@@ -36,22 +37,26 @@ void FileTextTest::reads_the_whole_file() {
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
     write_file("f", bytes);
-    std::optional<file_io::FileText> text = file_io::read_text_if_exists("f");
+    std::optional<file_io::FileText> text = file_io::read_text_if_exists("f", 64);
     QVERIFY(text);
     // Moving keeps the content where the view points.
     const file_io::FileText moved = std::move(*text);
     QVERIFY(moved.view() == bytes);
+    // The padding past the end is there and zero.
+    QVERIFY(moved.capacity() >= bytes.size() + 64);
+    for (std::size_t i = 0; i < 64; ++i)
+        QCOMPARE(moved.view().data()[bytes.size() + i], '\0');
     QVERIFY(*file_io::read_if_exists("f") == bytes);
 }
 
 void FileTextTest::tells_a_missing_file_from_an_unreadable_one() {
     test_support::TempWorkDir dir;
-    QVERIFY(!file_io::read_text_if_exists("missing"));
-    QVERIFY(!file_io::read_text_if_exists("missing/inside"));
+    QVERIFY(!file_io::read_text_if_exists("missing", 64));
+    QVERIFY(!file_io::read_text_if_exists("missing/inside", 64));
     write_file("plain", "x");
-    QVERIFY(!file_io::read_text_if_exists("plain/inside")); // a file where a folder should be
+    QVERIFY(!file_io::read_text_if_exists("plain/inside", 64)); // a file where a folder should be
     std::filesystem::create_directory("folder");
-    QVERIFY_THROWS_EXCEPTION(file_io::FileError, file_io::read_text_if_exists("folder"));
+    QVERIFY_THROWS_EXCEPTION(file_io::FileError, file_io::read_text_if_exists("folder", 64));
 }
 
 void FileTextTest::replaces_from_pieces() {
@@ -67,4 +72,4 @@ void FileTextTest::replaces_from_pieces() {
 }
 
 QTEST_GUILESS_MAIN(FileTextTest)
-#include "file_text_test.moc"
+#include "test_file_text.moc"

@@ -1,0 +1,46 @@
+#include "data_manager.h"
+
+#include <cstdio>
+#include <utility>
+
+#include <sys/time.h>
+
+#include "record_files.h"
+
+namespace data_manager {
+
+namespace {
+std::function<std::string()>& clock() {
+    static std::function<std::string()> c = local_timestamp_now;
+    return c;
+}
+} // namespace
+
+std::string format_timestamp(const std::tm& t, long microseconds) {
+    char buf[48];
+    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.tm_year + 1900,
+                          t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    if (microseconds != 0)
+        n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), ".%06ld",
+                           microseconds);
+    return std::string(buf, static_cast<std::size_t>(n));
+}
+
+std::string local_timestamp_now() {
+    timeval tv{};
+    ::gettimeofday(&tv, nullptr);
+    std::tm local{};
+    const time_t secs = tv.tv_sec;
+    ::localtime_r(&secs, &local);
+    return format_timestamp(local, tv.tv_usec);
+}
+
+std::function<std::string()> set_clock(std::function<std::string()> c) {
+    return std::exchange(clock(), std::move(c));
+}
+
+std::string stamp_now() {
+    return clock()();
+}
+
+} // namespace data_manager

@@ -1,0 +1,53 @@
+#pragma once
+// Reading the results file: the whole text is checked as JSON by simdjson (structure,
+// UTF-8, escapes, nesting no deeper than json::MAX_NESTING), and for each entry the
+// few fields that the review selection and the daily tally need are kept. No tree of
+// the whole history is built.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_io.h"
+
+// One element of the results file as these readers see it. Texts point into the
+// ResultsLog that holds the entry.
+struct ResultEntry {
+    enum class Correct : std::uint8_t { Missing, False, True, NotBoolean };
+    bool is_object = false;
+    Correct correct = Correct::Missing;
+    bool has_timestamp = false; // a text "timestamp"
+    std::string_view timestamp;
+    bool has_word_data = false; // an object "word_data"
+    std::string_view word_data; // its JSON text as the file holds it
+    bool has_word = false;      // a text "word" inside "word_data"
+    std::string_view word;
+};
+
+class ResultsLog {
+public:
+    enum class Verdict { Missing, NotJson, NotArray, Read };
+
+    // Reads the file at `path`; Missing when nothing is there. With `entries` false
+    // the text is only checked. Throws file_io::FileError when the file exists but
+    // cannot be read.
+    Verdict read(const std::filesystem::path& path, bool entries);
+    // The same for a text in memory.
+    Verdict check(std::string_view text, bool entries);
+
+    std::string_view text() const { return text_.view(); }
+    const std::vector<ResultEntry>& entries() const { return entries_; }
+    // What is wrong with a text that is not JSON, for the error log.
+    const std::string& problem() const { return problem_; }
+
+private:
+    Verdict check_text(bool entries);
+
+    file_io::FileText text_;
+    std::vector<ResultEntry> entries_;
+    std::deque<std::string> decoded_; // texts that held escapes, decoded
+    std::string problem_;
+};
