@@ -62,8 +62,7 @@ private:
 };
 
 // Like read_if_exists, with the same failures, into a padded buffer.
-std::optional<FileText> read_text_if_exists(const std::filesystem::path& path,
-                                            std::size_t padding);
+std::optional<FileText> read_text_if_exists(const std::filesystem::path& path, std::size_t padding);
 
 // Replaces the file's content so that a reader only ever sees the old or the new
 // text: the new text goes to a temporary file in the same folder, is flushed to

@@ -111,7 +111,8 @@ public:
             const char* close =
                 static_cast<const char*>(std::memchr(token.data() + 1, '"', token.size() - 1));
             if (close) {
-                out = std::string_view(token.data() + 1, static_cast<std::size_t>(close - token.data() - 1));
+                out = std::string_view(token.data() + 1,
+                                       static_cast<std::size_t>(close - token.data() - 1));
                 ondemand::raw_json_string ignored;
                 if (const auto error = v.get_raw_json_string().get(ignored))
                     return fail("bad string", error);
