@@ -2,7 +2,8 @@
 // Reading the results file: the whole text is checked as JSON by simdjson (structure,
 // UTF-8, escapes, nesting no deeper than json::MAX_NESTING), and for each entry the
 // few fields that the review selection and the daily tally need are kept. No tree of
-// the whole history is built.
+// the whole history is built. The same walk tells whether the text is in the
+// indented form, so that a save can keep it as it is.
 
 #include <cstdint>
 #include <deque>
@@ -40,6 +41,9 @@ public:
 
     std::string_view text() const { return text_.view(); }
     const std::vector<ResultEntry>& entries() const { return entries_; }
+    // Whether a text that was read is in the indented form already, byte for byte
+    // (a number other than a whole one may keep any spelling).
+    bool in_indented_form() const { return indented_; }
     // What is wrong with a text that is not JSON, for the error log.
     const std::string& problem() const { return problem_; }
 
@@ -50,4 +54,5 @@ private:
     std::vector<ResultEntry> entries_;
     std::deque<std::string> decoded_; // texts that held escapes, decoded
     std::string problem_;
+    bool indented_ = false;
 };
