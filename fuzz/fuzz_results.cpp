@@ -95,10 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        rendered.in_indented_form(),
                    "the form check refuses the indented form");
     }
+    ResultsLog checked;
+    const bool in_form =
+        checked.check(text, false) == ResultsLog::Verdict::Read && checked.in_indented_form();
     if (text == once)
-        FUZZ_CHECK(verdict != ResultsLog::Verdict::Read || log.in_indented_form(),
+        FUZZ_CHECK(verdict != ResultsLog::Verdict::Read || in_form,
                    "a text in the form was not recognised");
-    if (verdict == ResultsLog::Verdict::Read && log.in_indented_form()) {
+    if (in_form) {
         // Left as it is: only the spelling of numbers other than whole ones may differ.
         FUZZ_CHECK(ordered_json::parse(text) == ordered_json::parse(once),
                    "a text taken as in the form is not");

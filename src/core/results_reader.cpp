@@ -1,5 +1,6 @@
 #include "results_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -29,14 +30,6 @@ std::string_view trim_end(std::string_view s) {
     return s;
 }
 
-// Where a valid JSON string whose text begins at `body` ends: at its closing
-// quotation mark.
-const char* closing_quote(const char* body) {
-    while (*body != '"')
-        body += *body == '\\' ? 2 : 1;
-    return body;
-}
-
 // Walks one document and checks every value in it. simdjson has checked UTF-8,
 // control characters in strings and the brackets already; escapes, numbers and
 // literals are checked here as each value is met.
@@ -48,10 +41,12 @@ const char* closing_quote(const char* body) {
 // indented `depth - 1` levels.
 class Walker {
 public:
-    Walker(ondemand::document& doc, std::string_view text, std::deque<std::string>& decoded,
-           std::string& problem)
+    // With `tell_form` false the form is not looked at, and the text is taken as not
+    // in it.
+    Walker(ondemand::document& doc, std::string_view text, bool tell_form,
+           std::deque<std::string>& decoded, std::string& problem)
         : doc_(doc), end_(text.data() + text.size()), decoded_(decoded), problem_(problem),
-          form_at_(text.data()), indented_(!text.empty() && text.front() == '[') {}
+          form_at_(text.data()), indented_(tell_form && text.starts_with('[')) {}
 
     bool fail(const char* what, error_code error = SUCCESS) {
         if (problem_.empty()) {
@@ -158,17 +153,16 @@ public:
     // A text value; `out` is its decoded text, in the file's own bytes when it
     // holds no escape.
     bool string(ondemand::value v, std::string_view& out) {
-        const std::string_view token = v.raw_json_token();
-        if (token.size() >= 2 && std::memchr(token.data(), '\\', token.size()) == nullptr) {
-            const char* close =
-                static_cast<const char*>(std::memchr(token.data() + 1, '"', token.size() - 1));
-            if (close) {
-                out = std::string_view(token.data() + 1,
-                                       static_cast<std::size_t>(close - token.data() - 1));
+        // The token runs on to the next one: the text in quotation marks, then any space.
+        const std::string_view token = trim_end(v.raw_json_token());
+        if (token.size() >= 2 && token.back() == '"') {
+            const std::string_view body = token.substr(1, token.size() - 2);
+            if (body.find('\\') == std::string_view::npos) {
+                out = body;
                 ondemand::raw_json_string ignored;
                 if (const auto error = v.get_raw_json_string().get(ignored))
                     return fail("bad string", error);
-                form_at_ = close + 1;
+                form_at_ = body.data() + body.size() + 1;
                 return true;
             }
         }
@@ -176,29 +170,38 @@ public:
         if (const auto error = v.get_string().get(decoded))
             return fail("bad string", error);
         out = decoded_.emplace_back(decoded);
-        if (indented_)
-            form_at_ = escaped_text_end(token.data() + 1) + 1;
+        if (token.size() < 2 || token.back() != '"')
+            indented_ = false;
+        else
+            note_escapes(token.substr(1, token.size() - 2));
+        form_at_ = token.data() + token.size();
         return true;
     }
 
     bool key(ondemand::field& field, std::string_view& out) {
         const char* raw = field.key().raw();
-        const char* close = static_cast<const char*>(std::memchr(raw, '"', end_ - raw));
-        if (close && std::memchr(raw, '\\', close - raw) == nullptr) {
+        // Back from the value over the space, the colon and the space to the key's
+        // closing quotation mark.
+        const char* value_at = field.value().raw_json_token().data();
+        const char* close = value_at - 1;
+        while (is_space(*close))
+            --close;
+        --close;
+        while (is_space(*close))
+            --close;
+        if (std::find(raw, close, '\\') == close) {
             out = std::string_view(raw, static_cast<std::size_t>(close - raw));
         } else {
             std::string_view decoded;
             if (const auto error = field.unescaped_key().get(decoded))
                 return fail("bad key", error);
             out = decoded_.emplace_back(decoded);
-            if (!indented_)
-                return true;
-            close = escaped_text_end(raw);
+            note_escapes(std::string_view(raw, static_cast<std::size_t>(close - raw)));
         }
         // `"key": value`, with one space.
         if (indented_) {
-            indented_ = close[1] == ':' && close[2] == ' ' && !is_space(close[3]);
-            form_at_ = close + 3;
+            indented_ = close[1] == ':' && close[2] == ' ' && close + 3 == value_at;
+            form_at_ = value_at;
         }
         return true;
     }
@@ -313,20 +316,22 @@ private:
 
     // Whether a line break and `spaces` spaces stand at `p`.
     bool at_line_start(const char* p, std::size_t spaces) const {
-        static const std::string blanks(2 * (json::MAX_NESTING + 1), ' ');
         const std::size_t n = json::LINE_BREAK.size();
-        return static_cast<std::size_t>(end_ - p) > n + spaces &&
-               std::memcmp(p, json::LINE_BREAK.data(), n) == 0 &&
-               std::memcmp(p + n, blanks.data(), spaces) == 0;
+        if (static_cast<std::size_t>(end_ - p) <= n + spaces)
+            return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (p[i] != json::LINE_BREAK[i])
+                return false;
+        for (std::size_t i = n; i < n + spaces; ++i)
+            if (p[i] != ' ')
+                return false;
+        return true;
     }
 
-    // The closing quotation mark of a string holding escapes, whose text begins at
-    // `body`; whether those escapes are the ones the indented writer uses is noted.
-    const char* escaped_text_end(const char* body) {
-        const char* close = closing_quote(body);
-        indented_ = indented_ && json::escapes_in_indented_form(std::string_view(
-                                     body, static_cast<std::size_t>(close - body)));
-        return close;
+    // Whether the escapes in the text of a string are the ones the indented writer
+    // uses.
+    void note_escapes(std::string_view body) {
+        indented_ = indented_ && json::escapes_in_indented_form(body);
     }
 
     ondemand::document& doc_;
@@ -366,6 +371,15 @@ ResultsLog::Verdict ResultsLog::check_text(bool with_entries) {
         return Verdict::NotJson;
     }
     ondemand::parser& parser = shared_parser();
+    // The log grows by one entry a save: with room to grow, the parser keeps its
+    // buffers, whose pages are touched already, for many saves to come.
+    if (parser.capacity() < text.size()) {
+        const std::size_t room = std::min(text.size() + text.size() / 8, parser.max_capacity());
+        if (const auto error = parser.allocate(std::max(room, text.size()), parser.max_depth())) {
+            problem_ = error_message(error);
+            return Verdict::NotJson;
+        }
+    }
     ondemand::document doc;
     const padded_string_view padded(text.data(), text.size(), text_.capacity());
     if (const auto error = parser.iterate(padded).get(doc)) {
@@ -384,13 +398,19 @@ ResultsLog::Verdict ResultsLog::check_text(bool with_entries) {
         problem_ = error_message(error);
         return Verdict::NotJson;
     }
-    if (with_entries)
+    const bool keep = with_entries && !sink_;
+    if (keep)
         entries_.reserve(text.size() / 256 + 1);
     ResultEntry scratch;
-    Walker walker(doc, text, decoded_, problem_);
+    // Only a save needs the form, and it needs no entries.
+    Walker walker(doc, text, !with_entries, decoded_, problem_);
     walker.elements(array, 1, [&](ondemand::value v) {
-        ResultEntry& e = with_entries ? entries_.emplace_back() : (scratch = ResultEntry{});
-        return walker.entry(v, e);
+        ResultEntry& e = keep ? entries_.emplace_back() : (scratch = ResultEntry{});
+        if (!walker.entry(v, e))
+            return false;
+        if (with_entries && sink_)
+            sink_(e);
+        return true;
     });
     if (problem_.empty() && doc.current_location().error() != OUT_OF_BOUNDS)
         problem_ = "text after the end";
