@@ -203,15 +203,11 @@ FileText FileText::copy_of(std::string_view text, std::size_t padding) {
     return copy;
 }
 
-std::optional<FileText> read_text_if_exists(const std::filesystem::path& path,
-                                            std::size_t padding) {
-    struct stat st {};
-    const std::optional<Fd> fd = open_for_reading(path, st);
-    if (!fd)
-        return std::nullopt;
+FileText FileText::read_from(int fd, long long size, std::size_t padding,
+                             const std::filesystem::path& path) {
     FileText text;
     // One byte more than expected, so that reaching the end needs no second buffer.
-    text.allocate(static_cast<std::size_t>(st.st_size) + 1 + padding);
+    text.allocate(static_cast<std::size_t>(size) + 1 + padding);
     std::size_t got = 0;
     for (;;) {
         if (got + padding == text.mapped_) { // the file has grown meanwhile
@@ -222,7 +218,8 @@ std::optional<FileText> read_text_if_exists(const std::filesystem::path& path,
             text.data_ = more;
             text.mapped_ = text.capacity_ = bigger;
         }
-        const ssize_t n = ::read(fd->get(), text.data_ + got, text.mapped_ - padding - got);
+        const ssize_t n =
+            ::pread(fd, text.data_ + got, text.mapped_ - padding - got, static_cast<off_t>(got));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -236,6 +233,31 @@ std::optional<FileText> read_text_if_exists(const std::filesystem::path& path,
     text.size_ = got;
     return text;
 }
+
+std::optional<FileText> read_text_if_exists(const std::filesystem::path& path,
+                                            std::size_t padding) {
+    struct stat st {};
+    const std::optional<Fd> fd = open_for_reading(path, st);
+    if (!fd)
+        return std::nullopt;
+    return FileText::read_from(fd->get(), st.st_size, padding, path);
+}
+
+namespace {
+
+FileIdentity identity_from(const struct stat& st) {
+    FileIdentity id;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modified_s = st.st_mtim.tv_sec;
+    id.modified_ns = st.st_mtim.tv_nsec;
+    id.changed_s = st.st_ctim.tv_sec;
+    id.changed_ns = st.st_ctim.tv_nsec;
+    return id;
+}
+
+} // namespace
 
 void replace(const std::filesystem::path& path, std::string_view content) {
     replace(path, {content});
@@ -290,10 +312,20 @@ void replace(const std::filesystem::path& path, std::initializer_list<std::strin
         ::fsync(dfd.get());
 }
 
-Lock::Lock(const std::filesystem::path& path, std::chrono::milliseconds patience) {
+Lock::Lock(const std::filesystem::path& path, Mode mode, std::chrono::milliseconds patience) {
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd_ < 0 && mode == Shared) {
+        if (errno == ENOENT)
+            return; // no folder: nothing to read, and no writer
+        if (errno == EACCES || errno == EROFS) {
+            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (fd_ < 0 && errno == ENOENT)
+                return;
+        }
+    }
     if (fd_ < 0)
         fail("cannot open the lock file", path, errno);
+    const int how = mode == Shared ? LOCK_SH : LOCK_EX;
     // A holder that is writing replaces files in the lock's folder, which changes the
     // folder's time stamp; one that holds the lock without writing is stuck or not
     // ours, and the window must not wait for it for ever.
@@ -305,7 +337,7 @@ Lock::Lock(const std::filesystem::path& path, std::chrono::milliseconds patience
     };
     auto stamp = folder_stamp();
     auto deadline = std::chrono::steady_clock::now() + patience;
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    while (::flock(fd_, how | LOCK_NB) != 0) {
         const int err = errno;
         if (err == EINTR)
             continue;
@@ -331,6 +363,137 @@ Lock::Lock(const std::filesystem::path& path, std::chrono::milliseconds patience
 Lock::~Lock() {
     if (fd_ >= 0)
         ::close(fd_); // closing releases the lock
+}
+
+std::optional<FileIdentity> identity_of(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
+        fail("cannot stat", path, errno);
+    }
+    return identity_from(st);
+}
+
+bool exists(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+        return true;
+    if (errno == ENOENT || errno == ENOTDIR)
+        return false;
+    fail("cannot stat", path, errno);
+}
+
+bool remove(const std::filesystem::path& path) {
+    if (::unlink(path.c_str()) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    fail("cannot remove", path, errno);
+}
+
+void sync_folder(const std::filesystem::path& folder) {
+    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0)
+        fail("cannot open the folder", folder, errno);
+    if (::fsync(fd.get()) != 0)
+        fail("cannot flush the folder", folder, errno);
+}
+
+OpenFile::OpenFile(int fd, std::filesystem::path path, bool writable)
+    : fd_(fd), path_(std::move(path)), writable_(writable) {}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), writable_(other.writable_) {
+}
+
+OpenFile::~OpenFile() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::optional<OpenFile> OpenFile::open(const std::filesystem::path& path) {
+    bool writable = true;
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+    int raw = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (raw < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
+        writable = false;
+        raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    }
+    Fd fd(raw);
+    if (fd.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
+        fail("cannot open", path, errno);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        fail("cannot stat", path, errno);
+    if (!S_ISREG(st.st_mode))
+        throw FileError("not a regular file: " + path.string());
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        fail("cannot open", path, errno);
+    return OpenFile(fd.release(), path, writable);
+}
+
+OpenFile OpenFile::create_new(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, new_file_mode());
+    if (fd < 0)
+        fail("cannot create", path, errno);
+    return OpenFile(fd, path, true);
+}
+
+FileIdentity OpenFile::identity() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        fail("cannot stat", path_, errno);
+    return identity_from(st);
+}
+
+std::string OpenFile::read_at(long long offset, std::size_t size) const {
+    std::string out(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n =
+            ::pread(fd_, out.data() + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail("cannot read", path_, errno);
+        if (n == 0)
+            throw FileError("shorter than expected: " + path_.string());
+        got += static_cast<std::size_t>(n);
+    }
+    return out;
+}
+
+FileText OpenFile::read_text(std::size_t padding) const {
+    return FileText::read_from(fd_, identity().size, padding, path_);
+}
+
+void OpenFile::write_at(long long offset, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail("cannot write", path_, errno);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void OpenFile::truncate(long long size) {
+    while (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+        if (errno != EINTR)
+            fail("cannot truncate", path_, errno);
+}
+
+void OpenFile::sync() {
+    if (::fsync(fd_) != 0)
+        fail("cannot flush", path_, errno);
 }
 
 void remove_stale_temporaries(const std::filesystem::path& path) {

@@ -34,4 +34,8 @@ std::string stamp_now();
 // does not hold an array. Creates nothing.
 bool read_results_log(ResultsLog& log);
 
+// Every grade rewrites the whole results file, as before appends in place; for the
+// benchmark and the tests that compare the two.
+void set_whole_file_writes(bool on);
+
 } // namespace data_manager

@@ -111,7 +111,8 @@ public:
             const char* close =
                 static_cast<const char*>(std::memchr(token.data() + 1, '"', token.size() - 1));
             if (close) {
-                out = std::string_view(token.data() + 1, static_cast<std::size_t>(close - token.data() - 1));
+                out = std::string_view(token.data() + 1,
+                                       static_cast<std::size_t>(close - token.data() - 1));
                 ondemand::raw_json_string ignored;
                 if (const auto error = v.get_raw_json_string().get(ignored))
                     return fail("bad string", error);
@@ -257,6 +258,15 @@ ResultsLog::Verdict ResultsLog::read(const std::filesystem::path& path, bool ent
         return Verdict::Missing;
     text_ = std::move(*text);
     return check_text(entries);
+}
+
+ResultsLog::Verdict ResultsLog::check(file_io::FileText text, bool entries) {
+    text_ = std::move(text);
+    return check_text(entries);
+}
+
+std::size_t ResultsLog::padding() {
+    return SIMDJSON_PADDING;
 }
 
 ResultsLog::Verdict ResultsLog::check(std::string_view text, bool entries) {

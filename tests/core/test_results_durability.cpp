@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include "daily_tally.h"
 #include "data_manager.h"
 #include "results_check.h"
 #include "test_support.h"
@@ -65,8 +66,23 @@ void TestResultsDurability::killedAtAnyMoment_keepsEveryLoggedAnswer() {
         QVERIFY(writer.acks_in_order());
         const long long acknowledged = in_file + writer.acknowledged();
 
+        // A temporary file or the journal of an append in place.
         if (count_temporaries(RESULTS_TEMP) > 0)
             ++mid_write;
+        // The next access of any kind settles what the kill left.
+        switch (kill % 3) {
+        case 0:
+            data_manager::settle_results_file();
+            break;
+        case 1:
+            if (fs::exists(data_manager::DATA_FOLDER))
+                (void)load_daily_tally();
+            break;
+        case 2:
+            if (fs::exists(data_manager::DATA_FOLDER))
+                (void)data_manager::load_recent_incorrect_words();
+            break;
+        }
         if (!fs::exists(data_manager::RESULTS_FILE)) {
             QVERIFY2(acknowledged == 0, "answers were acknowledged but no results file exists");
             continue;
@@ -89,7 +105,8 @@ void TestResultsDurability::killedAtAnyMoment_keepsEveryLoggedAnswer() {
             ++in_flight_landed;
         in_file = n;
     }
-    qInfo("kills survived: %d; killed mid-write: %d; in-flight answer already in the "
+    qInfo("kills survived: %d; killed mid-write (journal or temporary file left): %d; in-flight "
+          "answer already in the "
           "file: %d; answers logged: %lld; answers lost: 0",
           KILLS, mid_write, in_flight_landed, in_file);
     QVERIFY2(mid_write > 0, "no kill landed while the results file was being written");
