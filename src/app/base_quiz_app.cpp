@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,6 +60,51 @@ public:
     QSize minimumSizeHint() const override { return {20, 20}; }
 };
 
+// A button outside the card takes Space, Return and Enter while it has the focus,
+// as buttons do everywhere on the desktop: the card's keys then stand back.
+class FocusedButtonKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (key != Qt::Key_Space && !enter)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept(); // the key goes to the button, not to a shortcut
+            return true;
+        }
+        // A push button presses itself on Space, but on Return and Enter only in a
+        // dialog.
+        if (enter) {
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                static_cast<QPushButton*>(watched)->click();
+            return true;
+        }
+        return false;
+    }
+};
+
+// Only Tab brings the focus to such a button: one pressed with the mouse leaves the
+// card's keys with the card.
+void takes_keys_when_focused(QPushButton* button) {
+    button->setFocusPolicy(Qt::TabFocus);
+    button->installEventFilter(new FocusedButtonKeys(button));
+}
+
+// A focused card button that is disabled would hand the focus on to the next button,
+// perhaps the exit button, and Space would then leave instead of moving the card on.
+// The window takes the focus back instead.
+void set_usable(QPushButton* button, bool usable) {
+    if (!usable && button->window()->focusWidget() == button)
+        button->window()->setFocus(Qt::OtherFocusReason);
+    button->setEnabled(usable);
+}
+
 void add_centered(QVBoxLayout* layout, QWidget* widget, int above, int below) {
     layout->addSpacing(above);
     layout->addWidget(widget, 0, Qt::AlignHCenter);
@@ -109,6 +155,7 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, WordList words_, const QString& bg_colo
     next_btn->setEnabled(false);
     exit_btn = make_button(root, QStringLiteral("exit_btn"), QStringLiteral("終了"));
     set_button_colors(exit_btn, QStringLiteral("gray90"));
+    takes_keys_when_focused(exit_btn);
 
     // Rows from the top, then the two grading buttons at the sides of the space
     // left below, and everything after them in the column between.
@@ -149,9 +196,9 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, WordList words_, const QString& bg_colo
 
 void BaseQuizApp::show_answer() {
     answer_label->setText(QString::fromStdString(card_text::answer_text(word_data)));
-    correct_btn->setEnabled(true);
-    incorrect_btn->setEnabled(true);
-    show_answer_btn->setEnabled(false);
+    set_usable(correct_btn, true);
+    set_usable(incorrect_btn, true);
+    set_usable(show_answer_btn, false);
     speech_buttons->show_card(word_data, speech_text::CardStep::Revealed);
 }
 
@@ -195,8 +242,9 @@ void BaseQuizApp::bind_keys() {
 }
 
 void BaseQuizApp::bind_key(const QKeySequence& key, const QList<QPushButton*>& buttons) {
-    // A window shortcut is seen before the focused button, so Space never presses
-    // whatever button happens to have the focus.
+    // A window shortcut is seen before the focused button: Space and Return act on
+    // the card even when a card button has the focus, unless one of the other
+    // buttons claims them (FocusedButtonKeys).
     auto* shortcut = new QShortcut(key, root);
     // A held-down key presses once: its repeats would otherwise run through the card.
     shortcut->setAutoRepeat(false);
@@ -221,6 +269,7 @@ void BaseQuizApp::add_to_column(QWidget* widget, int space_above, int space_belo
 QPushButton* BaseQuizApp::add_button(const QString& text, const QString& background, int space) {
     auto* button = make_button(root, QString(), text);
     set_button_colors(button, background);
+    takes_keys_when_focused(button);
     add_to_column(button, space, space);
     return button;
 }
@@ -250,10 +299,10 @@ void BaseQuizApp::present_word() {
     word_data = words.at(static_cast<std::size_t>(index));
     question_label->setText(QString::fromStdString(card_text::question_text(word_data, counter)));
     answer_label->clear();
-    show_answer_btn->setEnabled(true);
-    correct_btn->setEnabled(false);
-    incorrect_btn->setEnabled(false);
-    next_btn->setEnabled(false);
+    set_usable(show_answer_btn, true);
+    set_usable(correct_btn, false);
+    set_usable(incorrect_btn, false);
+    set_usable(next_btn, false);
     speech_buttons->show_card(word_data, speech_text::CardStep::Presented);
 }
 
@@ -268,9 +317,9 @@ void BaseQuizApp::set_progress(double value) {
 }
 
 void BaseQuizApp::finish_grading() {
-    correct_btn->setEnabled(false);
-    incorrect_btn->setEnabled(false);
-    next_btn->setEnabled(true);
+    set_usable(correct_btn, false);
+    set_usable(incorrect_btn, false);
+    set_usable(next_btn, true);
 }
 
 void BaseQuizApp::switch_theme() {

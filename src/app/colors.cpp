@@ -9,7 +9,11 @@ QColor x11_color(const QString& name) {
     if (const auto m = ramp.match(key); m.hasMatch()) {
         const int level = m.captured(1).toInt();
         if (level <= 100) {
-            const int v = (level * 255 + 50) / 100;
+            // X11's table: level × 2.55 + 0.5 in double precision, cut to a whole
+            // number. At 50 and 90 the product falls just below the half in binary,
+            // so X11 has gray50 #7f7f7f and gray90 #e5e5e5 where exact rounding
+            // would give #808080 and #e6e6e6.
+            const int v = static_cast<int>(level * 2.55 + 0.5);
             return QColor(v, v, v);
         }
     }

@@ -26,13 +26,16 @@ std::string format_timestamp(const std::tm& t, long microseconds) {
     return std::string(buf, static_cast<std::size_t>(n));
 }
 
+std::string local_timestamp(std::time_t seconds, long microseconds) {
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    return format_timestamp(local, microseconds);
+}
+
 std::string local_timestamp_now() {
     timeval tv{};
     ::gettimeofday(&tv, nullptr);
-    std::tm local{};
-    const time_t secs = tv.tv_sec;
-    ::localtime_r(&secs, &local);
-    return format_timestamp(local, tv.tv_usec);
+    return local_timestamp(tv.tv_sec, tv.tv_usec);
 }
 
 std::function<std::string()> set_clock(std::function<std::string()> c) {

@@ -56,6 +56,8 @@ WordList load_recent_incorrect_words(int limit = 20);
 
 // "YYYY-MM-DDTHH:MM:SS" plus ".ffffff" unless the microseconds are zero.
 std::string format_timestamp(const std::tm& local, long microseconds);
+// The local time at `seconds` since the epoch and `microseconds` past them.
+std::string local_timestamp(std::time_t seconds, long microseconds);
 std::string local_timestamp_now();
 // Replaces the clock that stamps result entries (tests fix it); returns the old one.
 std::function<std::string()> set_clock(std::function<std::string()> clock);

@@ -280,6 +280,12 @@ ResultsLog::Verdict ResultsLog::check_text(bool with_entries) {
     decoded_.clear();
     problem_.clear();
     const std::string_view text = text_.view();
+    // simdjson takes a NUL byte for the end of a number or a literal; JSON allows
+    // none outside an escape.
+    if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
+        problem_ = "a NUL byte";
+        return Verdict::NotJson;
+    }
     ondemand::parser& parser = shared_parser();
     ondemand::document doc;
     const padded_string_view padded(text.data(), text.size(), text_.capacity());

@@ -3,6 +3,8 @@
 // the names follow the texts.
 
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -26,15 +28,6 @@ data_manager::WordList two_words() {
 QString accessible(QWidget* widget, QAccessible::Text what) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
     return iface ? iface->text(what) : QStringLiteral("<no accessible interface>");
-}
-
-// The pronunciation buttons show a speaker symbol; their names say what they do.
-QString expected_name(const QAbstractButton* button) {
-    if (button->objectName() == QLatin1String("speak_word_btn"))
-        return QStringLiteral("単語の発音を聞く");
-    if (button->objectName() == QLatin1String("speak_example_btn"))
-        return QStringLiteral("例文の発音を聞く");
-    return button->text();
 }
 
 QAccessible::Role role(QWidget* widget) {
@@ -75,25 +68,59 @@ void AccessibleNames::named_by_their_text() {
     if (step == QLatin1String("dark"))
         app->toggle_theme();
 
-    const auto buttons = root->findChildren<QAbstractButton*>();
-    QVERIFY(buttons.size() >= 8);
-    for (QAbstractButton* button : buttons) {
-        QVERIFY2(!button->text().isEmpty(), qPrintable(button->objectName()));
-        QCOMPARE(accessible(button, QAccessible::Name), expected_name(button));
+    const bool normal = mode == QLatin1String("normal");
+    const bool dark = step == QLatin1String("dark");
+    const QString advance = QStringLiteral("ショートカットキー: Space / Enter");
+    // Object name, then the name and the description a screen reader reads out.
+    QList<std::tuple<QString, QString, QString>> buttons = {
+        {"show_answer_btn", "答えを見る", advance},
+        {"correct_btn", "正解", "ショートカットキー: O / ←"},
+        {"incorrect_btn", "不正解", "ショートカットキー: X / →"},
+        {"next_btn", "🌱 次の問題へ", advance},
+        {"exit_btn", "終了", ""},
+        {"toggle_theme_btn", dark ? "☀️ ライトモード" : "🌙 ダークモード", ""}};
+    if (normal)
+        buttons << std::tuple<QString, QString, QString>{"stats_btn", "📊 統計を見る", ""}
+                << std::tuple<QString, QString, QString>{"review_btn", "🔁 復習モード", ""};
+    // The speaker buttons are named by what they do; their tooltips add, below the
+    // key, why they are silent, if they are.
+    const std::tuple<QString, QString, QString> speakers[] = {
+        {"speak_word_btn", "単語の発音を聞く", "単語の発音を聞く（ショートカットキー: P）"},
+        {"speak_example_btn", "例文の発音を聞く", "例文の発音を聞く（ショートカットキー: E）"}};
+    for (const auto& [object, name, tip] : speakers) {
+        auto* button = root->findChild<QAbstractButton*>(object);
+        QVERIFY2(button, qPrintable(object));
+        QCOMPARE(accessible(button, QAccessible::Name), name);
         QCOMPARE(role(button), QAccessible::Button);
-        // The keys named in a tooltip are read out as the button's description.
-        QCOMPARE(accessible(button, QAccessible::Description), button->toolTip());
+        const QString description = accessible(button, QAccessible::Description);
+        QVERIFY2(description == tip || description.startsWith(tip + u'\n'),
+                 qPrintable(description));
     }
-    const auto labels = root->findChildren<QLabel*>();
-    QCOMPARE(labels.size(), 4);
-    for (QLabel* label : labels) {
-        QCOMPARE(accessible(label, QAccessible::Name), label->text());
+    QCOMPARE(root->findChildren<QAbstractButton*>().size(), buttons.size() + 2);
+    for (const auto& [object, name, description] : buttons) {
+        auto* button = root->findChild<QAbstractButton*>(object);
+        QVERIFY2(button, qPrintable(object));
+        QCOMPARE(accessible(button, QAccessible::Name), name);
+        QCOMPARE(role(button), QAccessible::Button);
+        QCOMPARE(accessible(button, QAccessible::Description), description);
+    }
+
+    const QString answer = step == QLatin1String("presented")
+                               ? QString()
+                               : QStringLiteral("意味: 意味\n派生語: x\n例文: .");
+    const QList<std::pair<QString, QString>> labels = {
+        {"header_label", normal ? "📝 Pelmora" : "🔁 復習モード"},
+        {"sub_label", normal ? "英単語フラッシュカード ・ 制作：Pelmora 開発チーム"
+                             : "間違えた単語をもう一度確認しましょう"},
+        {"question_label", "Q1: alpha（登録番号#?）"},
+        {"answer_label", answer}};
+    QCOMPARE(root->findChildren<QLabel*>().size(), labels.size());
+    for (const auto& [object, name] : labels) {
+        auto* label = root->findChild<QLabel*>(object);
+        QVERIFY2(label, qPrintable(object));
+        QCOMPARE(accessible(label, QAccessible::Name), name);
         QCOMPARE(role(label), QAccessible::StaticText);
     }
-    // The question and, once shown, the answer are read out as they change.
-    QVERIFY(accessible(app->question_label, QAccessible::Name).startsWith(QLatin1String("Q1: ")));
-    QCOMPARE(accessible(app->answer_label, QAccessible::Name).isEmpty(),
-             step == QLatin1String("presented"));
 }
 
 QTEST_MAIN(AccessibleNames)

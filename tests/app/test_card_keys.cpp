@@ -1,9 +1,11 @@
 // The card's keys in both modes, delivered to the real window the way the window
-// system delivers them: shortcuts first, then the focused widget.
+// system delivers them: shortcuts first, unless the focused button claims the key.
 
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +14,7 @@
 
 #include "quiz_app.h"
 #include "review_app.h"
+#include "stats.h"
 #include "test_support.h"
 
 namespace {
@@ -70,8 +73,10 @@ QString after_press(const QString& state, const QString& pressed) {
 }
 
 const char* const MODES[] = {"normal", "review"};
-const char* const CARD_BUTTONS[] = {"show_answer_btn", "correct_btn", "incorrect_btn", "next_btn",
-                                    "exit_btn"};
+// Every button of either window; a mode lacks some.
+const char* const ALL_BUTTONS[] = {"show_answer_btn", "correct_btn",     "incorrect_btn",
+                                   "next_btn",        "exit_btn",        "stats_btn",
+                                   "review_btn",      "toggle_theme_btn"};
 
 } // namespace
 
@@ -86,15 +91,20 @@ private slots:
     void key_presses_the_enabled_button();
     void held_key_presses_once_data();
     void held_key_presses_once();
-    void keys_pass_over_the_focused_button_data();
-    void keys_pass_over_the_focused_button();
+    void keys_with_a_focused_button_data();
+    void keys_with_a_focused_button();
+    void tab_then_space_leaves();
+    void mouse_leaves_the_keys_with_the_card_data();
+    void mouse_leaves_the_keys_with_the_card();
+    void keys_in_a_chart_window_leave_the_card_data();
+    void keys_in_a_chart_window_leave_the_card();
     void tooltips_name_the_keys_data();
     void tooltips_name_the_keys();
 
 private:
     // Opens a window of the mode, active, with its card brought to `state`.
     BaseQuizApp* open(const QString& mode, const QString& state);
-    // Spies on every card button's presses, by object name.
+    // Spies on every button's presses, by object name.
     void watch_buttons();
     // The names of the buttons pressed since watch_buttons, with repeats.
     QStringList pressed() const;
@@ -113,6 +123,7 @@ void CardKeys::init() {
 
 void CardKeys::cleanup() {
     spies_.clear();
+    close_chart_windows();
     root_.reset();
     notices_.reset();
     dir_.reset();
@@ -137,8 +148,10 @@ BaseQuizApp* CardKeys::open(const QString& mode, const QString& state) {
 
 void CardKeys::watch_buttons() {
     spies_.clear();
-    for (const char* name : CARD_BUTTONS) {
+    for (const char* name : ALL_BUTTONS) {
         auto* button = root_->findChild<QPushButton*>(QLatin1String(name));
+        if (!button)
+            continue;
         spies_.emplace_back(QLatin1String(name),
                             std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
     }
@@ -237,37 +250,149 @@ void CardKeys::held_key_presses_once() {
     QCOMPARE(card_state(*app), after);
 }
 
-void CardKeys::keys_pass_over_the_focused_button_data() {
+void CardKeys::keys_with_a_focused_button_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("after");
+    // Moved there with Tab, a button outside the card takes Space, Return and Enter
+    // for itself, and the card stays as it was.
+    const std::pair<const char*, std::vector<const char*>> others[] = {
+        {"normal", {"exit_btn", "stats_btn", "review_btn", "toggle_theme_btn"}},
+        {"review", {"exit_btn", "toggle_theme_btn"}}};
+    for (const auto& [mode, buttons] : others)
+        for (const char* focus : buttons)
+            for (const Key& key : ADVANCE_KEYS)
+                QTest::addRow("%s %s %s", mode, focus, key.name)
+                    << mode << "presented" << focus << int(key.key) << focus << "presented";
     for (const char* mode : MODES) {
-        QTest::addRow("%s presented Space", mode)
-            << mode << "presented" << int(Qt::Key_Space) << "show_answer_btn";
-        // Neither card-advancing button is enabled: Space presses nothing at all.
-        QTest::addRow("%s revealed Space", mode)
-            << mode << "revealed" << int(Qt::Key_Space) << QString();
-        QTest::addRow("%s graded Return", mode)
-            << mode << "graded" << int(Qt::Key_Return) << "next_btn";
+        // The grading keys are no button's own: they still grade the card.
+        QTest::addRow("%s exit_btn O", mode) << mode << "revealed"
+                                             << "exit_btn" << int(Qt::Key_O) << "correct_btn"
+                                             << "graded";
+        QTest::addRow("%s toggle_theme_btn Right", mode)
+            << mode << "revealed"
+            << "toggle_theme_btn" << int(Qt::Key_Right) << "incorrect_btn"
+            << "graded";
+        // With a card button focused, Space and Return act on the card, once.
+        QTest::addRow("%s show_answer_btn Space", mode)
+            << mode << "presented"
+            << "show_answer_btn" << int(Qt::Key_Space) << "show_answer_btn"
+            << "revealed";
+        QTest::addRow("%s correct_btn Space", mode) << mode << "revealed"
+                                                    << "correct_btn" << int(Qt::Key_Space) << ""
+                                                    << "revealed";
+        QTest::addRow("%s incorrect_btn Enter", mode) << mode << "revealed"
+                                                      << "incorrect_btn" << int(Qt::Key_Enter) << ""
+                                                      << "revealed";
+        QTest::addRow("%s next_btn Return", mode) << mode << "graded"
+                                                  << "next_btn" << int(Qt::Key_Return) << "next_btn"
+                                                  << "presented";
     }
 }
 
-void CardKeys::keys_pass_over_the_focused_button() {
+void CardKeys::keys_with_a_focused_button() {
     QFETCH(QString, mode);
     QFETCH(QString, state);
+    QFETCH(QString, focus);
     QFETCH(int, key);
     QFETCH(QString, button);
+    QFETCH(QString, after);
     BaseQuizApp* app = open(mode, state);
     QVERIFY(app);
-    // Moved there with Tab, the exit button would take Space for itself.
-    app->exit_btn->setFocus(Qt::TabFocusReason);
-    QVERIFY(app->exit_btn->hasFocus());
+    auto* focused = root_->findChild<QPushButton*>(focus);
+    QVERIFY(focused);
+    focused->setFocus(Qt::TabFocusReason);
+    QVERIFY(focused->hasFocus());
     watch_buttons();
     send_key(root_.get(), Qt::Key(key), true, false);
     send_key(root_.get(), Qt::Key(key), false, false);
     QCOMPARE(pressed(), button.isEmpty() ? QStringList() : QStringList{button});
-    QVERIFY(root_->isVisible());
+    QCOMPARE(card_state(*app), after);
+}
+
+void CardKeys::tab_then_space_leaves() {
+    QVERIFY(open(QStringLiteral("normal"), QStringLiteral("presented")));
+    // Tab walks the buttons from the first; the exit button is among them.
+    for (int i = 0; i < 10 && !app_->exit_btn->hasFocus(); ++i) {
+        send_key(root_.get(), Qt::Key_Tab, true, false);
+        send_key(root_.get(), Qt::Key_Tab, false, false);
+    }
+    QVERIFY(app_->exit_btn->hasFocus());
+    watch_buttons();
+    send_key(root_.get(), Qt::Key_Space, true, false);
+    send_key(root_.get(), Qt::Key_Space, false, false);
+    QCOMPARE(pressed(), QStringList{QStringLiteral("exit_btn")});
+    QCOMPARE(card_state(*app_), QStringLiteral("presented"));
+    QVERIFY(!root_->isVisible());
+    QCOMPARE(notices_->shown.size(), std::size_t(1));
+    QCOMPARE(notices_->shown[0].title, std::string("終了"));
+}
+
+void CardKeys::mouse_leaves_the_keys_with_the_card_data() {
+    QTest::addColumn<QString>("mode");
+    for (const char* mode : MODES)
+        QTest::addRow("%s", mode) << mode;
+}
+
+void CardKeys::mouse_leaves_the_keys_with_the_card() {
+    QFETCH(QString, mode);
+    BaseQuizApp* app = open(mode, QStringLiteral("presented"));
+    QVERIFY(app);
+    // The theme button pressed with the mouse, then the whole card by keys: each
+    // key moves the card on, and none reaches a button outside it.
+    QTest::mouseClick(app->toggle_theme_btn, Qt::LeftButton);
+    QVERIFY(app->dark_mode);
+    watch_buttons();
+    for (const Qt::Key key :
+         {Qt::Key_Space, Qt::Key_O, Qt::Key_Space, Qt::Key_Return, Qt::Key_Right, Qt::Key_Enter}) {
+        send_key(root_.get(), key, true, false);
+        send_key(root_.get(), key, false, false);
+    }
+    QCOMPARE(pressed(), (QStringList{"show_answer_btn", "show_answer_btn", "correct_btn",
+                                     "incorrect_btn", "next_btn", "next_btn"}));
+    QCOMPARE(card_state(*app), QStringLiteral("presented"));
+    QVERIFY(app->dark_mode);
+}
+
+void CardKeys::keys_in_a_chart_window_leave_the_card_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("key");
+    // Each key where its button in the quiz window is enabled.
+    for (const Key& key : ADVANCE_KEYS) {
+        QTest::addRow("presented %s", key.name) << "presented" << int(key.key);
+        QTest::addRow("graded %s", key.name) << "graded" << int(key.key);
+    }
+    for (const Key& key : RIGHT_KEYS)
+        QTest::addRow("revealed %s", key.name) << "revealed" << int(key.key);
+    for (const Key& key : WRONG_KEYS)
+        QTest::addRow("revealed %s", key.name) << "revealed" << int(key.key);
+}
+
+void CardKeys::keys_in_a_chart_window_leave_the_card() {
+    QFETCH(QString, state);
+    QFETCH(int, key);
+    test_support::write_file(data_manager::RESULTS_FILE,
+                             R"([{"word_data": {"word": "alpha"}, "correct": true, )"
+                             R"("timestamp": "2025-04-01T09:30:15"}])");
+    BaseQuizApp* app = open(QStringLiteral("normal"), state);
+    QVERIFY(app);
+    watch_buttons();
+    QTest::mouseClick(static_cast<QuizApp*>(app)->stats_btn, Qt::LeftButton);
+    QWidget* chart = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("chart_window") && w->isVisible())
+            chart = w;
+    QVERIFY(chart);
+    chart->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(chart));
+    watch_buttons(); // the statistics button's own press is not counted
+    send_key(chart, Qt::Key(key), true, false);
+    send_key(chart, Qt::Key(key), false, false);
+    QCOMPARE(pressed(), QStringList());
+    QCOMPARE(card_state(*app), state);
     QVERIFY(notices_->shown.empty());
 }
 

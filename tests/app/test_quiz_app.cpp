@@ -9,7 +9,6 @@
 #include <QProgressBar>
 
 #include "app_support.h"
-#include "colors.h"
 #include "mode_switch.h"
 #include "quiz_app.h"
 
@@ -17,6 +16,20 @@ using namespace test_support;
 using namespace data_manager;
 
 namespace {
+
+// The colours by their values in X11's colour table.
+const QColor HONEYDEW(240, 255, 240);
+const QColor DARK_GREEN(0, 100, 0);
+const QColor LIGHT_GRAY(211, 211, 211);
+const QColor GRAY15(38, 38, 38);
+const QColor GRAY90(229, 229, 229);
+const QColor DIM_GRAY(105, 105, 105);
+const QColor LIGHT_BLUE(173, 216, 230);
+const QColor LIGHT_YELLOW(255, 255, 224);
+const QColor LIGHT_CYAN(224, 255, 255);
+const QColor LIGHT_PINK(255, 182, 193);
+const QColor TOMATO(255, 99, 71);
+const QColor LIGHT_GREEN(144, 238, 144);
 
 QuizApp* open_quiz() {
     QWidget* root = make_root();
@@ -233,18 +246,20 @@ private slots:
         QVERIFY(!std::filesystem::exists(PROGRESS_FILE));
     }
 
-    void leaving_when_the_position_cannot_be_saved_keeps_the_window() {
+    void leaving_when_the_position_cannot_be_saved_still_closes() {
         TempWorkDir dir;
         NoticeRecorder notices;
         write_words(10);
         QuizApp* app = open_quiz();
+        QPointer<QWidget> root = app->root;
         std::filesystem::remove_all(DATA_FOLDER);
         write_file(DATA_FOLDER, "not a folder");
         press(app->exit_btn);
         QCOMPARE(notices.shown.size(), std::size_t(1));
         QCOMPARE(notices.shown[0].title, std::string("エラー"));
         settle();
-        QVERIFY(app->root->isVisible());
+        QVERIFY(root.isNull());
+        QCOMPARE(read_file(DATA_FOLDER), std::string("not a folder"));
     }
 
     void words_are_shown_as_typed() {
@@ -270,10 +285,10 @@ private slots:
                                        app->answer_label};
         QCOMPARE(app->root->windowTitle(), QStringLiteral("Pelmora"));
         QCOMPARE(app->header_label->text(), QStringLiteral("📝 Pelmora"));
-        QCOMPARE(background(app->root), x11_color("honeydew"));
-        QCOMPARE(foreground(app->header_label), x11_color("dark green"));
+        QCOMPARE(background(app->root), HONEYDEW);
+        QCOMPARE(foreground(app->header_label), DARK_GREEN);
         QCOMPARE(app->toggle_theme_btn->text(), QStringLiteral("🌙 ダークモード"));
-        QCOMPARE(shown_color(app->toggle_theme_btn), x11_color("light gray"));
+        QCOMPARE(shown_color(app->toggle_theme_btn), LIGHT_GRAY);
 
         QList<QPushButton*> kept = {app->show_answer_btn, app->correct_btn, app->incorrect_btn,
                                     app->next_btn,        app->exit_btn,    app->stats_btn,
@@ -286,20 +301,19 @@ private slots:
 
         press(app->toggle_theme_btn);
         QVERIFY(app->dark_mode);
-        QCOMPARE(background(app->root), x11_color("gray15"));
-        QCOMPARE(x11_color("gray15"), QColor(38, 38, 38));
+        QCOMPARE(background(app->root), GRAY15);
         for (QLabel* l : labels) {
-            QCOMPARE(background(l), x11_color("gray15"));
+            QCOMPARE(background(l), GRAY15);
             QCOMPARE(foreground(l), QColor(Qt::white));
         }
         QCOMPARE(app->toggle_theme_btn->text(), QStringLiteral("☀️ ライトモード"));
-        QCOMPARE(shown_color(app->toggle_theme_btn), x11_color("dim gray"));
+        QCOMPARE(shown_color(app->toggle_theme_btn), DIM_GRAY);
 
         press(app->toggle_theme_btn);
         QVERIFY(!app->dark_mode);
-        QCOMPARE(background(app->root), x11_color("honeydew"));
+        QCOMPARE(background(app->root), HONEYDEW);
         for (QLabel* l : labels) {
-            QCOMPARE(background(l), x11_color("honeydew"));
+            QCOMPARE(background(l), HONEYDEW);
             QCOMPARE(foreground(l), QColor(Qt::black)); // the header no longer dark green
         }
         QCOMPARE(app->toggle_theme_btn->text(), QStringLiteral("🌙 ダークモード"));
@@ -315,13 +329,13 @@ private slots:
         NoticeRecorder notices;
         write_words(3);
         QuizApp* app = open_quiz();
-        QCOMPARE(shown_color(app->show_answer_btn), x11_color("light blue"));
-        QCOMPARE(shown_color(app->next_btn), x11_color("light yellow"));
-        QCOMPARE(shown_color(app->exit_btn), x11_color("gray90"));
-        QCOMPARE(shown_color(app->stats_btn), x11_color("light cyan"));
-        QCOMPARE(shown_color(app->review_btn), x11_color("light pink"));
-        QCOMPARE(shown_color(app->incorrect_btn), x11_color("tomato"));
-        QCOMPARE(shown_color(app->correct_btn), x11_color("light green"));
+        QCOMPARE(shown_color(app->show_answer_btn), LIGHT_BLUE);
+        QCOMPARE(shown_color(app->next_btn), LIGHT_YELLOW);
+        QCOMPARE(shown_color(app->exit_btn), GRAY90);
+        QCOMPARE(shown_color(app->stats_btn), LIGHT_CYAN);
+        QCOMPARE(shown_color(app->review_btn), LIGHT_PINK);
+        QCOMPARE(shown_color(app->incorrect_btn), TOMATO);
+        QCOMPARE(shown_color(app->correct_btn), LIGHT_GREEN);
         QCOMPARE(app->stats_btn->text(), QStringLiteral("📊 統計を見る"));
         QCOMPARE(app->review_btn->text(), QStringLiteral("🔁 復習モード"));
         QCOMPARE(app->next_btn->text(), QStringLiteral("🌱 次の問題へ"));

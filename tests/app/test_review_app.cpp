@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include "app_support.h"
-#include "colors.h"
 #include "mode_switch.h"
 #include "quiz_app.h"
 #include "review_app.h"
@@ -145,7 +144,8 @@ private slots:
         QCOMPARE(review->root->windowTitle(), QStringLiteral("Pelmora（復習モード）"));
         QCOMPARE(review->header_label->text(), QStringLiteral("🔁 復習モード"));
         QCOMPARE(review->sub_label->text(), QStringLiteral("間違えた単語をもう一度確認しましょう"));
-        QCOMPARE(review->root->palette().color(QPalette::Window), x11_color("mistyrose"));
+        QCOMPARE(review->root->palette().color(QPalette::Window),
+                 QColor(255, 228, 225)); // mistyrose
         QCOMPARE(review->root->size(), QSize(500, 500));
         QCOMPARE(review->question_label->text(), question(1, 2)); // newest miss first
         QCOMPARE(review->progress_bar->maximum(), 3);
@@ -221,7 +221,7 @@ private slots:
         press(normal->toggle_theme_btn);
         ReviewApp* review = enter_review(normal);
         QVERIFY(review->dark_mode); // entered in the normal window's theme
-        QCOMPARE(review->root->palette().color(QPalette::Window), x11_color("gray15"));
+        QCOMPARE(review->root->palette().color(QPalette::Window), QColor(38, 38, 38)); // gray15
         answer(review, true);
         QCOMPARE(review->progress_style, QStringLiteral("Red.Horizontal.TProgressbar"));
         QCOMPARE(review->progress_bar->value(), 0); // the bar never shows the word cleared
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(visible_windows(), 1);
         QCOMPARE(back->dark_mode, dark);
         QCOMPARE(back->root->palette().color(QPalette::Window),
-                 x11_color(dark ? "gray15" : "honeydew"));
+                 dark ? QColor(38, 38, 38) : QColor(240, 255, 240)); // gray15, honeydew
     }
 
     void returning_resumes_like_a_start_past_the_end() {

@@ -22,7 +22,6 @@
 #include <QValueAxis>
 
 #include "chart_window.h"
-#include "colors.h"
 #include "daily_chart.h"
 #include "data_manager.h"
 #include "mode_switch.h"
@@ -40,8 +39,9 @@ using test_support::WriteFault;
 
 namespace {
 
-const QColor SKYBLUE = x11_color(QStringLiteral("skyblue"));
-const QColor ORANGE = x11_color(QStringLiteral("orange"));
+// "skyblue" and "orange" by their values in X11's colour table.
+const QColor SKYBLUE(135, 206, 235);
+const QColor ORANGE(255, 165, 0);
 const char* const UNREADABLE = "学習記録を読み込めませんでした（記録ファイルは変更していません）。";
 
 data_manager::WordList some_words() {
@@ -329,13 +329,14 @@ private slots:
         QTest::addColumn<QList<qreal>>("totals");
         QTest::addColumn<QList<qreal>>("rates");
         QTest::addColumn<QStringList>("labelled"); // at the first width; all days when wider
+        QTest::addColumn<qreal>("count_step");     // between the answer-count axis's ticks
 
         QTest::newRow("empty array") << QByteArray("[]") << QStringList{} << QList<qreal>{}
-                                     << QList<qreal>{} << QStringList{};
+                                     << QList<qreal>{} << QStringList{} << 1.0;
         QTest::newRow("one day") << QByteArray(
                                         ("[" + day_entries("2024-05-01", 1, 3) + "]").c_str())
                                  << QStringList{"2024-05-01"} << QList<qreal>{4}
-                                 << QList<qreal>{25.0} << QStringList{"2024-05-01"};
+                                 << QList<qreal>{25.0} << QStringList{"2024-05-01"} << 1.0;
         QTest::newRow("unsorted days, a week apart")
             << QByteArray(("[" + day_entries("2024-05-08", 3, 0) + ",\n" +
                            day_entries("2024-05-01", 1, 15) + ",\n" +
@@ -343,7 +344,8 @@ private slots:
                               .c_str())
             << QStringList{"2024-05-01", "2024-05-02", "2024-05-08"} << QList<qreal>{16, 3, 3}
             << QList<qreal>{6.2, 0.0, 100.0}
-            << QStringList{"2024-05-01", "2024-05-02", "2024-05-08"};
+            << QStringList{"2024-05-01", "2024-05-02", "2024-05-08"}
+            << 5.0; // not 2.5: counts are whole
 
         // More days than can all be labelled at the window's first width: every other
         // day from the first, and the last; all days once the window is wider.
@@ -361,8 +363,8 @@ private slots:
         for (int i = 0; i < 38; i += 2)
             every_other << days[i];
         every_other << days.back();
-        QTest::newRow("forty days")
-            << QByteArray(("[" + many + "]").c_str()) << days << totals << rates << every_other;
+        QTest::newRow("forty days") << QByteArray(("[" + many + "]").c_str()) << days << totals
+                                    << rates << every_other << 1.0;
     }
     void statsButton_drawsABarAndAPointPerDay() {
         QFETCH(QByteArray, results);
@@ -370,6 +372,7 @@ private slots:
         QFETCH(QList<qreal>, totals);
         QFETCH(QList<qreal>, rates);
         QFETCH(QStringList, labelled);
+        QFETCH(qreal, count_step);
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(data_manager::RESULTS_FILE, results.toStdString());
@@ -427,6 +430,11 @@ private slots:
             QCOMPARE(v.axis->labelsColor(), v.colour);
             QCOMPARE(v.axis->linePenColor(), day_axis->linePenColor()); // ticks keep theirs
         }
+        // Whole numbers on the answer-count axis, labelled without a fraction.
+        auto* count_axis = qobject_cast<QValueAxis*>(total_axes[0]);
+        QVERIFY(count_axis);
+        QCOMPARE(count_axis->tickInterval(), count_step);
+        QCOMPARE(count_axis->labelFormat(), QStringLiteral("%.0f"));
 
         // As drawn: the days' labels, turned, under their bars and inside the window,
         // also after the window is resized.

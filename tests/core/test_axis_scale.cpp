@@ -17,6 +17,8 @@ private slots:
         QTest::addColumn<double>("step");
         QTest::addColumn<int>("decimals");
         QTest::newRow("answers 8 to 57") << 8.0 << 57.0 << true << 0.0 << 59.85 << 10.0 << 0;
+        // Steps of 2.5 would fit 0 to 16 better, but a count has no halves.
+        QTest::newRow("answers 0 to 16") << 0.0 << 16.0 << true << 0.0 << 16.8 << 5.0 << 0;
         QTest::newRow("one answer") << 1.0 << 1.0 << true << 0.0 << 1.05 << 1.0 << 0;
         QTest::newRow("no answers") << 0.0 << 0.0 << true << 0.0 << 1.05 << 1.0 << 0;
         QTest::newRow("rates 0 to 100") << 0.0 << 100.0 << false << -5.0 << 105.0 << 20.0 << 0;

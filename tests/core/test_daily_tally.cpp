@@ -125,6 +125,12 @@ private slots:
             << R"([{"correct": true, "extra": [1, {"timestamp": 5}], "timestamp": "2024-01-02T03:04:05"}])"
             << QStringList{"2024-01-02"} << QList<long long>{1} << QList<double>{100.0};
     }
+    void reader_refuses_a_nul_byte_anywhere() {
+        // simdjson alone would end the number at the NUL byte and read [12].
+        ResultsLog log;
+        QVERIFY(log.check(std::string("[12\0\0\034]", 10), true) == ResultsLog::Verdict::NotJson);
+        QVERIFY(log.check("[12]", true) == ResultsLog::Verdict::Read);
+    }
     void tally_groupsBySortedDayKey() {
         QFETCH(QString, text);
         QFETCH(QStringList, days);

@@ -129,71 +129,96 @@ private slots:
     void results();
 };
 
-// Word list: the number of records loaded, or -1 when the file is reported.
+// Word list: the number of records loaded, or -1 when the file is reported, and
+// what the report says besides the file's path.
 void TestDamagedFiles::wordList_data() {
     QTest::addColumn<std::string>("text");
     QTest::addColumn<int>("loaded");
+    QTest::addColumn<std::string>("says");
+    const std::string not_json = "は JSON として読めません。";
+    const std::string not_a_list = "は単語の一覧（JSON の配列）ではありません。";
+    const auto field = [](int n, const char* key) {
+        return "の " + std::to_string(n) + " 番目の単語の \"" + key +
+               "\" がないか、正しくありません。";
+    };
+    const std::string none;
     const std::string valid = two_words().dump(2);
-    QTest::newRow("two words") << valid << 2;
-    QTest::newRow("empty array") << std::string("[]") << 0;
-    QTest::newRow("empty array, CR LF") << std::string(" [ ]\r\n") << 0;
-    QTest::newRow("rank as text") << record_with(R"("rank": "12")") << 1;
+    QTest::newRow("two words") << valid << 2 << none;
+    QTest::newRow("empty array") << std::string("[]") << 0 << none;
+    QTest::newRow("empty array, CR LF") << std::string(" [ ]\r\n") << 0 << none;
+    QTest::newRow("rank as text") << record_with(R"("rank": "12")") << 1 << none;
     QTest::newRow("rank, largest whole number")
-        << record_with(R"("rank": 18446744073709551615)") << 1;
+        << record_with(R"("rank": 18446744073709551615)") << 1 << none;
     QTest::newRow("unread key, huge number")
-        << record_with(R"("n": 123456789012345678901234567890)") << 1;
-    QTest::newRow("unread key, tiny number") << record_with(R"("n": -1e-400)") << 1;
-    QTest::newRow("unread key, nested 200 deep") << record_with(R"("n": )" + nested(200)) << 1;
+        << record_with(R"("n": 123456789012345678901234567890)") << 1 << none;
+    QTest::newRow("unread key, tiny number") << record_with(R"("n": -1e-400)") << 1 << none;
+    QTest::newRow("unread key, nested 200 deep")
+        << record_with(R"("n": )" + nested(200)) << 1 << none;
     QTest::newRow("escapes") << record_with(R"("n": "\u00e9\ud83d\ude00\"\\\/\b\f\n\r\t\u0000")")
-                             << 1;
+                             << 1 << none;
     QTest::newRow("very long meaning")
         << word_list(R"("word": "w", "meaning": ")" + std::string(4 << 20, 'm') +
                      R"(", "derivatives": [], "example": "e")")
-        << 1;
+        << 1 << none;
     QTest::newRow("very long word")
         << word_list(R"("word": ")" + std::string(1 << 20, 'w') +
                      R"(", "meaning": "m", "derivatives": [], "example": "e")")
-        << 1;
+        << 1 << none;
 
     for (const auto& [what, text] : broken_texts(valid))
-        QTest::newRow(what) << text << -1;
-    add_cut_offs("word list", valid, [](QTestData& row) { row << -1; });
-    QTest::newRow("a folder") << A_FOLDER << -1;
-    QTest::newRow("top level object") << std::string(R"({"word": "plan"})") << -1;
-    QTest::newRow("top level text") << std::string(R"("plan")") << -1;
-    QTest::newRow("top level number") << std::string("12") << -1;
-    QTest::newRow("top level null") << std::string("null") << -1;
-    QTest::newRow("array of numbers") << std::string("[1]") << -1;
-    QTest::newRow("array of arrays") << std::string("[[]]") << -1;
-    QTest::newRow("array of texts") << std::string(R"(["plan"])") << -1;
-    QTest::newRow("array of null") << std::string("[null]") << -1;
+        QTest::newRow(what) << text << -1 << not_json;
+    add_cut_offs("word list", valid, [not_json](QTestData& row) { row << -1 << not_json; });
+    QTest::newRow("a folder") << A_FOLDER << -1 << std::string("を読み込めませんでした。");
+    QTest::newRow("top level object") << std::string(R"({"word": "plan"})") << -1 << not_a_list;
+    QTest::newRow("top level text") << std::string(R"("plan")") << -1 << not_a_list;
+    QTest::newRow("top level number") << std::string("12") << -1 << not_a_list;
+    QTest::newRow("top level null") << std::string("null") << -1 << not_a_list;
+    QTest::newRow("array of numbers") << std::string("[1]") << -1 << field(1, "word");
+    QTest::newRow("array of arrays") << std::string("[[]]") << -1 << field(1, "word");
+    QTest::newRow("array of texts") << std::string(R"(["plan"])") << -1 << field(1, "word");
+    QTest::newRow("array of null") << std::string("[null]") << -1 << field(1, "word");
     QTest::newRow("no word") << word_list(R"("meaning": "m", "derivatives": [], "example": "e")")
-                             << -1;
+                             << -1 << field(1, "word");
     QTest::newRow("word a number")
-        << word_list(R"("word": 1, "meaning": "m", "derivatives": [], "example": "e")") << -1;
+        << word_list(R"("word": 1, "meaning": "m", "derivatives": [], "example": "e")") << -1
+        << field(1, "word");
+    QTest::newRow("no meaning") << word_list(R"("word": "w", "derivatives": [], "example": "e")")
+                                << -1 << field(1, "meaning");
     QTest::newRow("meaning null")
-        << word_list(R"("word": "w", "meaning": null, "derivatives": [], "example": "e")") << -1;
+        << word_list(R"("word": "w", "meaning": null, "derivatives": [], "example": "e")") << -1
+        << field(1, "meaning");
     QTest::newRow("derivatives a text")
-        << word_list(R"("word": "w", "meaning": "m", "derivatives": "d", "example": "e")") << -1;
+        << word_list(R"("word": "w", "meaning": "m", "derivatives": "d", "example": "e")") << -1
+        << field(1, "derivatives");
     QTest::newRow("derivatives holding a number")
-        << word_list(R"("word": "w", "meaning": "m", "derivatives": [1], "example": "e")") << -1;
+        << word_list(R"("word": "w", "meaning": "m", "derivatives": [1], "example": "e")") << -1
+        << field(1, "derivatives");
     QTest::newRow("no example") << word_list(R"("word": "w", "meaning": "m", "derivatives": [])")
-                                << -1;
-    QTest::newRow("rank with a fraction") << record_with(R"("rank": 1.5)") << -1;
-    QTest::newRow("rank true") << record_with(R"("rank": true)") << -1;
-    QTest::newRow("rank a list") << record_with(R"("rank": [])") << -1;
-    QTest::newRow("rank beyond any number") << record_with(R"("rank": 1e400)") << -1;
-    QTest::newRow("unread key beyond any number") << record_with(R"("n": -1e400)") << -1;
+                                << -1 << field(1, "example");
+    QTest::newRow("rank with a fraction")
+        << record_with(R"("rank": 1.5)") << -1 << field(1, "rank");
+    QTest::newRow("rank true") << record_with(R"("rank": true)") << -1 << field(1, "rank");
+    QTest::newRow("rank a list") << record_with(R"("rank": [])") << -1 << field(1, "rank");
+    // Beyond what a reader can hold: reported, in whichever words.
+    QTest::newRow("rank beyond any number")
+        << record_with(R"("rank": 1e400)") << -1 << std::string();
+    QTest::newRow("unread key beyond any number")
+        << record_with(R"("n": -1e400)") << -1 << std::string();
     QTest::newRow("unread key, nested 100000 deep")
-        << record_with(R"("n": )" + nested(100000)) << -1;
+        << record_with(R"("n": )" + nested(100000)) << -1 << std::string();
     QTest::newRow("second record damaged")
         << std::string(R"([{"word": "w", "meaning": "m", "derivatives": [], "example": "e"}, 7])")
-        << -1;
+        << -1 << field(2, "word");
+    QTest::newRow("second record without meaning")
+        << std::string(R"([{"word": "w", "meaning": "m", "derivatives": [], "example": "e"},
+            {"word": "x", "derivatives": [], "example": "c"}])")
+        << -1 << field(2, "meaning");
 }
 
 void TestDamagedFiles::wordList() {
     QFETCH(std::string, text);
     QFETCH(int, loaded);
+    QFETCH(std::string, says);
     TempWorkDir dir;
     data_manager::set_resource_folder(dir.path());
     const std::string path = data_manager::get_resource_path(data_manager::WORDS_FILE);
@@ -215,8 +240,8 @@ void TestDamagedFiles::wordList() {
         QCOMPARE(notices.shown.size(), std::size_t{1});
         QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
         QCOMPARE(notices.shown[0].title, std::string("エラー"));
-        QVERIFY2(notices.shown[0].text.find(path) != std::string::npos,
-                 "the message does not name the file");
+        QVERIFY2(notices.shown[0].text.starts_with(path), "the message does not name the file");
+        QVERIFY2(notices.shown[0].text.ends_with(says), notices.shown[0].text.c_str());
         QVERIFY(log.starts_with("ERROR:root:"));
         return;
     }
@@ -285,6 +310,15 @@ void TestDamagedFiles::progress_data() {
         << std::string(R"({"index": 99999999999999999999})") << 0LL << true;
     QTest::newRow("index just beyond the largest")
         << std::string(R"({"index": 9223372036854775808})") << 0LL << true;
+    // Written as digits alone, every whole number up to the largest is exact; with a
+    // fraction part or an exponent only those up to 2^53 are sure to be.
+    QTest::newRow("2^53 + 1 as digits")
+        << std::string(R"({"index": 9007199254740993})") << 9007199254740993LL << false;
+    QTest::newRow("2^53 with a fraction part")
+        << std::string(R"({"index": 9007199254740992.0})") << 9007199254740992LL << false;
+    QTest::newRow("2^53 + 2 with a fraction part")
+        << std::string(R"({"index": 9007199254740994.0})") << 0LL << true;
+    QTest::newRow("index 1e300") << std::string(R"({"index": 1e300})") << 0LL << true;
     QTest::newRow("invalid UTF-8 in a further key")
         << std::string("{\"n\xFF\": 1, \"index\": 4}") << 0LL << true;
 }
@@ -391,9 +425,11 @@ void TestDamagedFiles::results() {
         failed = true;
         QVERIFY(!e.user_message().empty());
     }
-    for (const auto& e : fs::directory_iterator(data_manager::DATA_FOLDER))
-        QVERIFY2(!e.path().filename().string().starts_with(".quiz_results.json."),
-                 "a temporary file was left behind");
+    // Nothing is left in the data folder but the results file and its lock.
+    for (const auto& e : fs::directory_iterator(data_manager::DATA_FOLDER)) {
+        const std::string name = e.path().filename().string();
+        QVERIFY2(name == "quiz_results.json" || name == ".quiz_results.lock", name.c_str());
+    }
     if (refused) {
         QVERIFY2(failed, "a file that cannot be parsed was rewritten");
         QCOMPARE(content(data_manager::RESULTS_FILE), text);

@@ -1,7 +1,9 @@
-// The progress and results files: exact text forms, reading back, and refusing to
-// touch a file that cannot be parsed.
+// The progress and results files: exact text forms, reading back, file modes and
+// timestamps. Damaged files of every kind are test_damaged_files' subject.
 
 #include <QtTest>
+
+#include <QScopeGuard>
 
 #include <sys/stat.h>
 
@@ -80,30 +82,6 @@ private slots:
         QCOMPARE(read_file(PROGRESS_FILE), std::string(R"({"index": 43})"));
     }
 
-    void damaged_progress_starts_from_the_first_word_data() {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<long long>("expected");
-        QTest::newRow("empty object") << QByteArray("{}") << 0LL;
-        QTest::newRow("past the end is kept") << QByteArray("{\"index\": 5000}") << 5000LL;
-        QTest::newRow("whole float") << QByteArray("{\"index\": 3.0}") << 3LL;
-        QTest::newRow("zero bytes") << QByteArray("") << 0LL;
-        QTest::newRow("cut off") << QByteArray("{\"index\": 1") << 0LL;
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"index\": 4}") << 0LL;
-        QTest::newRow("array") << QByteArray("[4]") << 0LL;
-        QTest::newRow("negative") << QByteArray("{\"index\": -1}") << 0LL;
-        QTest::newRow("text") << QByteArray("{\"index\": \"4\"}") << 0LL;
-        QTest::newRow("fraction") << QByteArray("{\"index\": 1.5}") << 0LL;
-        QTest::newRow("huge") << QByteArray("{\"index\": 1e300}") << 0LL;
-        QTest::newRow("null") << QByteArray("{\"index\": null}") << 0LL;
-    }
-    void damaged_progress_starts_from_the_first_word() {
-        QFETCH(QByteArray, text);
-        QFETCH(long long, expected);
-        TempWorkDir dir;
-        write_file(PROGRESS_FILE, text.toStdString());
-        QCOMPARE(load_progress(), expected);
-    }
-
     void first_and_second_answer_are_written_indented() {
         TempWorkDir dir;
         const auto plan = ordered_json::parse(PLAN);
@@ -174,27 +152,42 @@ private slots:
                  "[\n" + plan_entry(true) + ",\n" + plan_entry(false) + "\n]");
     }
 
-    void unparsable_results_are_never_replaced_data() {
-        QTest::addColumn<QByteArray>("text");
-        QTest::newRow("zero bytes") << QByteArray("");
-        QTest::newRow("cut off") << QByteArray("[\n  {\n    \"word_data\": {\"word\": \"pl");
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[]");
-        QTest::newRow("object") << QByteArray("{\"entries\": []}");
-        QTest::newRow("not UTF-8") << QByteArray("[\"\xff\xfe\"]");
-        QTest::newRow("lone surrogate") << QByteArray("[\"\\ud800\"]");
-        QTest::newRow("trailing comma") << QByteArray("[1,]");
-    }
-    void unparsable_results_are_never_replaced() {
-        QFETCH(QByteArray, text);
-        TempWorkDir dir;
-        write_file(RESULTS_FILE, text.toStdString());
-        QVERIFY_THROWS_EXCEPTION(StudyError, save_result(ordered_json::parse(PLAN), true));
-        QCOMPARE(QByteArray::fromStdString(read_file(RESULTS_FILE)), text);
-        // Nothing is left behind in the data folder but the file and the lock.
-        for (const auto& e : std::filesystem::directory_iterator(DATA_FOLDER)) {
-            const auto name = e.path().filename().string();
-            QVERIFY2(name == "quiz_results.json" || name == ".quiz_results.lock", name.c_str());
+    void saving_keeps_the_mode_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("set"); // the mode the user gives the file, or -1 for a new file
+        QTest::addColumn<int>("mode");
+        for (const char* file : {"progress", "results"}) {
+            QTest::addRow("%s, new, umask 022", file) << file << 022 << -1 << 0644;
+            QTest::addRow("%s, new, umask 027", file) << file << 027 << -1 << 0640;
+            QTest::addRow("%s, set to 0640", file) << file << 022 << 0640 << 0640;
+            QTest::addRow("%s, set to 0664", file) << file << 022 << 0664 << 0664;
         }
+    }
+    void saving_keeps_the_mode() {
+        QFETCH(QString, file);
+        QFETCH(int, umask);
+        QFETCH(int, set);
+        QFETCH(int, mode);
+        TempWorkDir dir;
+        const mode_t old_mask = ::umask(static_cast<mode_t>(umask));
+        const auto restore = qScopeGuard([old_mask] { ::umask(old_mask); });
+        const bool progress = file == QLatin1String("progress");
+        const std::string path = progress ? PROGRESS_FILE : RESULTS_FILE;
+        const auto save = [progress] {
+            if (progress)
+                save_progress(3);
+            else
+                save_result(ordered_json::parse(PLAN), true);
+        };
+        if (set >= 0) {
+            save();
+            QCOMPARE(::chmod(path.c_str(), static_cast<mode_t>(set)), 0);
+        }
+        save();
+        struct stat st {};
+        QCOMPARE(::stat(path.c_str(), &st), 0);
+        QCOMPARE(static_cast<int>(st.st_mode & 07777), mode);
     }
 
     void a_file_named_like_the_data_folder_survives() {
@@ -216,51 +209,6 @@ private slots:
         QCOMPARE(notices.shown[0].title, std::string("エラー"));
         QCOMPARE(notices.shown[0].text, path + " が見つかりません。");
         QVERIFY(!std::filesystem::exists(DATA_FOLDER));
-    }
-
-    void empty_word_list_is_silent() {
-        TempWorkDir dir;
-        NoticeRecorder notices;
-        write_file(WORDS_FILE, "[]");
-        QVERIFY(load_words().empty());
-        QVERIFY(notices.shown.empty());
-    }
-
-    void unusable_word_list_is_reported_data() {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("says");
-        const QByteArray good =
-            R"({"word": "a", "meaning": "b", "derivatives": [], "example": "c"})";
-        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF[" + good + "]"
-                                         << "JSON";
-        QTest::newRow("not JSON") << QByteArray("[{") << "JSON";
-        QTest::newRow("not UTF-8") << QByteArray("[\"\xff\"]") << "JSON";
-        QTest::newRow("not an array") << good << "配列";
-        QTest::newRow("deeply nested") << QByteArray(100000, '[') << "JSON";
-        QTest::newRow("no meaning")
-            << "[" + good + R"(, {"word": "x", "derivatives": [], "example": "c"}])"
-            << "2 番目の単語の \"meaning\"";
-        QTest::newRow("derivative not a text")
-            << QByteArray(R"([{"word": "a", "meaning": "b", "derivatives": [1], "example": "c"}])")
-            << "\"derivatives\"";
-        QTest::newRow("rank not whole")
-            << QByteArray(R"([{"word": "a", "meaning": "b", "derivatives": [], "example": "c",
-                "rank": 1.5}])")
-            << "\"rank\"";
-        QTest::newRow("record not an object") << QByteArray("[3]") << "1 番目";
-    }
-    void unusable_word_list_is_reported() {
-        QFETCH(QByteArray, text);
-        QFETCH(QString, says);
-        TempWorkDir dir;
-        NoticeRecorder notices;
-        write_file(WORDS_FILE, text.toStdString());
-        QVERIFY(load_words().empty());
-        QCOMPARE(notices.shown.size(), std::size_t(1));
-        QCOMPARE(notices.shown[0].title, std::string("エラー"));
-        const QString shown = QString::fromStdString(notices.shown[0].text);
-        QVERIFY2(shown.contains(QString::fromStdString(WORDS_FILE)) && shown.contains(says),
-                 qPrintable(shown));
     }
 
     void word_list_in_a_folder_of_its_own() {
@@ -294,17 +242,52 @@ private slots:
         QCOMPARE(QString::fromStdString(format_timestamp(t, micros)), expected);
     }
 
-    void local_clock_stamps_entries() {
+    // A fixed instant in a fixed zone nine hours east of UTC, without the zone
+    // database: the local date and time, not UTC's, and the day changes at local
+    // midnight.
+    void local_time_of_an_instant_data() {
+        QTest::addColumn<qlonglong>("seconds");
+        QTest::addColumn<long>("micros");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("morning") << 1743467415LL << 250000L << "2025-04-01T09:30:15.250000";
+        QTest::newRow("just before midnight")
+            << 1743519599LL << 999999L << "2025-04-01T23:59:59.999999";
+        QTest::newRow("midnight") << 1743519600LL << 0L << "2025-04-02T00:00:00";
+    }
+    void local_time_of_an_instant() {
+        QFETCH(qlonglong, seconds);
+        QFETCH(long, micros);
+        QFETCH(QString, expected);
+        const QByteArray old_tz = qgetenv("TZ");
+        const bool had_tz = qEnvironmentVariableIsSet("TZ");
+        const auto restore = qScopeGuard([&] {
+            if (had_tz)
+                qputenv("TZ", old_tz);
+            else
+                qunsetenv("TZ");
+            ::tzset();
+        });
+        qputenv("TZ", "JST-9");
+        ::tzset();
+        QCOMPARE(QString::fromStdString(local_timestamp(static_cast<std::time_t>(seconds), micros)),
+                 expected);
+    }
+
+    void the_local_clock_stamps_entries() {
         TempWorkDir dir;
         set_clock(local_timestamp_now);
+        const std::string before = local_timestamp_now();
         save_result(ordered_json::parse(PLAN), true);
-        const auto ts =
-            QString::fromStdString(ordered_json::parse(read_file(RESULTS_FILE))[0]["timestamp"]);
+        const std::string after = local_timestamp_now();
+        const std::string ts = ordered_json::parse(read_file(RESULTS_FILE))[0]["timestamp"];
         QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d{6})?$")
-                     .match(ts)
+                     .match(QString::fromStdString(ts))
                      .hasMatch(),
-                 qPrintable(ts));
-        QCOMPARE(ts.left(10), QDate::currentDate().toString(Qt::ISODate));
+                 ts.c_str());
+        // Taken between the two readings of the clock, across midnight too.
+        QVERIFY2(ts.substr(0, 10) == before.substr(0, 10) ||
+                     ts.substr(0, 10) == after.substr(0, 10),
+                 (before + " " + ts + " " + after).c_str());
     }
 };
 

@@ -3,6 +3,7 @@
 // temporary files that a killed program leaves behind.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <random>
 
@@ -51,7 +52,13 @@ void TestResultsDurability::killedAtAnyMoment_keepsEveryLoggedAnswer() {
     constexpr long MAX_DELAY_US = 20000;
 
     TempWorkDir dir;
-    std::mt19937 rng(std::random_device{}());
+    // The kill moments come from this seed; PELMORA_KILL_SEED replays a run.
+    bool given = false;
+    std::uint32_t seed = qEnvironmentVariable("PELMORA_KILL_SEED").toUInt(&given);
+    if (!given)
+        seed = std::random_device{}();
+    qInfo("kill moments from seed %u; PELMORA_KILL_SEED=%u replays them", seed, seed);
+    std::mt19937 rng(seed);
     std::uniform_int_distribution<long> delay_us(0, MAX_DELAY_US);
 
     long long in_file = 0; // answers the results file holds

@@ -85,6 +85,34 @@ private slots:
         QCOMPARE(chosen(load_recent_incorrect_words(20)), expected);
     }
 
+    // The same word written once with escapes and once without is one word.
+    void spellings_of_one_word_data() {
+        QTest::addColumn<QByteArray>("words"); // the "word" of three misses, oldest first
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("escaped, then as itself")
+            << QByteArray("\"caf\\u00e9\", \"b\", \"café\"") << QStringList{"café:3", "b:2"};
+        QTest::newRow("as itself, then escaped")
+            << QByteArray("\"café\", \"b\", \"caf\\u00e9\"") << QStringList{"café:3", "b:2"};
+        QTest::newRow("escaped solidus")
+            << QByteArray("\"a/b\", \"c\", \"a\\/b\"") << QStringList{"a/b:3", "c:2"};
+    }
+    void spellings_of_one_word() {
+        QFETCH(QByteArray, words);
+        QFETCH(QStringList, expected);
+        TempWorkDir dir;
+        std::string log = "[";
+        int n = 0;
+        for (const QByteArray& word : words.split(',')) {
+            log += std::string(n ? ",\n" : "\n");
+            ++n;
+            log += "  {\"word_data\": {\"word\": " + word.trimmed().toStdString() +
+                   ", \"meaning\": \"" + std::to_string(n) +
+                   "\"}, \"correct\": false, \"timestamp\": \"2025-04-01T09:30:15\"}";
+        }
+        write_file(RESULTS_FILE, log + "\n]");
+        QCOMPARE(chosen(load_recent_incorrect_words(20)), expected);
+    }
+
     void array_order_not_timestamps_decides() {
         TempWorkDir dir;
         auto log = ordered_json::parse(results({"a-", "b-"}));
@@ -134,7 +162,11 @@ private slots:
             << QByteArray(valid).replace("\"word\": \"a\"", "\"n\": " + QByteArray(513, '[') +
                                                               QByteArray(513, ']') +
                                                               ", \"word\": \"a\"");
-        QTest::newRow("damaged oldest entry") << QByteArray(valid).replace("\"correct\"", "correct");
+        // The key of the oldest entry's "correct" loses its quotation marks; the
+        // newest entry is intact.
+        QByteArray damaged = valid;
+        damaged.replace(damaged.indexOf("\"correct\""), 9, "correct");
+        QTest::newRow("damaged oldest entry") << damaged;
     }
     void text_that_is_not_json_is_reported() {
         QFETCH(QByteArray, text);

@@ -9,7 +9,7 @@
 
 using namespace std::string_literals;
 
-class TextFormTest : public QObject {
+class TestTextForm : public QObject {
     Q_OBJECT
 
 private slots:
@@ -23,7 +23,7 @@ private slots:
     void skips_whitespace_runs_of_every_length();
 };
 
-void TextFormTest::renders_the_indented_form_data() {
+void TestTextForm::renders_the_indented_form_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected");
     const QByteArray entry = "[\n  {\n    \"word_data\": {\n      \"word\": \"plan\",\n"
@@ -86,7 +86,7 @@ void TextFormTest::renders_the_indented_form_data() {
         << QByteArray("[\n  [\n    1\n ]\n]") << QByteArray("[\n  [\n    1\n  ]\n]");
 }
 
-void TextFormTest::renders_the_indented_form() {
+void TestTextForm::renders_the_indented_form() {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
     const std::string_view in(input.constData(), static_cast<std::size_t>(input.size()));
@@ -101,14 +101,14 @@ void TextFormTest::renders_the_indented_form() {
     QVERIFY(json::is_indented_form(want));
 }
 
-void TextFormTest::keeps_the_spelling_of_other_numbers() {
+void TestTextForm::keeps_the_spelling_of_other_numbers() {
     // Any spelling of a number that is not whole reads back as the same value, so a
     // text in the form otherwise is left as it is.
     QVERIFY(json::is_indented_form("[\n  1.50,\n  1e5,\n  -0.0\n]"));
     QVERIFY(!json::is_indented_form("[\n  1,\n  -0\n]"));
 }
 
-void TextFormTest::rejects_what_is_not_json_data() {
+void TestTextForm::rejects_what_is_not_json_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::newRow("empty") << QByteArray("");
     QTest::newRow("only whitespace") << QByteArray(" \n");
@@ -131,7 +131,7 @@ void TextFormTest::rejects_what_is_not_json_data() {
     QTest::newRow("unterminated string") << QByteArray("[\"abcdefghijklmnopqrstuvwxyz");
 }
 
-void TextFormTest::rejects_what_is_not_json() {
+void TestTextForm::rejects_what_is_not_json() {
     QFETCH(QByteArray, input);
     const std::string_view in(input.constData(), static_cast<std::size_t>(input.size()));
     std::string out;
@@ -139,7 +139,7 @@ void TextFormTest::rejects_what_is_not_json() {
 }
 
 // A special byte must be found at any offset in a string.
-void TextFormTest::finds_string_ends_at_every_offset_data() {
+void TestTextForm::finds_string_ends_at_every_offset_data() {
     QTest::addColumn<QByteArray>("body");    // what stands between the quotation marks
     QTest::addColumn<QByteArray>("decoded"); // empty when the string is invalid
     QTest::addColumn<int>("fault_at");       // offset of the fault, -1 for none
@@ -154,7 +154,7 @@ void TextFormTest::finds_string_ends_at_every_offset_data() {
     }
 }
 
-void TextFormTest::finds_string_ends_at_every_offset() {
+void TestTextForm::finds_string_ends_at_every_offset() {
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, decoded);
     QFETCH(int, fault_at);
@@ -168,7 +168,7 @@ void TextFormTest::finds_string_ends_at_every_offset() {
     }
 }
 
-void TextFormTest::skips_whitespace_runs_of_every_length() {
+void TestTextForm::skips_whitespace_runs_of_every_length() {
     const std::string kinds = " \n\r\t";
     for (std::size_t n = 0; n < 40; ++n) {
         std::string ws;
@@ -187,5 +187,5 @@ void TextFormTest::skips_whitespace_runs_of_every_length() {
     }
 }
 
-QTEST_GUILESS_MAIN(TextFormTest)
-#include "text_form_test.moc"
+QTEST_GUILESS_MAIN(TestTextForm)
+#include "test_text_form.moc"
