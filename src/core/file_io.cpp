@@ -315,11 +315,11 @@ void replace(const std::filesystem::path& path, std::initializer_list<std::strin
 Lock::Lock(const std::filesystem::path& path, Mode mode, std::chrono::milliseconds patience) {
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd_ < 0 && mode == Shared) {
-        if (errno == ENOENT)
+        if (errno == ENOENT || errno == ENOTDIR)
             return; // no folder: nothing to read, and no writer
         if (errno == EACCES || errno == EROFS) {
             fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-            if (fd_ < 0 && errno == ENOENT)
+            if (fd_ < 0 && (errno == ENOENT || errno == EACCES))
                 return;
         }
     }
