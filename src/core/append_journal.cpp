@@ -159,6 +159,10 @@ void replace_end(file_io::OpenFile& file, const std::filesystem::path& journal, 
     r.inode = id.inode;
     r.old_size = id.size;
     r.at = at;
+    // The caller saw the file end at at + old end; a file changed since, by a program
+    // that does not take the lock, is not written.
+    if (at < 0 || at >= r.old_size || r.old_size - at > CONTEXT)
+        throw file_io::FileError("changed while being written: " + file.path().string());
     const long long from = at >= CONTEXT ? at - CONTEXT : 0;
     r.old_end = file.read_at(from, static_cast<std::size_t>(r.old_size - from));
     r.new_end = bytes;

@@ -117,6 +117,7 @@ public:
     ~OpenFile();
 
     bool writable() const { return writable_; }
+    const std::filesystem::path& path() const { return path_; }
     FileIdentity identity() const;
     // Exactly `size` bytes from `offset`; fewer there throws.
     std::string read_at(long long offset, std::size_t size) const;

@@ -113,6 +113,8 @@ void save_result(const WordRecord& word_data, bool correct) {
                              log_text.ends_with(old_end) && log_text != "[]";
             }
             if (appendable) {
+                if (file->identity().size != id.size)
+                    throw file_io::FileError(RESULTS_FILE + " changed while being read");
                 append_journal::replace_end(*file, JOURNAL_FILE, at, tail);
                 known_good = file->identity();
                 return;
