@@ -34,10 +34,10 @@ void compare_entry(const ResultEntry& e, const ordered_json& theirs) {
         return;
     const auto c = theirs.find("correct");
     using C = ResultEntry::Correct;
-    const C want = c == theirs.end()     ? C::Missing
-                   : !c->is_boolean()    ? C::NotBoolean
-                   : c->get<bool>()      ? C::True
-                                         : C::False;
+    const C want = c == theirs.end()  ? C::Missing
+                   : !c->is_boolean() ? C::NotBoolean
+                   : c->get<bool>()   ? C::True
+                                      : C::False;
     FUZZ_CHECK(e.correct == want, "\"correct\" differs");
     const auto t = theirs.find("timestamp");
     const bool has_t = t != theirs.end() && t->is_string();

@@ -128,7 +128,10 @@ private slots:
     void reader_refuses_a_nul_byte_anywhere() {
         // simdjson alone would end the number at the NUL byte and read [12].
         ResultsLog log;
-        QVERIFY(log.check(std::string("[12\0\0\034]", 10), true) == ResultsLog::Verdict::NotJson);
+        QVERIFY(log.check(std::string("[12\0\0\0"
+                                      "34]",
+                                      9),
+                          true) == ResultsLog::Verdict::NotJson);
         QVERIFY(log.check("[12]", true) == ResultsLog::Verdict::Read);
     }
     void tally_groupsBySortedDayKey() {

@@ -49,7 +49,10 @@ void TestResultsDurability::killedAtAnyMoment_keepsEveryLoggedAnswer() {
     constexpr int KILLS = 250;
     // The writer needs a few milliseconds to start and a few per answer; kills spread
     // over this span land before, inside and between the writes.
-    constexpr long MAX_DELAY_US = 20000;
+    // A sanitized writer starts far slower; its run sets a longer window.
+    const long MAX_DELAY_US = qEnvironmentVariableIntValue("PELMORA_KILL_MAX_DELAY_US") > 0
+                                  ? qEnvironmentVariableIntValue("PELMORA_KILL_MAX_DELAY_US")
+                                  : 20000;
 
     TempWorkDir dir;
     // The kill moments come from this seed; PELMORA_KILL_SEED replays a run.

@@ -158,10 +158,9 @@ private slots:
         QTest::newRow("NUL byte after the array") << valid + QByteArray(1, '\0');
         QTest::newRow("lone surrogate")
             << QByteArray(valid).replace("\"word\": \"a\"", "\"word\": \"a\\ud800\"");
-        QTest::newRow("nested too deep")
-            << QByteArray(valid).replace("\"word\": \"a\"", "\"n\": " + QByteArray(513, '[') +
-                                                              QByteArray(513, ']') +
-                                                              ", \"word\": \"a\"");
+        QTest::newRow("nested too deep") << QByteArray(valid).replace(
+            "\"word\": \"a\"",
+            "\"n\": " + QByteArray(513, '[') + QByteArray(513, ']') + ", \"word\": \"a\"");
         // The key of the oldest entry's "correct" loses its quotation marks; the
         // newest entry is intact.
         QByteArray damaged = valid;
@@ -177,8 +176,9 @@ private slots:
             load_recent_incorrect_words(20);
             QFAIL("a damaged results file was taken for one without misses");
         } catch (const StudyError& e) {
-            QCOMPARE(e.user_message(),
-                     std::string("学習記録を読み込めませんでした（記録ファイルは変更していません）。"));
+            QCOMPARE(
+                e.user_message(),
+                std::string("学習記録を読み込めませんでした（記録ファイルは変更していません）。"));
         }
         QCOMPARE(read_file(RESULTS_FILE), text.toStdString());
     }
@@ -189,16 +189,18 @@ private slots:
         std::string text = valid;
         // 512 levels in all: the array, the entry, word_data and 509 more.
         text.replace(text.find("\"word\": \"a\""), 11,
-                     "\"n\": " + std::string(509, '[') + std::string(509, ']') + ", \"word\": \"a\"");
+                     "\"n\": " + std::string(509, '[') + std::string(509, ']') +
+                         ", \"word\": \"a\"");
         write_file(RESULTS_FILE, text);
         QCOMPARE(chosen(load_recent_incorrect_words(20)), (QStringList{"a"}));
     }
 
     void whole_numbers_beyond_64_bits_stay_exact() {
         TempWorkDir dir;
-        write_file(RESULTS_FILE,
-                   R"([{"word_data": {"word": "a", "rank": 123456789012345678901234567890, "z": -0},)"
-                   R"( "correct": false, "timestamp": "t"}])");
+        write_file(
+            RESULTS_FILE,
+            R"([{"word_data": {"word": "a", "rank": 123456789012345678901234567890, "z": -0},)"
+            R"( "correct": false, "timestamp": "t"}])");
         const WordList words = load_recent_incorrect_words(20);
         QCOMPARE(words.size(), std::size_t(1));
         // Logged again, as review mode does after a grade.
@@ -206,12 +208,13 @@ private slots:
         std::filesystem::remove(RESULTS_FILE);
         save_result(words[0], true);
         set_clock(local_timestamp_now);
-        QCOMPARE(read_file(RESULTS_FILE), std::string("[\n  {\n    \"word_data\": {\n"
-                                                      "      \"word\": \"a\",\n"
-                                                      "      \"rank\": 123456789012345678901234567890,\n"
-                                                      "      \"z\": 0\n"
-                                                      "    },\n    \"correct\": true,\n"
-                                                      "    \"timestamp\": \"2025-04-01T09:30:15\"\n  }\n]"));
+        QCOMPARE(read_file(RESULTS_FILE),
+                 std::string("[\n  {\n    \"word_data\": {\n"
+                             "      \"word\": \"a\",\n"
+                             "      \"rank\": 123456789012345678901234567890,\n"
+                             "      \"z\": 0\n"
+                             "    },\n    \"correct\": true,\n"
+                             "    \"timestamp\": \"2025-04-01T09:30:15\"\n  }\n]"));
     }
 
     void other_faults_are_reported_data() {

@@ -114,8 +114,8 @@ private slots:
         data_manager::ensure_data_folder();
         const std::string text = big_log();
         write_file(data_manager::RESULTS_FILE, text);
-        const ordered_json word = {{"word", "w"}, {"meaning", "m"}, {"derivatives", {}},
-                                   {"example", "e"}};
+        const ordered_json word = {
+            {"word", "w"}, {"meaning", "m"}, {"derivatives", {}}, {"example", "e"}};
         int logged = 0;
         {
             Shrinker shrinker(data_manager::RESULTS_FILE, text);
