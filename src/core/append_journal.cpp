@@ -1,5 +1,6 @@
 #include "append_journal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -18,17 +19,22 @@ void step(const char* name) {
         step_hook(name);
 }
 
-constexpr std::string_view MAGIC = "pelmora append journal 1\n";
-// Bytes of the old file kept before the overwritten ones, to tell that a journal
+constexpr std::string_view MAGIC = "pelmora append journal 2\n";
+// Bytes of the old file kept before the overwritten ones, to tell that a record
 // still describes the file it is found beside.
 constexpr long long CONTEXT = 64;
+// Every record is written padded to this size, so that the journal keeps its size
+// and flushing a record never has to flush the journal's size too.
+constexpr std::size_t JOURNAL_SIZE = 512;
 
 struct Record {
+    unsigned long long device = 0;
     unsigned long long inode = 0;
     long long old_size = 0;
     long long at = 0;    // where the new end begins
-    std::string old_end; // the old file from old_size - old_end.size() to old_size
-    std::string new_end; // the bytes written from `at`
+    std::string old_end; // the old file from from() to old_size
+    long long new_size = 0;
+    unsigned long new_end_sum = 0; // of the bytes written from `at`
     long long from() const { return old_size - static_cast<long long>(old_end.size()); }
 };
 
@@ -37,18 +43,25 @@ unsigned long checksum(std::string_view text) {
                    static_cast<uInt>(text.size()));
 }
 
+std::string hex(unsigned long sum) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08lx", sum);
+    return buf;
+}
+
 std::string encode(const Record& r) {
     std::string out(MAGIC);
+    out += "device " + std::to_string(r.device) + "\n";
     out += "inode " + std::to_string(r.inode) + "\n";
     out += "old-size " + std::to_string(r.old_size) + "\n";
     out += "at " + std::to_string(r.at) + "\n";
+    out += "new-size " + std::to_string(r.new_size) + "\n";
+    out += "new-end-crc32 " + hex(r.new_end_sum) + "\n";
     out += "old-end " + std::to_string(r.old_end.size()) + "\n";
     out += r.old_end;
-    out += "\nnew-end " + std::to_string(r.new_end.size()) + "\n";
-    out += r.new_end;
-    char sum[32];
-    std::snprintf(sum, sizeof sum, "\ncrc32 %08lx\n", checksum(out));
-    out += sum;
+    out += "\ncrc32 " + hex(checksum(out)) + "\n";
+    if (out.size() < JOURNAL_SIZE)
+        out.resize(JOURNAL_SIZE, '\0');
     return out;
 }
 
@@ -61,15 +74,15 @@ public:
         p_ += s.size();
         return true;
     }
-    template <class T> bool number(T& v) {
-        const auto r = std::from_chars(t_.data() + p_, t_.data() + t_.size(), v);
+    template <class T> bool number(T& v, int base = 10) {
+        const auto r = std::from_chars(t_.data() + p_, t_.data() + t_.size(), v, base);
         if (r.ec != std::errc() || r.ptr == t_.data() + p_)
             return false;
         p_ = static_cast<std::size_t>(r.ptr - t_.data());
         return true;
     }
-    bool field(std::string_view name, long long& v) {
-        return literal(name) && literal(" ") && number(v) && v >= 0 && literal("\n");
+    template <class T> bool field(std::string_view name, T& v, int base = 10) {
+        return literal(name) && literal(" ") && number(v, base) && v >= 0 && literal("\n");
     }
     bool bytes(std::string_view name, std::string& out) {
         std::size_t n = 0;
@@ -80,37 +93,33 @@ public:
         return true;
     }
     std::size_t pos() const { return p_; }
-    bool at_end() const { return p_ == t_.size(); }
 
 private:
     std::string_view t_;
     std::size_t p_ = 0;
 };
 
-// Nothing when the journal is cut short or otherwise not one that replace_end wrote
-// whole.
+// Nothing when the record is cut short or otherwise not one that replace_end
+// wrote whole.
 std::optional<Record> decode(std::string_view text) {
     Record r;
     Reader in(text);
-    long long inode = 0;
-    if (!in.literal(MAGIC) || !in.field("inode", inode) || !in.field("old-size", r.old_size) ||
-        !in.field("at", r.at) || !in.bytes("old-end", r.old_end) || !in.literal("\n") ||
-        !in.bytes("new-end", r.new_end))
+    if (!in.literal(MAGIC) || !in.field("device", r.device) || !in.field("inode", r.inode) ||
+        !in.field("old-size", r.old_size) || !in.field("at", r.at) ||
+        !in.field("new-size", r.new_size) || !in.field("new-end-crc32", r.new_end_sum, 16) ||
+        !in.bytes("old-end", r.old_end) || !in.literal("\n"))
         return std::nullopt;
-    const std::size_t summed = in.pos();
+    const std::size_t summed = in.pos() - 1;
     unsigned long sum = 0;
-    if (!in.literal("\ncrc32 "))
+    if (!in.field("crc32", sum, 16) || sum != checksum(text.substr(0, summed)))
         return std::nullopt;
-    const auto res = std::from_chars(text.data() + in.pos(), text.data() + text.size(), sum, 16);
-    if (res.ec != std::errc() ||
-        std::string_view(res.ptr, text.data() + text.size() - res.ptr) != "\n")
-        return std::nullopt;
-    if (sum != checksum(text.substr(0, summed)))
-        return std::nullopt;
-    r.inode = static_cast<unsigned long long>(inode);
-    if (r.at < r.from() || r.at > r.old_size)
+    if (r.at < r.from() || r.at > r.old_size || r.new_size < r.at)
         return std::nullopt;
     return r;
+}
+
+bool cleared(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == '\0'; });
 }
 
 // Writes in two halves when a test watches the steps, so that it can stop between.
@@ -126,9 +135,21 @@ void write_watched(file_io::OpenFile& file, long long offset, std::string_view b
     file.write_at(offset, bytes);
 }
 
+void clear(file_io::OpenFile& journal, std::size_t size) {
+    journal.write_at(0, std::string(std::max(size, JOURNAL_SIZE), '\0'));
+}
+
 std::filesystem::path folder_of(const std::filesystem::path& file) {
     return file.has_parent_path() ? file.parent_path() : ".";
 }
+
+// The journal whose folder entry this process has made durable. A journal made by
+// a program that ended before flushing its folder may not be on disk yet.
+struct JournalId {
+    unsigned long long device = 0, inode = 0;
+    bool operator==(const JournalId&) const = default;
+};
+std::optional<JournalId> durable_journal;
 
 // Writes only what differs, so that putting back an end that never changed needs
 // no write at all (a file-size limit below the file's size allows none).
@@ -140,7 +161,7 @@ void roll_back(file_io::OpenFile& file, const Record& r) {
         std::string_view(r.old_end).substr(static_cast<std::size_t>(r.at - r.from()));
     if (file.read_at(r.at, old.size()) != old)
         file.write_at(r.at, old);
-    file.sync();
+    file.sync_data();
     step("rolled-back");
 }
 
@@ -152,10 +173,11 @@ StepHook set_step_hook(StepHook hook) {
     return old;
 }
 
-void replace_end(file_io::OpenFile& file, const std::filesystem::path& journal, long long at,
+void replace_end(file_io::OpenFile& file, const std::filesystem::path& journal_path, long long at,
                  std::string_view bytes) {
     Record r;
     const file_io::FileIdentity id = file.identity();
+    r.device = id.device;
     r.inode = id.inode;
     r.old_size = id.size;
     r.at = at;
@@ -165,87 +187,110 @@ void replace_end(file_io::OpenFile& file, const std::filesystem::path& journal, 
         throw file_io::FileError("changed while being written: " + file.path().string());
     const long long from = at >= CONTEXT ? at - CONTEXT : 0;
     r.old_end = file.read_at(from, static_cast<std::size_t>(r.old_size - from));
-    r.new_end = bytes;
-    const std::string text = encode(r);
-    {
-        file_io::OpenFile j = file_io::OpenFile::create_new(journal);
+    r.new_size = at + static_cast<long long>(bytes.size());
+    r.new_end_sum = checksum(bytes);
+    const std::string record = encode(r);
+
+    bool created = false;
+    file_io::OpenFile journal = file_io::OpenFile::open_or_create(journal_path, created);
+    // Until the record is durable the file is untouched, and a record cut short is
+    // thrown away by whoever finds it; still, one that could not be written whole is
+    // cleared at once where that can be done.
+    try {
+        write_watched(journal, 0, record, "mid-journal");
+        step("journal-written");
+        journal.sync_data();
+        step("journal-synced");
+    } catch (const file_io::FileError&) {
         try {
-            write_watched(j, 0, text, "mid-journal");
-            step("journal-written");
-            j.sync();
-            step("journal-synced");
-            file_io::sync_folder(folder_of(journal));
-            step("journal-durable");
+            clear(journal, record.size());
         } catch (const file_io::FileError&) {
-            // The file is untouched; a journal cut short would be thrown away anyway.
-            try {
-                file_io::remove(journal);
-            } catch (const file_io::FileError&) {
-            }
-            throw;
         }
+        throw;
     }
+    const file_io::FileIdentity jid = journal.identity();
+    const JournalId this_journal{jid.device, jid.inode};
+    if (created || durable_journal != this_journal) {
+        file_io::sync_folder(folder_of(journal_path));
+        durable_journal = this_journal;
+        step("journal-durable");
+    }
+
     try {
         write_watched(file, at, bytes, "mid-append");
         step("appended");
-        file.sync();
+        file.sync_data();
         step("file-synced");
     } catch (const file_io::FileError&) {
         try {
             roll_back(file, r);
-            file_io::remove(journal);
+            clear(journal, record.size());
+            journal.sync_data();
         } catch (const file_io::FileError&) {
-            // The journal stays; the next access rolls back.
+            // The record stays; the next access rolls back.
         }
         throw;
     }
     try {
-        file_io::remove(journal);
+        // Left unflushed: should the cleared journal not reach the disk, its record
+        // is found to describe an end that is all there, and is cleared then.
+        clear(journal, record.size());
     } catch (const file_io::FileError&) {
-        // The new end is durable; a journal left over is found complete and removed.
     }
-    step("journal-removed");
+    step("journal-cleared");
 }
 
-Outcome recover(const std::filesystem::path& path, const std::filesystem::path& journal) {
+bool pending(const std::filesystem::path& journal) {
     const std::optional<std::string> text = file_io::read_if_exists(journal);
-    if (!text)
+    return text && !cleared(*text);
+}
+
+Outcome recover(const std::filesystem::path& path, const std::filesystem::path& journal_path) {
+    const std::optional<std::string> text = file_io::read_if_exists(journal_path);
+    if (!text || cleared(*text))
         return Outcome::NoJournal;
+    bool created = false;
+    file_io::OpenFile journal = file_io::OpenFile::open_or_create(journal_path, created);
+    // A settled record is cleared durably, so that it never comes back to be applied
+    // to a later file.
+    auto settle = [&](Outcome outcome) {
+        clear(journal, text->size());
+        journal.sync_data();
+        return outcome;
+    };
     const std::optional<Record> r = decode(*text);
     if (!r) {
-        // Written in full and made durable before the file is touched, so a journal
+        // Written in full and made durable before the file is touched, so a record
         // cut short means the file never was.
-        file_io::remove(journal);
-        return Outcome::Torn;
+        return settle(Outcome::Torn);
     }
     std::optional<file_io::OpenFile> file = file_io::OpenFile::open(path);
     bool described = false;
     if (file) {
         const file_io::FileIdentity id = file->identity();
+        const std::size_t context = static_cast<std::size_t>(r->at - r->from());
+        // An append cut short leaves the file between its old and its new size.
         described =
-            id.inode == r->inode && id.size >= r->old_size &&
-            file->read_at(r->from(), static_cast<std::size_t>(r->at - r->from())) ==
-                std::string_view(r->old_end).substr(0, static_cast<std::size_t>(r->at - r->from()));
+            id.device == r->device && id.inode == r->inode && id.size >= r->old_size &&
+            id.size <= r->new_size &&
+            file->read_at(r->from(), context) == std::string_view(r->old_end).substr(0, context);
         if (described && !file->writable())
             throw file_io::FileError("cannot put back the end of " + path.string() +
                                      ": it may not be written");
     }
     if (!described) {
         // Another program has put a different file there since: not ours to cut.
-        file_io::remove(journal);
-        return Outcome::Stale;
+        return settle(Outcome::Stale);
     }
-    const long long new_size = r->at + static_cast<long long>(r->new_end.size());
-    if (file->identity().size == new_size &&
-        file->read_at(r->at, r->new_end.size()) == r->new_end) {
-        // Only the journal's removal was missing; make sure the end is on disk first.
-        file->sync();
-        file_io::remove(journal);
-        return Outcome::Completed;
+    if (file->identity().size == r->new_size &&
+        checksum(file->read_at(r->at, static_cast<std::size_t>(r->new_size - r->at))) ==
+            r->new_end_sum) {
+        // Only the clearing of the record was missing; make sure the end is on disk.
+        file->sync_data();
+        return settle(Outcome::Completed);
     }
     roll_back(*file, *r);
-    file_io::remove(journal);
-    return Outcome::RolledBack;
+    return settle(Outcome::RolledBack);
 }
 
 } // namespace append_journal

@@ -1,8 +1,11 @@
 #pragma once
 // Changing the end of a file in place so that a crash at any moment leaves either
-// the old file or the new one: before the file is touched, its old end goes to a
-// small journal beside it, made durable; the journal is removed once the new end is
-// durable. Whoever finds a journal later settles it with recover().
+// the old file or the new one. Before the file is touched, its old end goes to a
+// small journal beside it, made durable; once the new end is durable the journal is
+// cleared. Whoever finds a record in the journal later settles it with recover().
+//
+// The journal file stays, cleared, between changes: made once, its folder entry
+// needs flushing only once, and each change costs two flushes of file content.
 
 #include <filesystem>
 #include <string_view>
@@ -13,20 +16,24 @@ namespace append_journal {
 
 // Writes `bytes` over the end of `file` from offset `at` (at most 64 bytes before its
 // end). On a failure the old end is put back at once and FileError is thrown; only
-// when even that fails does the journal stay behind for recover().
+// when even that fails does the record stay behind for recover().
 void replace_end(file_io::OpenFile& file, const std::filesystem::path& journal, long long at,
                  std::string_view bytes);
 
+// Whether the journal holds a record that recover() must settle. Cheap: one small
+// read. Throws FileError when the journal is there but cannot be read.
+bool pending(const std::filesystem::path& journal);
+
 enum class Outcome {
-    NoJournal,
-    Torn,       // the journal was cut short: the file was never touched
-    Stale,      // the journal does not describe the file there now, which is left alone
+    NoJournal,  // no journal, or a cleared one
+    Torn,       // the record was cut short: the file was never touched
+    Stale,      // the record does not describe the file there now, which is left alone
     RolledBack, // the file has its old end again
     Completed,  // the new end was all there; it is kept
 };
 
-// Settles a journal that a program left when it ended part-way through
-// replace_end. Call under the lock that every replace_end of `file` takes.
+// Settles a record that a program left when it ended part-way through replace_end.
+// Call under the lock that every replace_end of `file` takes.
 Outcome recover(const std::filesystem::path& file, const std::filesystem::path& journal);
 
 // For tests: called at each step of replace_end and recover with the step's name.

@@ -43,29 +43,6 @@ mode_t new_file_mode() {
     return 0666 & ~mask;
 }
 
-// Reads an open file from its start to its end; `size_hint` is its size as last seen.
-std::string read_all(int fd, std::size_t size_hint, const std::filesystem::path& path) {
-    std::string data;
-    // One byte more than expected, so that reaching the end needs no second buffer.
-    data.resize(size_hint + 1);
-    std::size_t got = 0;
-    for (;;) {
-        if (got == data.size())
-            data.resize(data.size() * 2 + 65536); // the file has grown meanwhile
-        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("cannot read", path, errno);
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    data.resize(got);
-    return data;
-}
-
 // Opens a file for reading; nothing when no entry exists there. Throws FileError
 // for any other failure, and for anything but a regular file: a folder, or a pipe
 // or device, whose read could wait for ever.
@@ -155,11 +132,12 @@ std::filesystem::path folder_of(const std::filesystem::path& file) {
 } // namespace
 
 std::optional<std::string> read_if_exists(const std::filesystem::path& path) {
-    struct stat st {};
-    const std::optional<Fd> fd = open_for_reading(path, st);
-    if (!fd)
+    // The files read this way are small, so the copy costs nothing worth a second
+    // reading loop.
+    const std::optional<FileText> text = read_text_if_exists(path, 0);
+    if (!text)
         return std::nullopt;
-    return read_all(fd->get(), static_cast<std::size_t>(st.st_size), path);
+    return std::string(text->view());
 }
 
 FileText::FileText(FileText&& other) noexcept
@@ -375,23 +353,6 @@ std::optional<FileIdentity> identity_of(const std::filesystem::path& path) {
     return identity_from(st);
 }
 
-bool exists(const std::filesystem::path& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0)
-        return true;
-    if (errno == ENOENT || errno == ENOTDIR)
-        return false;
-    fail("cannot stat", path, errno);
-}
-
-bool remove(const std::filesystem::path& path) {
-    if (::unlink(path.c_str()) == 0)
-        return true;
-    if (errno == ENOENT)
-        return false;
-    fail("cannot remove", path, errno);
-}
-
 void sync_folder(const std::filesystem::path& folder) {
     Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0)
@@ -437,11 +398,19 @@ std::optional<OpenFile> OpenFile::open(const std::filesystem::path& path) {
     return OpenFile(fd.release(), path, writable);
 }
 
-OpenFile OpenFile::create_new(const std::filesystem::path& path) {
+OpenFile OpenFile::open_or_create(const std::filesystem::path& path, bool& created) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, new_file_mode());
-    if (fd < 0)
+    created = fd >= 0;
+    if (created)
+        return OpenFile(fd, path, true);
+    if (errno != EEXIST)
         fail("cannot create", path, errno);
-    return OpenFile(fd, path, true);
+    std::optional<OpenFile> file = open(path);
+    if (!file) // removed meanwhile
+        fail("cannot open", path, ENOENT);
+    if (!file->writable())
+        fail("cannot write", path, EACCES);
+    return std::move(*file);
 }
 
 FileIdentity OpenFile::identity() const {
@@ -493,6 +462,11 @@ void OpenFile::truncate(long long size) {
 
 void OpenFile::sync() {
     if (::fsync(fd_) != 0)
+        fail("cannot flush", path_, errno);
+}
+
+void OpenFile::sync_data() {
+    if (::fdatasync(fd_) != 0)
         fail("cannot flush", path_, errno);
 }
 

@@ -92,12 +92,6 @@ struct FileIdentity {
 // The identity of the file at `path` (links followed), or nothing when none is there.
 std::optional<FileIdentity> identity_of(const std::filesystem::path& path);
 
-// Whether any entry (a dangling link included) is at `path`.
-bool exists(const std::filesystem::path& path);
-
-// Removes the entry at `path`; false when none was there. Throws FileError.
-bool remove(const std::filesystem::path& path);
-
 // Makes the entries of a folder (files created, renamed, removed) durable.
 void sync_folder(const std::filesystem::path& folder);
 
@@ -108,8 +102,9 @@ public:
     // Links are followed. Nothing when no file is there; anything but a regular file
     // is refused. A file that may not be written is opened for reading only.
     static std::optional<OpenFile> open(const std::filesystem::path& path);
-    // A new file, which must not exist yet, open for writing.
-    static OpenFile create_new(const std::filesystem::path& path);
+    // A file open for reading and writing, made when none is there yet; `created`
+    // tells which. One that may not be written is refused.
+    static OpenFile open_or_create(const std::filesystem::path& path, bool& created);
 
     OpenFile(OpenFile&& other) noexcept;
     OpenFile& operator=(OpenFile&&) = delete;
@@ -126,6 +121,9 @@ public:
     void write_at(long long offset, std::string_view bytes);
     void truncate(long long size);
     void sync();
+    // Flushes the content and what is needed to read it back (its size), not its
+    // time stamps.
+    void sync_data();
 
 private:
     OpenFile(int fd, std::filesystem::path path, bool writable);

@@ -15,7 +15,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// Beside the results file while a grade changes its end; only this program makes it.
+// Beside the results file; it holds a record only while a grade changes the file's end.
 const std::string JOURNAL_FILE = DATA_FOLDER + "/.quiz_results.json.pelmora-journal";
 
 // The results file as this program last wrote it or last checked it whole, when it
@@ -139,7 +139,7 @@ void save_result(const WordRecord& word_data, bool correct) {
 
 void settle_results_file() {
     try {
-        if (!file_io::exists(JOURNAL_FILE))
+        if (!append_journal::pending(JOURNAL_FILE))
             return;
         file_io::Lock lock(LOCK_FILE);
         settle_journal();
@@ -160,7 +160,7 @@ bool read_results_log(ResultsLog& log) {
         // never see the end of the log half-written.
         std::optional<file_io::Lock> lock;
         lock.emplace(LOCK_FILE, file_io::Lock::Shared);
-        if (file_io::exists(JOURNAL_FILE)) {
+        if (append_journal::pending(JOURNAL_FILE)) {
             lock.reset();
             lock.emplace(LOCK_FILE);
             settle_journal();

@@ -5,6 +5,7 @@
 // never damages the file; and the bytes are those the whole-file writer gives.
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include <QTest>
@@ -23,8 +24,6 @@ namespace fs = std::filesystem;
 using namespace test_support;
 
 namespace {
-
-const fs::path JOURNAL = fs::path(data_manager::DATA_FOLDER) / ".quiz_results.json.pelmora-journal";
 
 enum Access { Grade, Review, Chart, Start };
 
@@ -127,7 +126,7 @@ private slots:
     void killedAtEachStep_nextAccessSettles();
     void killedWhilePuttingBack_nextAccessSettles_data();
     void killedWhilePuttingBack_nextAccessSettles();
-    void tornJournal_isRemoved_fileUntouched();
+    void tornJournal_isCleared_fileUntouched();
     void staleJournal_fileLeftAlone_data();
     void staleJournal_fileLeftAlone();
     void changedBehindItsBack_isCheckedWhole_data();
@@ -142,7 +141,7 @@ void TestAppendJournal::killedAtEachStep_nextAccessSettles_data() {
     const std::pair<const char*, bool> steps[] = {
         {"mid-journal", false},     {"journal-written", false}, {"journal-synced", false},
         {"journal-durable", false}, {"mid-append", false},      {"appended", true},
-        {"file-synced", true},      {"journal-removed", true}};
+        {"file-synced", true},      {"journal-cleared", true}};
     const std::pair<Access, const char*> accesses[] = {
         {Grade, "grade"}, {Review, "review"}, {Chart, "chart"}, {Start, "start"}};
     for (const auto& [step, kept] : steps)
@@ -158,11 +157,11 @@ void TestAppendJournal::killedAtEachStep_nextAccessSettles() {
     log_answers(dir, 3);
     const std::string before = read_file(data_manager::RESULTS_FILE);
     kill_at(dir, 3, step, "3");
-    QCOMPARE(fs::exists(JOURNAL), step != "journal-removed");
+    QCOMPARE(journal_holds_record(), step != "journal-cleared");
 
     access(static_cast<Access>(how));
 
-    QVERIFY(!fs::exists(JOURNAL));
+    QVERIFY(!journal_holds_record());
     std::vector<LoggedAnswer> answers;
     const std::string error = read_logged_answers(read_file(data_manager::RESULTS_FILE), answers);
     QVERIFY2(error.empty(), error.c_str());
@@ -198,27 +197,27 @@ void TestAppendJournal::killedWhilePuttingBack_nextAccessSettles() {
     const std::string before = read_file(data_manager::RESULTS_FILE);
     kill_at(dir, 3, "mid-append", "3");
     kill_at(dir, 3, step, "start"); // the next program, at its start
-    QVERIFY(fs::exists(JOURNAL));
+    QVERIFY(journal_holds_record());
 
     data_manager::settle_results_file();
 
-    QVERIFY(!fs::exists(JOURNAL));
+    QVERIFY(!journal_holds_record());
     QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
 }
 
-void TestAppendJournal::tornJournal_isRemoved_fileUntouched() {
+void TestAppendJournal::tornJournal_isCleared_fileUntouched() {
     TempWorkDir dir;
     log_answers(dir, 3);
     const std::string before = read_file(data_manager::RESULTS_FILE);
     kill_at(dir, 3, "mid-journal", "3");
-    QVERIFY(fs::exists(JOURNAL));
+    QVERIFY(journal_holds_record());
     QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
     // Cut shorter still, down to nothing: it is never taken for a whole journal.
     const std::string torn = read_file(JOURNAL);
     for (std::size_t keep : {torn.size(), torn.size() / 2, std::size_t{1}, std::size_t{0}}) {
         write_file(JOURNAL, torn.substr(0, keep));
         data_manager::settle_results_file();
-        QVERIFY(!fs::exists(JOURNAL));
+        QVERIFY(!journal_holds_record());
         QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
     }
     // A whole journal with one byte changed fails its checksum the same way.
@@ -227,7 +226,7 @@ void TestAppendJournal::tornJournal_isRemoved_fileUntouched() {
     whole[whole.size() / 2] ^= 1;
     write_file(JOURNAL, whole);
     data_manager::settle_results_file();
-    QVERIFY(!fs::exists(JOURNAL));
+    QVERIFY(!journal_holds_record());
     QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
 }
 
@@ -238,6 +237,8 @@ void TestAppendJournal::staleJournal_fileLeftAlone_data() {
     // The journal keeps the 64 bytes before the end it overwrote, to tell its file by.
     QTest::newRow("rewritten in place, as long, other last entry") << 2;
     QTest::newRow("removed") << 3;
+    // Longer than the append could have made it: someone else wrote there since.
+    QTest::newRow("written on past the end of the answer") << 4;
 }
 
 void TestAppendJournal::staleJournal_fileLeftAlone() {
@@ -266,11 +267,17 @@ void TestAppendJournal::staleJournal_fileLeftAlone() {
     case 3:
         fs::remove(file);
         break;
+    case 4: {
+        theirs = torn + std::string(4096, ' ');
+        std::ofstream out(file, std::ios::app | std::ios::binary);
+        out << std::string(4096, ' ');
+        break;
+    }
     }
 
     data_manager::settle_results_file();
 
-    QVERIFY(!fs::exists(JOURNAL));
+    QVERIFY(!journal_holds_record());
     if (how == 3)
         QVERIFY(!fs::exists(file));
     else

@@ -21,14 +21,17 @@ using namespace test_support;
 
 namespace {
 
-// A writer killed as it starts may not have made the data folder yet.
+// Temporary files, and the journal when it holds a record. A writer killed as it
+// starts may not have made the data folder yet.
 int count_temporaries(const std::string& prefix) {
-    int n = 0;
+    int n = journal_holds_record() ? 1 : 0;
     std::error_code ec;
     for (fs::directory_iterator it(data_manager::DATA_FOLDER, ec), end; !ec && it != end;
-         it.increment(ec))
-        if (it->path().filename().string().starts_with(prefix))
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(prefix) && it->path() != JOURNAL)
             ++n;
+    }
     return n;
 }
 

@@ -37,13 +37,15 @@ std::size_t reach_bytes(Reach reach, std::size_t old_size) {
     return 0;
 }
 
+// Temporary files, or a journal record that nobody settled.
 bool temporaries_left() {
     for (const auto& e : fs::directory_iterator(data_manager::DATA_FOLDER)) {
         const std::string name = e.path().filename().string();
-        if (name.starts_with(".quiz_results.json.") || name.starts_with(".progress.json."))
+        if ((name.starts_with(".quiz_results.json.") && e.path() != JOURNAL) ||
+            name.starts_with(".progress.json."))
             return true;
     }
-    return false;
+    return journal_holds_record();
 }
 
 constexpr long long OLD_ANSWERS = 40;
@@ -99,10 +101,11 @@ void TestWriteFailure::check(bool results) {
     const std::string old_progress = read_file(data_manager::PROGRESS_FILE);
     const std::size_t old_size = results ? old_results.size() : old_progress.size();
 
-    // Long enough to need pages of its own wherever the file ends.
+    // An answer appended in place may fit in the room left in the file's last page;
+    // this one is longer than all the room a full disk leaves here.
     data_manager::WordRecord record = writer_record::record("w", OLD_ANSWERS);
-    if (reach == JournalOnly || (results && kind == WriteFault::FullDisk && reach == Half))
-        record["example"] = std::string(6000, 'e');
+    if (results && kind == WriteFault::FullDisk)
+        record["example"] = std::string(20000, 'e');
     auto write = [&] {
         if (results)
             data_manager::save_result(record, writer_record::correct(OLD_ANSWERS));
