@@ -173,10 +173,12 @@ StepHook set_step_hook(StepHook hook) {
     return old;
 }
 
-void replace_end(file_io::OpenFile& file, const std::filesystem::path& journal_path, long long at,
-                 std::string_view bytes) {
+Journal::Journal(const std::filesystem::path& path)
+    : file_(file_io::OpenFile::open_or_create(path, created_)) {}
+
+void Journal::replace_end(file_io::OpenFile& file, long long at, std::string_view bytes) {
     Record r;
-    const file_io::FileIdentity id = file.identity();
+    const file_io::FileIdentity& id = file.opened_as();
     r.device = id.device;
     r.inode = id.inode;
     r.old_size = id.size;
@@ -191,28 +193,26 @@ void replace_end(file_io::OpenFile& file, const std::filesystem::path& journal_p
     r.new_end_sum = checksum(bytes);
     const std::string record = encode(r);
 
-    bool created = false;
-    file_io::OpenFile journal = file_io::OpenFile::open_or_create(journal_path, created);
     // Until the record is durable the file is untouched, and a record cut short is
     // thrown away by whoever finds it; still, one that could not be written whole is
     // cleared at once where that can be done.
     try {
-        write_watched(journal, 0, record, "mid-journal");
+        write_watched(file_, 0, record, "mid-journal");
         step("journal-written");
-        journal.sync_data();
+        file_.sync_data();
         step("journal-synced");
     } catch (const file_io::FileError&) {
         try {
-            clear(journal, record.size());
+            clear(file_, record.size());
         } catch (const file_io::FileError&) {
         }
         throw;
     }
-    const file_io::FileIdentity jid = journal.identity();
-    const JournalId this_journal{jid.device, jid.inode};
-    if (created || durable_journal != this_journal) {
-        file_io::sync_folder(folder_of(journal_path));
+    const JournalId this_journal{file_.opened_as().device, file_.opened_as().inode};
+    if (created_ || durable_journal != this_journal) {
+        file_io::sync_folder(folder_of(file_.path()));
         durable_journal = this_journal;
+        created_ = false;
         step("journal-durable");
     }
 
@@ -224,8 +224,8 @@ void replace_end(file_io::OpenFile& file, const std::filesystem::path& journal_p
     } catch (const file_io::FileError&) {
         try {
             roll_back(file, r);
-            clear(journal, record.size());
-            journal.sync_data();
+            clear(file_, record.size());
+            file_.sync_data();
         } catch (const file_io::FileError&) {
             // The record stays; the next access rolls back.
         }
@@ -234,31 +234,39 @@ void replace_end(file_io::OpenFile& file, const std::filesystem::path& journal_p
     try {
         // Left unflushed: should the cleared journal not reach the disk, its record
         // is found to describe an end that is all there, and is cleared then.
-        clear(journal, record.size());
+        clear(file_, record.size());
     } catch (const file_io::FileError&) {
     }
     step("journal-cleared");
 }
 
-bool pending(const std::filesystem::path& journal) {
-    const std::optional<std::string> text = file_io::read_if_exists(journal);
-    return text && !cleared(*text);
+namespace {
+
+// The start of the journal, room enough for any record.
+std::string read_journal(const file_io::OpenFile& journal) {
+    constexpr long long MOST = 4096;
+    return journal.read_at(0, static_cast<std::size_t>(std::min(journal.opened_as().size, MOST)));
 }
 
-Outcome recover(const std::filesystem::path& path, const std::filesystem::path& journal_path) {
-    const std::optional<std::string> text = file_io::read_if_exists(journal_path);
-    if (!text || cleared(*text))
+} // namespace
+
+bool pending(const std::filesystem::path& path) {
+    const std::optional<file_io::OpenFile> journal = file_io::OpenFile::open(path);
+    return journal && !cleared(read_journal(*journal));
+}
+
+Outcome Journal::recover(const std::filesystem::path& path) {
+    const std::string text = read_journal(file_);
+    if (cleared(text))
         return Outcome::NoJournal;
-    bool created = false;
-    file_io::OpenFile journal = file_io::OpenFile::open_or_create(journal_path, created);
     // A settled record is cleared durably, so that it never comes back to be applied
     // to a later file.
     auto settle = [&](Outcome outcome) {
-        clear(journal, text->size());
-        journal.sync_data();
+        clear(file_, text.size());
+        file_.sync_data();
         return outcome;
     };
-    const std::optional<Record> r = decode(*text);
+    const std::optional<Record> r = decode(text);
     if (!r) {
         // Written in full and made durable before the file is touched, so a record
         // cut short means the file never was.
@@ -267,7 +275,7 @@ Outcome recover(const std::filesystem::path& path, const std::filesystem::path& 
     std::optional<file_io::OpenFile> file = file_io::OpenFile::open(path);
     bool described = false;
     if (file) {
-        const file_io::FileIdentity id = file->identity();
+        const file_io::FileIdentity& id = file->opened_as();
         const std::size_t context = static_cast<std::size_t>(r->at - r->from());
         // An append cut short leaves the file between its old and its new size.
         described =
@@ -282,7 +290,7 @@ Outcome recover(const std::filesystem::path& path, const std::filesystem::path& 
         // Another program has put a different file there since: not ours to cut.
         return settle(Outcome::Stale);
     }
-    if (file->identity().size == r->new_size &&
+    if (file->opened_as().size == r->new_size &&
         checksum(file->read_at(r->at, static_cast<std::size_t>(r->new_size - r->at))) ==
             r->new_end_sum) {
         // Only the clearing of the record was missing; make sure the end is on disk.

@@ -14,27 +14,38 @@
 
 namespace append_journal {
 
-// Writes `bytes` over the end of `file` from offset `at` (at most 64 bytes before its
-// end). On a failure the old end is put back at once and FileError is thrown; only
-// when even that fails does the record stay behind for recover().
-void replace_end(file_io::OpenFile& file, const std::filesystem::path& journal, long long at,
-                 std::string_view bytes);
-
-// Whether the journal holds a record that recover() must settle. Cheap: one small
-// read. Throws FileError when the journal is there but cannot be read.
-bool pending(const std::filesystem::path& journal);
-
 enum class Outcome {
-    NoJournal,  // no journal, or a cleared one
+    NoJournal,  // no record: none was left, or it was cleared
     Torn,       // the record was cut short: the file was never touched
     Stale,      // the record does not describe the file there now, which is left alone
     RolledBack, // the file has its old end again
     Completed,  // the new end was all there; it is kept
 };
 
-// Settles a record that a program left when it ended part-way through replace_end.
-// Call under the lock that every replace_end of `file` takes.
-Outcome recover(const std::filesystem::path& file, const std::filesystem::path& journal);
+// The journal of one file, open for one change. Use it under the lock that every
+// change of the file takes.
+class Journal {
+public:
+    // Opens the journal at `path`, making it when missing. Throws FileError.
+    explicit Journal(const std::filesystem::path& path);
+
+    // Settles a record that a program left when it ended part-way through
+    // replace_end.
+    Outcome recover(const std::filesystem::path& file);
+
+    // Writes `bytes` over the end of `file` from offset `at` (at most 64 bytes before
+    // its end). On a failure the old end is put back at once and FileError is
+    // thrown; only when even that fails does the record stay for recover().
+    void replace_end(file_io::OpenFile& file, long long at, std::string_view bytes);
+
+private:
+    file_io::OpenFile file_;
+    bool created_ = false;
+};
+
+// Whether the journal at `path` holds a record that recover() must settle. Cheap,
+// and makes nothing. Throws FileError when the journal cannot be read.
+bool pending(const std::filesystem::path& path);
 
 // For tests: called at each step of replace_end and recover with the step's name.
 using StepHook = void (*)(const char* step);

@@ -313,7 +313,8 @@ Lock::Lock(const std::filesystem::path& path, Mode mode, std::chrono::millisecon
         return ::stat(dir.c_str(), &st) == 0 ? std::pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec)
                                              : std::pair(time_t{0}, long{0});
     };
-    auto stamp = folder_stamp();
+    // Looked at only once the lock is found taken: most of the time it is free.
+    std::optional<std::pair<time_t, long>> stamp;
     auto deadline = std::chrono::steady_clock::now() + patience;
     while (::flock(fd_, how | LOCK_NB) != 0) {
         const int err = errno;
@@ -321,7 +322,10 @@ Lock::Lock(const std::filesystem::path& path, Mode mode, std::chrono::millisecon
             continue;
         if (err == EWOULDBLOCK) {
             const auto now = std::chrono::steady_clock::now();
-            if (const auto seen = folder_stamp(); seen != stamp) {
+            if (!stamp) {
+                stamp = folder_stamp();
+                deadline = now + patience;
+            } else if (const auto seen = folder_stamp(); seen != *stamp) {
                 stamp = seen;
                 deadline = now + patience;
             }
@@ -361,12 +365,12 @@ void sync_folder(const std::filesystem::path& folder) {
         fail("cannot flush the folder", folder, errno);
 }
 
-OpenFile::OpenFile(int fd, std::filesystem::path path, bool writable)
-    : fd_(fd), path_(std::move(path)), writable_(writable) {}
+OpenFile::OpenFile(int fd, std::filesystem::path path, bool writable, FileIdentity opened_as)
+    : fd_(fd), path_(std::move(path)), writable_(writable), opened_as_(opened_as) {}
 
 OpenFile::OpenFile(OpenFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), writable_(other.writable_) {
-}
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), writable_(other.writable_),
+      opened_as_(other.opened_as_) {}
 
 OpenFile::~OpenFile() {
     if (fd_ >= 0)
@@ -392,25 +396,29 @@ std::optional<OpenFile> OpenFile::open(const std::filesystem::path& path) {
         fail("cannot stat", path, errno);
     if (!S_ISREG(st.st_mode))
         throw FileError("not a regular file: " + path.string());
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        fail("cannot open", path, errno);
-    return OpenFile(fd.release(), path, writable);
+    // O_NONBLOCK may stay: it changes nothing for a regular file.
+    return OpenFile(fd.release(), path, writable, identity_from(st));
 }
 
 OpenFile OpenFile::open_or_create(const std::filesystem::path& path, bool& created) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, new_file_mode());
-    created = fd >= 0;
-    if (created)
-        return OpenFile(fd, path, true);
-    if (errno != EEXIST)
-        fail("cannot create", path, errno);
-    std::optional<OpenFile> file = open(path);
-    if (!file) // removed meanwhile
-        fail("cannot open", path, ENOENT);
-    if (!file->writable())
-        fail("cannot write", path, EACCES);
-    return std::move(*file);
+    for (;;) {
+        if (std::optional<OpenFile> file = open(path)) {
+            if (!file->writable())
+                fail("cannot write", path, EACCES);
+            created = false;
+            return std::move(*file);
+        }
+        Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, new_file_mode()));
+        if (fd.get() < 0 && errno == EEXIST)
+            continue; // made by another program meanwhile
+        if (fd.get() < 0)
+            fail("cannot create", path, errno);
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0)
+            fail("cannot stat", path, errno);
+        created = true;
+        return OpenFile(fd.release(), path, true, identity_from(st));
+    }
 }
 
 FileIdentity OpenFile::identity() const {

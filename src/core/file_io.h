@@ -114,6 +114,8 @@ public:
     bool writable() const { return writable_; }
     const std::filesystem::path& path() const { return path_; }
     FileIdentity identity() const;
+    // As it was when opened, without asking again.
+    const FileIdentity& opened_as() const { return opened_as_; }
     // Exactly `size` bytes from `offset`; fewer there throws.
     std::string read_at(long long offset, std::size_t size) const;
     // The whole content from the start, into a padded buffer (see FileText).
@@ -126,10 +128,11 @@ public:
     void sync_data();
 
 private:
-    OpenFile(int fd, std::filesystem::path path, bool writable);
+    OpenFile(int fd, std::filesystem::path path, bool writable, FileIdentity opened_as);
     int fd_;
     std::filesystem::path path_;
     bool writable_;
+    FileIdentity opened_as_;
 };
 
 // Holds an exclusive advisory lock on `path` (created when missing) for its

@@ -27,8 +27,8 @@ bool whole_file_writes = false;
 
 // Under the exclusive lock: puts back the end of a grade that a program ended
 // part-way through.
-void settle_journal() {
-    const append_journal::Outcome outcome = append_journal::recover(RESULTS_FILE, JOURNAL_FILE);
+void settle_journal(append_journal::Journal& journal) {
+    const append_journal::Outcome outcome = journal.recover(RESULTS_FILE);
     if (outcome == append_journal::Outcome::NoJournal)
         return;
     known_good.reset();
@@ -77,17 +77,21 @@ void save_result(const WordRecord& word_data, bool correct) {
         // Two running programs must not both read the old log and each drop the
         // other's entry.
         file_io::Lock lock(LOCK_FILE);
-        // Every temporary results file is made under this lock, so any left now is
-        // from a program that ended part-way through a write.
-        file_io::remove_stale_temporaries(RESULTS_FILE);
-        settle_journal();
+        append_journal::Journal journal(JOURNAL_FILE);
+        settle_journal(journal);
 
         std::optional<file_io::OpenFile> file = file_io::OpenFile::open(RESULTS_FILE);
+        if (!file || known_good != file->opened_as()) {
+            // Every temporary results file is made under this lock, so any left now is
+            // from a program that ended part-way through a write. An append makes
+            // none, so they are looked for only when the file is new to this program.
+            file_io::remove_stale_temporaries(RESULTS_FILE);
+        }
         std::string_view log_text = "[]";
         ResultsLog old;
         std::string rendered; // only when the old text is not in the indented form
         if (file) {
-            const file_io::FileIdentity id = file->identity();
+            const file_io::FileIdentity& id = file->opened_as();
             const long long at = id.size - static_cast<long long>(old_end.size());
             bool appendable = !whole_file_writes && file->writable() && known_good == id &&
                               at > 0 && file->read_at(at, old_end.size()) == old_end;
@@ -111,11 +115,11 @@ void save_result(const WordRecord& word_data, bool correct) {
                              log_text.data() == old.text().data() &&
                              static_cast<long long>(log_text.size()) == id.size &&
                              log_text.ends_with(old_end) && log_text != "[]";
+                if (appendable && file->identity().size != id.size)
+                    throw file_io::FileError(RESULTS_FILE + " changed while being read");
             }
             if (appendable) {
-                if (file->identity().size != id.size)
-                    throw file_io::FileError(RESULTS_FILE + " changed while being read");
-                append_journal::replace_end(*file, JOURNAL_FILE, at, tail);
+                journal.replace_end(*file, at, tail);
                 known_good = file->identity();
                 return;
             }
@@ -142,7 +146,8 @@ void settle_results_file() {
         if (!append_journal::pending(JOURNAL_FILE))
             return;
         file_io::Lock lock(LOCK_FILE);
-        settle_journal();
+        append_journal::Journal journal(JOURNAL_FILE);
+        settle_journal(journal);
     } catch (const file_io::FileError& e) {
         error_log::warning(std::string(e.what()) + "; the next access tries again");
     }
@@ -163,7 +168,8 @@ bool read_results_log(ResultsLog& log) {
         if (append_journal::pending(JOURNAL_FILE)) {
             lock.reset();
             lock.emplace(LOCK_FILE);
-            settle_journal();
+            append_journal::Journal journal(JOURNAL_FILE);
+            settle_journal(journal);
         }
         verdict = log.read(RESULTS_FILE, true);
     } catch (const file_io::FileError& e) {

@@ -136,7 +136,14 @@ void TestResultsDurability::killedAtAnyMoment_keepsEveryLoggedAnswer() {
 
 void TestResultsDurability::staleTemporaryFiles_areRemovedAndIgnored() {
     TempWorkDir dir;
-    data_manager::save_result(writer_record::record("w", 0), writer_record::correct(0));
+    // The first answer from another program, so that this one meets the file anew,
+    // as a program does at its first grade.
+    {
+        WriterProcess first(dir.path().string(), "w", 0, 1);
+        QVERIFY(first.started());
+        QCOMPARE(first.wait(), 0);
+        QCOMPARE(first.acknowledged(), 1LL);
+    }
     const fs::path folder = data_manager::DATA_FOLDER;
     write_file(folder / ".quiz_results.json.pelmora-Ab12Cd.tmp", "[\n  {\n    \"word_da");
     write_file(folder / ".quiz_results.json.backup", "kept");
