@@ -4,7 +4,9 @@
 // entry's bytes to a file and flushing it. Prints a Markdown table; asserts nothing.
 //
 // usage: pelmora_grade_cost --words premium_words.json --work DIR [--sizes 1000,...]
+// (tools/bench.sh runs it after the other benchmarks)
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
                  "program ms | whole-file rewrite ms (before) |\n"
               << "|---:|---:|---:|---:|---:|---:|---:|\n";
     const fs::path old_cwd = fs::current_path();
+    double worst = 0;
     for (std::size_t n : sizes) {
         const fs::path dir = fs::path(work) / ("grade-" + std::to_string(n));
         fs::remove_all(dir);
@@ -109,11 +112,17 @@ int main(int argc, char** argv) {
         data_manager::set_whole_file_writes(false);
         fs::current_path(old_cwd);
         const double g = bench::median(grade), f = bench::median(floor);
+        worst = std::max(worst, g / f);
         char ratio[32];
         std::snprintf(ratio, sizeof ratio, "%.2f", g / f);
         std::cout << "| " << n << " | " << ms(mb) << " | " << ms(g) << " | " << ms(f) << " | "
                   << ratio << " | " << ms(first) << " | " << ms(whole) << " |\n";
         fs::remove_all(dir);
     }
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "\nGoal: a grade within 2× of the floor at every size: worst %.2f× (%s).\n",
+                  worst, worst <= 2 ? "met" : "not met");
+    std::cout << line;
     return 0;
 }

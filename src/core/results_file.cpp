@@ -158,6 +158,10 @@ void set_whole_file_writes(bool on) {
     known_good.reset();
 }
 
+void forget_known_results_file() {
+    known_good.reset();
+}
+
 bool read_results_log(ResultsLog& log) {
     ResultsLog::Verdict verdict;
     try {
