@@ -173,8 +173,20 @@ StepHook set_step_hook(StepHook hook) {
     return old;
 }
 
-Journal::Journal(const std::filesystem::path& path)
-    : file_(file_io::OpenFile::open_or_create(path, created_)) {}
+std::optional<Journal> Journal::open(const std::filesystem::path& path) {
+    std::optional<file_io::OpenFile> file = file_io::OpenFile::open(path);
+    if (!file)
+        return std::nullopt;
+    if (!file->writable())
+        throw file_io::FileError("cannot write " + path.string());
+    return Journal(std::move(*file), false);
+}
+
+Journal Journal::open_or_create(const std::filesystem::path& path) {
+    bool created = false;
+    file_io::OpenFile file = file_io::OpenFile::open_or_create(path, created);
+    return Journal(std::move(file), created);
+}
 
 void Journal::replace_end(file_io::OpenFile& file, long long at, std::string_view bytes) {
     Record r;

@@ -8,7 +8,9 @@
 // needs flushing only once, and each change costs two flushes of file content.
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "file_io.h"
 
@@ -26,8 +28,10 @@ enum class Outcome {
 // change of the file takes.
 class Journal {
 public:
-    // Opens the journal at `path`, making it when missing. Throws FileError.
-    explicit Journal(const std::filesystem::path& path);
+    // The journal at `path`; nothing when there is none. Throws FileError.
+    static std::optional<Journal> open(const std::filesystem::path& path);
+    // The journal at `path`, made when missing. Throws FileError.
+    static Journal open_or_create(const std::filesystem::path& path);
 
     // Settles a record that a program left when it ended part-way through
     // replace_end.
@@ -39,6 +43,7 @@ public:
     void replace_end(file_io::OpenFile& file, long long at, std::string_view bytes);
 
 private:
+    Journal(file_io::OpenFile file, bool created) : file_(std::move(file)), created_(created) {}
     file_io::OpenFile file_;
     bool created_ = false;
 };

@@ -77,8 +77,11 @@ void save_result(const WordRecord& word_data, bool correct) {
         // Two running programs must not both read the old log and each drop the
         // other's entry.
         file_io::Lock lock(LOCK_FILE);
-        append_journal::Journal journal(JOURNAL_FILE);
-        settle_journal(journal);
+        // Made at the first append, so that a log never appended to has none.
+        std::optional<append_journal::Journal> journal =
+            append_journal::Journal::open(JOURNAL_FILE);
+        if (journal)
+            settle_journal(*journal);
 
         std::optional<file_io::OpenFile> file = file_io::OpenFile::open(RESULTS_FILE);
         if (!file || known_good != file->opened_as()) {
@@ -119,7 +122,9 @@ void save_result(const WordRecord& word_data, bool correct) {
                     throw file_io::FileError(RESULTS_FILE + " changed while being read");
             }
             if (appendable) {
-                journal.replace_end(*file, at, tail);
+                if (!journal)
+                    journal.emplace(append_journal::Journal::open_or_create(JOURNAL_FILE));
+                journal->replace_end(*file, at, tail);
                 known_good = file->identity();
                 return;
             }
@@ -146,8 +151,9 @@ void settle_results_file() {
         if (!append_journal::pending(JOURNAL_FILE))
             return;
         file_io::Lock lock(LOCK_FILE);
-        append_journal::Journal journal(JOURNAL_FILE);
-        settle_journal(journal);
+        if (std::optional<append_journal::Journal> journal =
+                append_journal::Journal::open(JOURNAL_FILE))
+            settle_journal(*journal);
     } catch (const file_io::FileError& e) {
         error_log::warning(std::string(e.what()) + "; the next access tries again");
     }
@@ -172,8 +178,9 @@ bool read_results_log(ResultsLog& log) {
         if (append_journal::pending(JOURNAL_FILE)) {
             lock.reset();
             lock.emplace(LOCK_FILE);
-            append_journal::Journal journal(JOURNAL_FILE);
-            settle_journal(journal);
+            if (std::optional<append_journal::Journal> journal =
+                    append_journal::Journal::open(JOURNAL_FILE))
+                settle_journal(*journal);
         }
         verdict = log.read(RESULTS_FILE, true);
     } catch (const file_io::FileError& e) {

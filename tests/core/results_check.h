@@ -4,28 +4,14 @@
 // and every entry is exactly an answer that the writer logs.
 
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "data_manager.h"
+#include "journal_check.h"
 #include "json_text.h"
 #include "writer_record.h"
-
-// The journal of appends in place stays beside the results file between grades,
-// cleared to zero bytes; it holds a record only while a grade is under way.
-inline const std::filesystem::path JOURNAL =
-    std::filesystem::path(data_manager::DATA_FOLDER) / ".quiz_results.json.pelmora-journal";
-
-inline bool journal_holds_record() {
-    std::ifstream in(JOURNAL, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return text.find_first_not_of('\0') != std::string::npos;
-}
 
 // "YYYY-MM-DDTHH:MM:SS", optionally followed by "." and six digits.
 inline bool is_timestamp(const std::string& t) {
