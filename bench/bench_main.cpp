@@ -19,6 +19,7 @@
 #include "daily_tally.h"
 #include "data_manager.h"
 #include "file_io.h"
+#include "record_files.h"
 #include "results_fixture.h"
 #include "timing.h"
 
@@ -118,8 +119,12 @@ SizeResult measure_size(const Options& o, const std::vector<nlohmann::ordered_js
     const fs::path old_cwd = fs::current_path();
     fs::current_path(dir);
 
-    r.save = bench::median(
-        bench::time_runs(runs, [&] { data_manager::save_result(words.front(), true); }));
+    // A program's first grade, which checks the file whole before it appends; the
+    // later grades of a program cost the same at any size (see pelmora_grade_cost).
+    r.save = bench::median(bench::time_runs(runs, [&] {
+        data_manager::forget_known_results_file();
+        data_manager::save_result(words.front(), true);
+    }));
     r.floor = bench::median(bench::time_runs(runs, [&] {
         // The cheapest way to have the bytes and put them back: the same reading
         // and atomic replace that save_result uses, without any JSON work.
@@ -146,7 +151,8 @@ SizeResult measure_size(const Options& o, const std::vector<nlohmann::ordered_js
 }
 
 void print_tables(const std::vector<SizeResult>& results) {
-    std::cout << "\n### save_result (one graded answer)\n\n"
+    std::cout << "\n### save_result: a program's first grade (the file checked whole, then the "
+                 "append)\n\n"
               << "| entries | file MB | ours ms | floor ms | Python ms | Python ÷ ours | ours ÷ "
                  "floor | ours µs/entry | floor µs/entry | Python µs/entry |\n"
               << "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
@@ -266,9 +272,9 @@ int main(int argc, char** argv) {
             at100k = &r;
     if (at100k) {
         const SizeResult& r = *at100k;
-        goals.push_back({"save_result within 2× of the floor", ratio(r.save, r.floor) + "×",
+        goals.push_back({"first grade within 2× of the floor", ratio(r.save, r.floor) + "×",
                          r.save <= 2 * r.floor});
-        goals.push_back({"save_result ≥ 10× faster than Python", ratio(r.py_save, r.save) + "×",
+        goals.push_back({"first grade ≥ 10× faster than Python", ratio(r.py_save, r.save) + "×",
                          r.py_save >= 10 * r.save});
         goals.push_back({"review ≥ 25× faster than Python", ratio(r.py_review, r.review) + "×",
                          r.py_review >= 25 * r.review});

@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Builds Release and runs the benchmarks: the study record files at 1k, 10k, 100k
 # and 500k entries against a Python reference and the cost of copying the bytes,
-# memory of one save, and start-up. Prints Markdown tables on standard output
-# (the build talks on standard error). Takes about three minutes and 1 GB of disk
-# in build-bench/. Extra arguments go to pelmora_bench (for example
-# --sizes 1000,10000).
+# memory of one save, start-up, and then one grade at 1k, 100k and 1M entries
+# against the floor of an append. Prints Markdown tables on standard output (the
+# build talks on standard error). Takes about four minutes and 1.5 GB of disk in
+# build-bench/. Extra arguments go to pelmora_bench (for example --sizes 1000,10000).
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 "$src/tools/install-deps.sh" >&2
 build="$src/build-bench"
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target pelmora_bench pelmora_startup_probe pelmora_bare_window >&2
-exec "$build/bin/pelmora_bench" \
+cmake --build "$build" -j"$(nproc)" --target pelmora_bench pelmora_grade_cost pelmora_startup_probe pelmora_bare_window >&2
+"$build/bin/pelmora_bench" \
     --words "$src/data/premium_words.json" \
     --reference "$src/bench/reference.py" \
     --probe "$build/bin/pelmora_startup_probe" \
     --bare "$build/bin/pelmora_bare_window" \
     --work "$build/bench-work" \
     "$@"
+echo
+echo "### One grade after the first, against appending the same bytes and flushing them"
+echo
+"$build/bin/pelmora_grade_cost" --words "$src/data/premium_words.json" --work "$build/bench-work"

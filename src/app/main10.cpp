@@ -15,5 +15,6 @@ int main(int argc, char** argv) {
         report_failure(e);
         return 1;
     }
+    data_manager::settle_results_file();
     return launch_quiz();
 }

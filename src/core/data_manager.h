@@ -45,6 +45,10 @@ void save_progress(long long index);
 // When another program keeps the results file locked, gives up after a few seconds.
 void save_result(const WordRecord& word_data, bool correct);
 
+// Puts back the end of the results file when a program ended part-way through a
+// grade; run at program start. Failures are logged; the next access tries again.
+void settle_results_file();
+
 // The up to `limit` distinct words most recently answered wrong, newest miss first.
 // Empty without a results file; throws StudyError when it cannot be read or is
 // damaged.

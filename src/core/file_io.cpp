@@ -43,29 +43,6 @@ mode_t new_file_mode() {
     return 0666 & ~mask;
 }
 
-// Reads an open file from its start to its end; `size_hint` is its size as last seen.
-std::string read_all(int fd, std::size_t size_hint, const std::filesystem::path& path) {
-    std::string data;
-    // One byte more than expected, so that reaching the end needs no second buffer.
-    data.resize(size_hint + 1);
-    std::size_t got = 0;
-    for (;;) {
-        if (got == data.size())
-            data.resize(data.size() * 2 + 65536); // the file has grown meanwhile
-        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("cannot read", path, errno);
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    data.resize(got);
-    return data;
-}
-
 // Opens a file for reading; nothing when no entry exists there. Throws FileError
 // for any other failure, and for anything but a regular file: a folder, or a pipe
 // or device, whose read could wait for ever.
@@ -155,11 +132,12 @@ std::filesystem::path folder_of(const std::filesystem::path& file) {
 } // namespace
 
 std::optional<std::string> read_if_exists(const std::filesystem::path& path) {
-    struct stat st {};
-    const std::optional<Fd> fd = open_for_reading(path, st);
-    if (!fd)
+    // The files read this way are small, so the copy costs nothing worth a second
+    // reading loop.
+    const std::optional<FileText> text = read_text_if_exists(path, 0);
+    if (!text)
         return std::nullopt;
-    return read_all(fd->get(), static_cast<std::size_t>(st.st_size), path);
+    return std::string(text->view());
 }
 
 FileText::FileText(FileText&& other) noexcept
@@ -203,15 +181,11 @@ FileText FileText::copy_of(std::string_view text, std::size_t padding) {
     return copy;
 }
 
-std::optional<FileText> read_text_if_exists(const std::filesystem::path& path,
-                                            std::size_t padding) {
-    struct stat st {};
-    const std::optional<Fd> fd = open_for_reading(path, st);
-    if (!fd)
-        return std::nullopt;
+FileText FileText::read_from(int fd, long long size, std::size_t padding,
+                             const std::filesystem::path& path) {
     FileText text;
     // One byte more than expected, so that reaching the end needs no second buffer.
-    text.allocate(static_cast<std::size_t>(st.st_size) + 1 + padding);
+    text.allocate(static_cast<std::size_t>(size) + 1 + padding);
     std::size_t got = 0;
     for (;;) {
         if (got + padding == text.mapped_) { // the file has grown meanwhile
@@ -222,7 +196,8 @@ std::optional<FileText> read_text_if_exists(const std::filesystem::path& path,
             text.data_ = more;
             text.mapped_ = text.capacity_ = bigger;
         }
-        const ssize_t n = ::read(fd->get(), text.data_ + got, text.mapped_ - padding - got);
+        const ssize_t n =
+            ::pread(fd, text.data_ + got, text.mapped_ - padding - got, static_cast<off_t>(got));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -236,6 +211,31 @@ std::optional<FileText> read_text_if_exists(const std::filesystem::path& path,
     text.size_ = got;
     return text;
 }
+
+std::optional<FileText> read_text_if_exists(const std::filesystem::path& path,
+                                            std::size_t padding) {
+    struct stat st {};
+    const std::optional<Fd> fd = open_for_reading(path, st);
+    if (!fd)
+        return std::nullopt;
+    return FileText::read_from(fd->get(), st.st_size, padding, path);
+}
+
+namespace {
+
+FileIdentity identity_from(const struct stat& st) {
+    FileIdentity id;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modified_s = st.st_mtim.tv_sec;
+    id.modified_ns = st.st_mtim.tv_nsec;
+    id.changed_s = st.st_ctim.tv_sec;
+    id.changed_ns = st.st_ctim.tv_nsec;
+    return id;
+}
+
+} // namespace
 
 void replace(const std::filesystem::path& path, std::string_view content) {
     replace(path, {content});
@@ -290,10 +290,20 @@ void replace(const std::filesystem::path& path, std::initializer_list<std::strin
         ::fsync(dfd.get());
 }
 
-Lock::Lock(const std::filesystem::path& path, std::chrono::milliseconds patience) {
+Lock::Lock(const std::filesystem::path& path, Mode mode, std::chrono::milliseconds patience) {
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd_ < 0 && mode == Shared) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return; // no folder: nothing to read, and no writer
+        if (errno == EACCES || errno == EROFS) {
+            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (fd_ < 0 && (errno == ENOENT || errno == EACCES))
+                return;
+        }
+    }
     if (fd_ < 0)
         fail("cannot open the lock file", path, errno);
+    const int how = mode == Shared ? LOCK_SH : LOCK_EX;
     // A holder that is writing replaces files in the lock's folder, which changes the
     // folder's time stamp; one that holds the lock without writing is stuck or not
     // ours, and the window must not wait for it for ever.
@@ -303,15 +313,19 @@ Lock::Lock(const std::filesystem::path& path, std::chrono::milliseconds patience
         return ::stat(dir.c_str(), &st) == 0 ? std::pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec)
                                              : std::pair(time_t{0}, long{0});
     };
-    auto stamp = folder_stamp();
+    // Looked at only once the lock is found taken: most of the time it is free.
+    std::optional<std::pair<time_t, long>> stamp;
     auto deadline = std::chrono::steady_clock::now() + patience;
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    while (::flock(fd_, how | LOCK_NB) != 0) {
         const int err = errno;
         if (err == EINTR)
             continue;
         if (err == EWOULDBLOCK) {
             const auto now = std::chrono::steady_clock::now();
-            if (const auto seen = folder_stamp(); seen != stamp) {
+            if (!stamp) {
+                stamp = folder_stamp();
+                deadline = now + patience;
+            } else if (const auto seen = folder_stamp(); seen != *stamp) {
                 stamp = seen;
                 deadline = now + patience;
             }
@@ -331,6 +345,137 @@ Lock::Lock(const std::filesystem::path& path, std::chrono::milliseconds patience
 Lock::~Lock() {
     if (fd_ >= 0)
         ::close(fd_); // closing releases the lock
+}
+
+std::optional<FileIdentity> identity_of(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
+        fail("cannot stat", path, errno);
+    }
+    return identity_from(st);
+}
+
+void sync_folder(const std::filesystem::path& folder) {
+    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0)
+        fail("cannot open the folder", folder, errno);
+    if (::fsync(fd.get()) != 0)
+        fail("cannot flush the folder", folder, errno);
+}
+
+OpenFile::OpenFile(int fd, std::filesystem::path path, bool writable, FileIdentity opened_as)
+    : fd_(fd), path_(std::move(path)), writable_(writable), opened_as_(opened_as) {}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), writable_(other.writable_),
+      opened_as_(other.opened_as_) {}
+
+OpenFile::~OpenFile() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::optional<OpenFile> OpenFile::open(const std::filesystem::path& path) {
+    bool writable = true;
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+    int raw = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (raw < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
+        writable = false;
+        raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    }
+    Fd fd(raw);
+    if (fd.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
+        fail("cannot open", path, errno);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        fail("cannot stat", path, errno);
+    if (!S_ISREG(st.st_mode))
+        throw FileError("not a regular file: " + path.string());
+    // O_NONBLOCK may stay: it changes nothing for a regular file.
+    return OpenFile(fd.release(), path, writable, identity_from(st));
+}
+
+OpenFile OpenFile::open_or_create(const std::filesystem::path& path, bool& created) {
+    for (;;) {
+        if (std::optional<OpenFile> file = open(path)) {
+            if (!file->writable())
+                fail("cannot write", path, EACCES);
+            created = false;
+            return std::move(*file);
+        }
+        Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, new_file_mode()));
+        if (fd.get() < 0 && errno == EEXIST)
+            continue; // made by another program meanwhile
+        if (fd.get() < 0)
+            fail("cannot create", path, errno);
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0)
+            fail("cannot stat", path, errno);
+        created = true;
+        return OpenFile(fd.release(), path, true, identity_from(st));
+    }
+}
+
+FileIdentity OpenFile::identity() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        fail("cannot stat", path_, errno);
+    return identity_from(st);
+}
+
+std::string OpenFile::read_at(long long offset, std::size_t size) const {
+    std::string out(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n =
+            ::pread(fd_, out.data() + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail("cannot read", path_, errno);
+        if (n == 0)
+            throw FileError("shorter than expected: " + path_.string());
+        got += static_cast<std::size_t>(n);
+    }
+    return out;
+}
+
+FileText OpenFile::read_text(std::size_t padding) const {
+    return FileText::read_from(fd_, identity().size, padding, path_);
+}
+
+void OpenFile::write_at(long long offset, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail("cannot write", path_, errno);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void OpenFile::truncate(long long size) {
+    while (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+        if (errno != EINTR)
+            fail("cannot truncate", path_, errno);
+}
+
+void OpenFile::sync() {
+    if (::fsync(fd_) != 0)
+        fail("cannot flush", path_, errno);
+}
+
+void OpenFile::sync_data() {
+    if (::fdatasync(fd_) != 0)
+        fail("cannot flush", path_, errno);
 }
 
 void remove_stale_temporaries(const std::filesystem::path& path) {

@@ -52,6 +52,10 @@ public:
 private:
     friend std::optional<FileText> read_text_if_exists(const std::filesystem::path& path,
                                                        std::size_t padding);
+    friend class OpenFile;
+    // Reads an open file from its start.
+    static FileText read_from(int fd, long long size, std::size_t padding,
+                              const std::filesystem::path& path);
     void release();
     void allocate(std::size_t bytes);
 
@@ -75,15 +79,80 @@ void replace(const std::filesystem::path& path, std::string_view content);
 // not join a long text and a short tail into one buffer first.
 void replace(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces);
 
+// What tells one state of a file from another without reading it.
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long modified_s = 0, modified_ns = 0;
+    long long changed_s = 0, changed_ns = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file at `path` (links followed), or nothing when none is there.
+std::optional<FileIdentity> identity_of(const std::filesystem::path& path);
+
+// Makes the entries of a folder (files created, renamed, removed) durable.
+void sync_folder(const std::filesystem::path& folder);
+
+// A regular file open for reading and, where its permissions allow, writing in place.
+// Every failure throws FileError.
+class OpenFile {
+public:
+    // Links are followed. Nothing when no file is there; anything but a regular file
+    // is refused. A file that may not be written is opened for reading only.
+    static std::optional<OpenFile> open(const std::filesystem::path& path);
+    // A file open for reading and writing, made when none is there yet; `created`
+    // tells which. One that may not be written is refused.
+    static OpenFile open_or_create(const std::filesystem::path& path, bool& created);
+
+    OpenFile(OpenFile&& other) noexcept;
+    OpenFile& operator=(OpenFile&&) = delete;
+    OpenFile(const OpenFile&) = delete;
+    ~OpenFile();
+
+    bool writable() const { return writable_; }
+    const std::filesystem::path& path() const { return path_; }
+    FileIdentity identity() const;
+    // As it was when opened, without asking again.
+    const FileIdentity& opened_as() const { return opened_as_; }
+    // Exactly `size` bytes from `offset`; fewer there throws.
+    std::string read_at(long long offset, std::size_t size) const;
+    // The whole content from the start, into a padded buffer (see FileText).
+    FileText read_text(std::size_t padding) const;
+    void write_at(long long offset, std::string_view bytes);
+    void truncate(long long size);
+    void sync();
+    // Flushes the content and what is needed to read it back (its size), not its
+    // time stamps.
+    void sync_data();
+
+private:
+    OpenFile(int fd, std::filesystem::path path, bool writable, FileIdentity opened_as);
+    int fd_;
+    std::filesystem::path path_;
+    bool writable_;
+    FileIdentity opened_as_;
+};
+
 // Holds an exclusive advisory lock on `path` (created when missing) for its
 // lifetime, so that running programs take turns at a read-modify-write. Waits for
 // another holder as long as it keeps writing in the lock's folder, but no more than
 // `patience` after its last write there; then throws LockBusy.
+//
+// A shared lock is for readers: they take turns with writers, not with each other.
+// Where the lock file cannot be made (no folder, a read-only one), a shared lock
+// holds nothing, as no writer can be at work there either.
 class Lock {
 public:
+    enum Mode { Exclusive, Shared };
     static constexpr std::chrono::milliseconds PATIENCE{5000};
-    explicit Lock(const std::filesystem::path& path, std::chrono::milliseconds patience = PATIENCE);
+    explicit Lock(const std::filesystem::path& path, std::chrono::milliseconds patience = PATIENCE)
+        : Lock(path, Exclusive, patience) {}
+    Lock(const std::filesystem::path& path, Mode mode,
+         std::chrono::milliseconds patience = PATIENCE);
     ~Lock();
+    bool held() const { return fd_ >= 0; }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 

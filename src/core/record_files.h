@@ -34,4 +34,12 @@ std::string stamp_now();
 // does not hold an array. Creates nothing.
 bool read_results_log(ResultsLog& log);
 
+// Every grade rewrites the whole results file, as before appends in place; for the
+// benchmark and the tests that compare the two.
+void set_whole_file_writes(bool on);
+
+// As at a program's start: the next grade checks the results file whole before it
+// appends. For the benchmark of a program's first grade.
+void forget_known_results_file();
+
 } // namespace data_manager

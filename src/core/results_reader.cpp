@@ -352,6 +352,15 @@ ResultsLog::Verdict ResultsLog::read(const std::filesystem::path& path, bool ent
     return check_text(entries);
 }
 
+ResultsLog::Verdict ResultsLog::check(file_io::FileText text, bool entries) {
+    text_ = std::move(text);
+    return check_text(entries);
+}
+
+std::size_t ResultsLog::padding() {
+    return SIMDJSON_PADDING;
+}
+
 ResultsLog::Verdict ResultsLog::check(std::string_view text, bool entries) {
     // Copied into a padded buffer, as a file would be read.
     text_ = file_io::FileText::copy_of(text, SIMDJSON_PADDING);

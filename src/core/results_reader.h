@@ -43,6 +43,10 @@ public:
     // the text is only checked, and whether it is in the indented form told. Throws
     // file_io::FileError when the file exists but cannot be read.
     Verdict read(const std::filesystem::path& path, bool entries);
+    // The same for a text already read into a padded buffer of at least
+    // SIMDJSON_PADDING bytes past its end (see padding()).
+    Verdict check(file_io::FileText text, bool entries);
+    static std::size_t padding();
     // The same for a text in memory.
     Verdict check(std::string_view text, bool entries);
 

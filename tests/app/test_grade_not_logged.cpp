@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "data_manager.h"
+#include "journal_check.h"
 #include "mode_switch.h"
 #include "quiz_app.h"
 #include "test_support.h"
@@ -29,6 +30,10 @@ data_manager::WordRecord word(int k) {
     r["derivatives"] = data_manager::WordRecord::array();
     r["example"] = "An example.";
     r["rank"] = k;
+    // The card graded: its answer is longer than the room left in the last page of
+    // the results file, so that on a full disk it cannot be appended there.
+    if (k == 1)
+        r["note"] = std::string(6000, 'n');
     return r;
 }
 
@@ -92,7 +97,7 @@ void TestGradeNotLogged::grade_whenLogFails_isNotShownAsLogged() {
 
     QSignalSpy clicks(app->correct_btn, &QPushButton::clicked);
     if (fault)
-        QVERIFY(fault->begin(old_results.size() / 2));
+        QVERIFY(fault->begin(kind == WriteFault::FullDisk ? 0 : old_results.size() / 2));
     QTest::mouseClick(app->correct_btn, Qt::LeftButton);
     if (fault)
         fault->end();
@@ -109,8 +114,9 @@ void TestGradeNotLogged::grade_whenLogFails_isNotShownAsLogged() {
     QCOMPARE(read_file(data_manager::RESULTS_FILE), old_results);
     QCOMPARE(read_file(data_manager::PROGRESS_FILE), old_progress);
     for (const auto& e : fs::directory_iterator(data_manager::DATA_FOLDER))
-        QVERIFY2(!e.path().filename().string().starts_with(".quiz_results.json."),
+        QVERIFY2(!e.path().filename().string().ends_with(".tmp"),
                  "a temporary file was left behind");
+    QVERIFY2(!journal_holds_record(), "a journal record was left behind");
 
     if (kind == DAMAGED)
         return; // only the learner can repair the file; it stays refused

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "journal_check.h"
 #include "json_text.h"
 #include "writer_record.h"
 

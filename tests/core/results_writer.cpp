@@ -3,15 +3,35 @@
 // kill it at random moments or run two at once.
 //
 // usage: results_writer <working directory> <word prefix> <first number> <count>
+//
+// With PELMORA_STOP_STEP and PELMORA_STOP_ANSWER set, it kills itself at that step
+// of an append (or of putting back an interrupted one at start, answer "start"),
+// while logging that answer.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <unistd.h>
 
+#include "append_journal.h"
 #include "data_manager.h"
 #include "writer_record.h"
+
+namespace {
+
+const char* stop_step = nullptr;
+std::string stop_answer;
+std::string current_answer = "start";
+
+void stop_here(const char* step) {
+    if (stop_step && std::strcmp(step, stop_step) == 0 && current_answer == stop_answer)
+        ::kill(::getpid(), SIGKILL);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 5) {
@@ -25,7 +45,15 @@ int main(int argc, char** argv) {
     const std::string prefix = argv[2];
     const long long first = std::atoll(argv[3]);
     const long long count = std::atoll(argv[4]);
+    stop_step = std::getenv("PELMORA_STOP_STEP");
+    if (const char* a = std::getenv("PELMORA_STOP_ANSWER"))
+        stop_answer = a;
+    if (stop_step)
+        append_journal::set_step_hook(stop_here);
+    // As the program does at start.
+    data_manager::settle_results_file();
     for (long long k = first; k < first + count; ++k) {
+        current_answer = std::to_string(k);
         try {
             data_manager::save_result(writer_record::record(prefix, k), writer_record::correct(k));
         } catch (const StudyError& e) {

@@ -182,6 +182,11 @@ private slots:
         QTest::newRow("no correct") << QByteArray(R"([{"timestamp": "2024-05-01T10:00:00"}])");
         QTest::newRow("correct not true/false")
             << QByteArray(R"([{"correct": 1, "timestamp": "2024-05-01T10:00:00"}])");
+        QTest::newRow("good entry, then one without a timestamp")
+            << QByteArray(R"([{"correct": true, "timestamp": "2024-05-01T10:00:00"}, )"
+                          R"({"correct": false}])");
+        QTest::newRow("entry without a timestamp, then a cut")
+            << QByteArray(R"([{"correct": true}, {"correct": true, "timestamp": )");
     }
     void load_damagedFile_throwsAndLeavesItAlone() {
         QFETCH(QByteArray, text);

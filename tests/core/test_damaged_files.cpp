@@ -11,6 +11,7 @@
 
 #include "captured_stderr.h"
 #include "data_manager.h"
+#include "journal_check.h"
 #include "json_events.h"
 #include "json_text.h"
 #include "test_support.h"
@@ -425,11 +426,15 @@ void TestDamagedFiles::results() {
         failed = true;
         QVERIFY(!e.user_message().empty());
     }
-    // Nothing is left in the data folder but the results file and its lock.
+    // Nothing is left in the data folder but the results file, its lock and, once an
+    // answer was appended, the cleared journal.
     for (const auto& e : fs::directory_iterator(data_manager::DATA_FOLDER)) {
         const std::string name = e.path().filename().string();
-        QVERIFY2(name == "quiz_results.json" || name == ".quiz_results.lock", name.c_str());
+        QVERIFY2(name == "quiz_results.json" || name == ".quiz_results.lock" ||
+                     name == ".quiz_results.json.pelmora-journal",
+                 name.c_str());
     }
+    QVERIFY(!journal_holds_record());
     if (refused) {
         QVERIFY2(failed, "a file that cannot be parsed was rewritten");
         QCOMPARE(content(data_manager::RESULTS_FILE), text);

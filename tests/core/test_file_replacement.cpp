@@ -44,8 +44,10 @@ void write(Written which) {
 // Files whose name says they are a replacement's temporary file, anywhere below `dir`.
 int temporaries_below(const fs::path& dir) {
     int n = 0;
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-        n += e.path().filename().string().find(".pelmora-") != std::string::npos ? 1 : 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        n += name.find(".pelmora-") != std::string::npos && name.ends_with(".tmp") ? 1 : 0;
+    }
     return n;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include "daily_tally.h"
 #include "data_manager.h"
 #include "results_check.h"
 #include "test_support.h"
@@ -20,14 +21,17 @@ using namespace test_support;
 
 namespace {
 
-// A writer killed as it starts may not have made the data folder yet.
+// Temporary files, and the journal when it holds a record. A writer killed as it
+// starts may not have made the data folder yet.
 int count_temporaries(const std::string& prefix) {
-    int n = 0;
+    int n = journal_holds_record() ? 1 : 0;
     std::error_code ec;
     for (fs::directory_iterator it(data_manager::DATA_FOLDER, ec), end; !ec && it != end;
-         it.increment(ec))
-        if (it->path().filename().string().starts_with(prefix))
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(prefix) && it->path() != JOURNAL)
             ++n;
+    }
     return n;
 }
 
@@ -75,8 +79,23 @@ void TestResultsDurability::killedAtAnyMoment_keepsEveryLoggedAnswer() {
         QVERIFY(writer.acks_in_order());
         const long long acknowledged = in_file + writer.acknowledged();
 
+        // A temporary file or the journal of an append in place.
         if (count_temporaries(RESULTS_TEMP) > 0)
             ++mid_write;
+        // The next access of any kind settles what the kill left.
+        switch (kill % 3) {
+        case 0:
+            data_manager::settle_results_file();
+            break;
+        case 1:
+            if (fs::exists(data_manager::DATA_FOLDER))
+                (void)load_daily_tally();
+            break;
+        case 2:
+            if (fs::exists(data_manager::DATA_FOLDER))
+                (void)data_manager::load_recent_incorrect_words();
+            break;
+        }
         if (!fs::exists(data_manager::RESULTS_FILE)) {
             QVERIFY2(acknowledged == 0, "answers were acknowledged but no results file exists");
             continue;
@@ -99,7 +118,8 @@ void TestResultsDurability::killedAtAnyMoment_keepsEveryLoggedAnswer() {
             ++in_flight_landed;
         in_file = n;
     }
-    qInfo("kills survived: %d; killed mid-write: %d; in-flight answer already in the "
+    qInfo("kills survived: %d; killed mid-write (journal or temporary file left): %d; in-flight "
+          "answer already in the "
           "file: %d; answers logged: %lld; answers lost: 0",
           KILLS, mid_write, in_flight_landed, in_file);
     QVERIFY2(mid_write > 0, "no kill landed while the results file was being written");
@@ -116,7 +136,14 @@ void TestResultsDurability::killedAtAnyMoment_keepsEveryLoggedAnswer() {
 
 void TestResultsDurability::staleTemporaryFiles_areRemovedAndIgnored() {
     TempWorkDir dir;
-    data_manager::save_result(writer_record::record("w", 0), writer_record::correct(0));
+    // The first answer from another program, so that this one meets the file anew,
+    // as a program does at its first grade.
+    {
+        WriterProcess first(dir.path().string(), "w", 0, 1);
+        QVERIFY(first.started());
+        QCOMPARE(first.wait(), 0);
+        QCOMPARE(first.acknowledged(), 1LL);
+    }
     const fs::path folder = data_manager::DATA_FOLDER;
     write_file(folder / ".quiz_results.json.pelmora-Ab12Cd.tmp", "[\n  {\n    \"word_da");
     write_file(folder / ".quiz_results.json.backup", "kept");

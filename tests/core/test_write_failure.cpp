@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "data_manager.h"
+#include "json_text.h"
 #include "results_check.h"
 #include "test_support.h"
 #include "write_fault.h"
@@ -18,7 +19,7 @@ using namespace test_support;
 namespace {
 
 // How far a write gets before it fails, measured on the file being replaced.
-enum Reach { Nothing, OneByte, Half, AllOfTheOldSize };
+enum Reach { Nothing, OneByte, Half, AllOfTheOldSize, JournalOnly };
 
 std::size_t reach_bytes(Reach reach, std::size_t old_size) {
     switch (reach) {
@@ -30,17 +31,21 @@ std::size_t reach_bytes(Reach reach, std::size_t old_size) {
         return old_size / 2;
     case AllOfTheOldSize:
         return old_size;
+    case JournalOnly:
+        return 2 * 4096;
     }
     return 0;
 }
 
+// Temporary files, or a journal record that nobody settled.
 bool temporaries_left() {
     for (const auto& e : fs::directory_iterator(data_manager::DATA_FOLDER)) {
         const std::string name = e.path().filename().string();
-        if (name.starts_with(".quiz_results.json.") || name.starts_with(".progress.json."))
+        if ((name.starts_with(".quiz_results.json.") && e.path() != JOURNAL) ||
+            name.starts_with(".progress.json."))
             return true;
     }
-    return false;
+    return journal_holds_record();
 }
 
 constexpr long long OLD_ANSWERS = 40;
@@ -53,17 +58,17 @@ class TestWriteFailure : public QObject {
     Q_OBJECT
 
 private slots:
-    void saveResult_failsPartWay_keepsOldFile_data() { faults(); }
+    void saveResult_failsPartWay_keepsOldFile_data() { faults(true); }
     void saveResult_failsPartWay_keepsOldFile() { check(true); }
-    void saveProgress_failsPartWay_keepsOldFile_data() { faults(); }
+    void saveProgress_failsPartWay_keepsOldFile_data() { faults(false); }
     void saveProgress_failsPartWay_keepsOldFile() { check(false); }
 
 private:
-    void faults();
+    void faults(bool results);
     void check(bool results);
 };
 
-void TestWriteFailure::faults() {
+void TestWriteFailure::faults(bool results) {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("reach");
     QTest::newRow("file-size limit, nothing written") << int(WriteFault::SizeLimit) << int(Nothing);
@@ -74,6 +79,11 @@ void TestWriteFailure::faults() {
         << int(WriteFault::SizeLimit) << int(AllOfTheOldSize);
     QTest::newRow("full disk, nothing fits") << int(WriteFault::FullDisk) << int(Nothing);
     QTest::newRow("full disk, half fits") << int(WriteFault::FullDisk) << int(Half);
+    // An answer is written in place at the file's end: room for its journal, none for
+    // all of it.
+    if (results)
+        QTest::newRow("full disk, room for the journal only")
+            << int(WriteFault::FullDisk) << int(JournalOnly);
     QTest::newRow("read-only folder") << int(WriteFault::ReadOnly) << int(Nothing);
 }
 
@@ -91,10 +101,14 @@ void TestWriteFailure::check(bool results) {
     const std::string old_progress = read_file(data_manager::PROGRESS_FILE);
     const std::size_t old_size = results ? old_results.size() : old_progress.size();
 
+    // An answer appended in place may fit in the room left in the file's last page;
+    // this one is longer than all the room a full disk leaves here.
+    data_manager::WordRecord record = writer_record::record("w", OLD_ANSWERS);
+    if (results && kind == WriteFault::FullDisk)
+        record["example"] = std::string(20000, 'e');
     auto write = [&] {
         if (results)
-            data_manager::save_result(writer_record::record("w", OLD_ANSWERS),
-                                      writer_record::correct(OLD_ANSWERS));
+            data_manager::save_result(record, writer_record::correct(OLD_ANSWERS));
         else
             data_manager::save_progress(NEW_INDEX);
     };
@@ -117,9 +131,15 @@ void TestWriteFailure::check(bool results) {
 
     write();
     if (results) {
-        std::vector<LoggedAnswer> answers;
-        QVERIFY(read_logged_answers(read_file(data_manager::RESULTS_FILE), answers).empty());
-        QCOMPARE(static_cast<long long>(answers.size()), OLD_ANSWERS + 1);
+        const std::string text = read_file(data_manager::RESULTS_FILE);
+        const auto log = nlohmann::ordered_json::parse(text);
+        QCOMPARE(static_cast<long long>(log.size()), OLD_ANSWERS + 1);
+        QVERIFY(log.back()["word_data"] == record);
+        // The old text kept as it was, the new entry after it, all in the indented form.
+        QVERIFY(text.starts_with(old_results.substr(0, old_results.size() - 2)));
+        std::string rendered;
+        QVERIFY(json::canonicalize(text, rendered));
+        QCOMPARE(rendered, text);
     } else {
         QCOMPARE(data_manager::load_progress(), NEW_INDEX);
     }

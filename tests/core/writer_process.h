@@ -18,8 +18,9 @@ extern char** environ;
 
 class WriterProcess {
 public:
+    // `env` is added to this process's environment for the writer.
     WriterProcess(const std::string& dir, const std::string& prefix, long long first,
-                  long long count)
+                  long long count, const std::vector<std::string>& env = {})
         : first_(first) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -33,7 +34,14 @@ public:
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, RESULTS_WRITER, &actions, nullptr, argv.data(), environ) != 0)
+        std::vector<std::string> env_text = env;
+        for (char** e = environ; *e; ++e)
+            env_text.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env_text)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&pid_, RESULTS_WRITER, &actions, nullptr, argv.data(), envp.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
@@ -84,8 +92,11 @@ public:
     int wait() {
         drain();
         const int status = reap();
+        killed_ = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // Whether wait() found the writer killed.
+    bool was_killed() const { return killed_; }
 
     // How many answers were acknowledged, and whether they came in order.
     long long acknowledged() const { return static_cast<long long>(acks_.size()); }
@@ -130,6 +141,7 @@ private:
     pid_t pid_ = -1;
     int fd_ = -1;
     bool open_ = true;
+    bool killed_ = false;
     long long first_;
     std::string line_;
     std::vector<long long> acks_;
