@@ -69,8 +69,8 @@ void TestTextForm::renders_the_indented_form_data() {
                       "-98765432109876543210987654321]")
         << QByteArray("[\n  1,\n  0,\n  -12,\n  12345678901234567890,\n"
                       "  123456789012345678901234567890,\n  -98765432109876543210987654321\n]");
-    QTest::newRow("minus zero in the form otherwise") << QByteArray("[\n  -0\n]")
-                                                      << QByteArray("[\n  0\n]");
+    QTest::newRow("minus zero in the form otherwise")
+        << QByteArray("[\n  -0\n]") << QByteArray("[\n  0\n]");
     QTest::newRow("other numbers") << QByteArray("[1.50,1e5,2E-3,-0.0]")
                                    << QByteArray("[\n  1.5,\n  1e+05,\n  0.002,\n  -0.0\n]");
     QTest::newRow("literals") << QByteArray("[true,false,null]")
