@@ -39,12 +39,12 @@ class TestDamagedProgress : public QObject {
 private slots:
     void cleanup() { close_all_windows(); }
 
-    void damagedProgress_toldOnceBeforeFirstCard_data();
-    void damagedProgress_toldOnceBeforeFirstCard();
-    void soundProgress_noNotice();
+    void damaged_progress_told_once_before_first_card_data();
+    void damaged_progress_told_once_before_first_card();
+    void sound_progress_no_notice();
 };
 
-void TestDamagedProgress::damagedProgress_toldOnceBeforeFirstCard_data() {
+void TestDamagedProgress::damaged_progress_told_once_before_first_card_data() {
     QTest::addColumn<std::string>("text");
     QTest::newRow("cut off") << std::string(R"({"index": )");
     QTest::newRow("empty") << std::string();
@@ -55,7 +55,7 @@ void TestDamagedProgress::damagedProgress_toldOnceBeforeFirstCard_data() {
     QTest::newRow("not UTF-8") << std::string("{\"index\": 2, \"n\xFF\": 1}");
 }
 
-void TestDamagedProgress::damagedProgress_toldOnceBeforeFirstCard() {
+void TestDamagedProgress::damaged_progress_told_once_before_first_card() {
     QFETCH(std::string, text);
     TempWorkDir dir;
     data_manager::set_resource_folder(dir.path());
@@ -88,7 +88,7 @@ void TestDamagedProgress::damagedProgress_toldOnceBeforeFirstCard() {
     QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string(R"({"index": 1})"));
 }
 
-void TestDamagedProgress::soundProgress_noNotice() {
+void TestDamagedProgress::sound_progress_no_notice() {
     TempWorkDir dir;
     data_manager::set_resource_folder(dir.path());
     write_words(3);

@@ -53,11 +53,11 @@ class TestGradeNotLogged : public QObject {
     Q_OBJECT
 
 private slots:
-    void grade_whenLogFails_isNotShownAsLogged_data();
-    void grade_whenLogFails_isNotShownAsLogged();
+    void grade_when_log_fails_is_not_shown_as_logged_data();
+    void grade_when_log_fails_is_not_shown_as_logged();
 };
 
-void TestGradeNotLogged::grade_whenLogFails_isNotShownAsLogged_data() {
+void TestGradeNotLogged::grade_when_log_fails_is_not_shown_as_logged_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<std::string>("damaged_results");
     QTest::newRow("file-size limit") << int(WriteFault::SizeLimit) << std::string();
@@ -67,7 +67,7 @@ void TestGradeNotLogged::grade_whenLogFails_isNotShownAsLogged_data() {
     QTest::newRow("results file holds an object") << DAMAGED << std::string("{}");
 }
 
-void TestGradeNotLogged::grade_whenLogFails_isNotShownAsLogged() {
+void TestGradeNotLogged::grade_when_log_fails_is_not_shown_as_logged() {
     QFETCH(int, kind);
     QFETCH(std::string, damaged_results);
     TempWorkDir dir;

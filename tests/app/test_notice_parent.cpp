@@ -50,17 +50,17 @@ private slots:
     }
     void cleanup() { close_all_windows(); }
 
-    void leaveNotice_whileItsWindowGoes_noCrash_data();
-    void leaveNotice_whileItsWindowGoes_noCrash();
+    void leave_notice_while_its_window_goes_no_crash_data();
+    void leave_notice_while_its_window_goes_no_crash();
 };
 
-void TestNoticeParent::leaveNotice_whileItsWindowGoes_noCrash_data() {
+void TestNoticeParent::leave_notice_while_its_window_goes_no_crash_data() {
     QTest::addColumn<int>("gone");
     QTest::newRow("save dialog dismissed") << int(SaveDialog);
     QTest::newRow("chart window closed") << int(ChartWindowItself);
 }
 
-void TestNoticeParent::leaveNotice_whileItsWindowGoes_noCrash() {
+void TestNoticeParent::leave_notice_while_its_window_goes_no_crash() {
     QFETCH(int, gone);
     TempWorkDir dir;
     data_manager::set_resource_folder(dir.path());

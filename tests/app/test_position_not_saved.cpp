@@ -45,12 +45,12 @@ class TestPositionNotSaved : public QObject {
 private slots:
     void cleanup() { close_all_windows(); }
 
-    void grade_positionNotSaved_cardIsGradedOnce();
-    void leave_positionNotSaved_windowClosesAnyway_data();
-    void leave_positionNotSaved_windowClosesAnyway();
+    void grade_position_not_saved_card_is_graded_once();
+    void leave_position_not_saved_window_closes_anyway_data();
+    void leave_position_not_saved_window_closes_anyway();
 };
 
-void TestPositionNotSaved::grade_positionNotSaved_cardIsGradedOnce() {
+void TestPositionNotSaved::grade_position_not_saved_card_is_graded_once() {
     TempWorkDir dir;
     data_manager::set_resource_folder(dir.path());
     write_words(3);
@@ -90,7 +90,7 @@ void TestPositionNotSaved::grade_positionNotSaved_cardIsGradedOnce() {
     QCOMPARE(notices.shown.size(), std::size_t{2});
 }
 
-void TestPositionNotSaved::leave_positionNotSaved_windowClosesAnyway_data() {
+void TestPositionNotSaved::leave_position_not_saved_window_closes_anyway_data() {
     QTest::addColumn<int>("fault");
     QTest::addColumn<bool>("title_bar");
     const std::pair<const char*, Fault> faults[] = {
@@ -105,7 +105,7 @@ void TestPositionNotSaved::leave_positionNotSaved_windowClosesAnyway_data() {
     }
 }
 
-void TestPositionNotSaved::leave_positionNotSaved_windowClosesAnyway() {
+void TestPositionNotSaved::leave_position_not_saved_window_closes_anyway() {
     QFETCH(int, fault);
     QFETCH(bool, title_bar);
     TempWorkDir dir;

@@ -53,20 +53,20 @@ class TestSpecialFiles : public QObject {
 private slots:
     void cleanup() { close_all_windows(); }
 
-    void wordList_notRegular_noWindow_data();
-    void wordList_notRegular_noWindow();
-    void results_notRegular_refusedEverywhere();
-    void progress_notRegular_startsOverAndKeepsIt();
-    void results_lockedByAnother_gradeNotLogged();
+    void word_list_not_regular_no_window_data();
+    void word_list_not_regular_no_window();
+    void results_not_regular_refused_everywhere();
+    void progress_not_regular_starts_over_and_keeps_it();
+    void results_locked_by_another_grade_not_logged();
 };
 
-void TestSpecialFiles::wordList_notRegular_noWindow_data() {
+void TestSpecialFiles::word_list_not_regular_no_window_data() {
     QTest::addColumn<bool>("linked");
     QTest::newRow("a pipe") << false;
     QTest::newRow("a link to a pipe") << true;
 }
 
-void TestSpecialFiles::wordList_notRegular_noWindow() {
+void TestSpecialFiles::word_list_not_regular_no_window() {
     QFETCH(bool, linked);
     TempWorkDir dir;
     data_manager::set_resource_folder(dir.path());
@@ -88,7 +88,7 @@ void TestSpecialFiles::wordList_notRegular_noWindow() {
     QCOMPARE(visible_windows(), 0);
 }
 
-void TestSpecialFiles::results_notRegular_refusedEverywhere() {
+void TestSpecialFiles::results_not_regular_refused_everywhere() {
     TempWorkDir dir;
     data_manager::set_resource_folder(dir.path());
     write_words(3);
@@ -117,7 +117,7 @@ void TestSpecialFiles::results_notRegular_refusedEverywhere() {
     QVERIFY(is_fifo(data_manager::RESULTS_FILE));
 }
 
-void TestSpecialFiles::progress_notRegular_startsOverAndKeepsIt() {
+void TestSpecialFiles::progress_not_regular_starts_over_and_keeps_it() {
     TempWorkDir dir;
     data_manager::set_resource_folder(dir.path());
     write_words(3);
@@ -141,7 +141,7 @@ void TestSpecialFiles::progress_notRegular_startsOverAndKeepsIt() {
     QVERIFY(is_fifo(data_manager::PROGRESS_FILE));
 }
 
-void TestSpecialFiles::results_lockedByAnother_gradeNotLogged() {
+void TestSpecialFiles::results_locked_by_another_grade_not_logged() {
     TempWorkDir dir;
     data_manager::set_resource_folder(dir.path());
     write_words(3);

@@ -276,12 +276,12 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void statsButton_withoutResultsFile_showsNoticeAndCreatesNothing_data() {
+    void stats_button_without_results_file_shows_notice_and_creates_nothing_data() {
         QTest::addColumn<bool>("folder");
         QTest::newRow("no data folder") << false;
         QTest::newRow("data folder, no results file") << true;
     }
-    void statsButton_withoutResultsFile_showsNoticeAndCreatesNothing() {
+    void stats_button_without_results_file_shows_notice_and_creates_nothing() {
         QFETCH(bool, folder);
         TempWorkDir dir;
         NoticeRecorder notices;
@@ -301,12 +301,12 @@ private slots:
         QVERIFY(!fs::exists(data_manager::RESULTS_FILE));
     }
 
-    void statsButton_damagedFile_showsErrorAndNoChart_data() {
+    void stats_button_damaged_file_shows_error_and_no_chart_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("not JSON") << QByteArray("[{\"correct\": true,");
         QTest::newRow("entry without timestamp") << QByteArray(R"([{"correct": false}])");
     }
-    void statsButton_damagedFile_showsErrorAndNoChart() {
+    void stats_button_damaged_file_shows_error_and_no_chart() {
         QFETCH(QByteArray, text);
         TempWorkDir dir;
         NoticeRecorder notices;
@@ -323,7 +323,7 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(read_file(data_manager::RESULTS_FILE)), text);
     }
 
-    void statsButton_drawsABarAndAPointPerDay_data() {
+    void stats_button_draws_a_bar_and_a_point_per_day_data() {
         QTest::addColumn<QByteArray>("results");
         QTest::addColumn<QStringList>("days");
         QTest::addColumn<QList<qreal>>("totals");
@@ -366,7 +366,7 @@ private slots:
         QTest::newRow("forty days") << QByteArray(("[" + many + "]").c_str()) << days << totals
                                     << rates << every_other << 1.0;
     }
-    void statsButton_drawsABarAndAPointPerDay() {
+    void stats_button_draws_a_bar_and_a_point_per_day() {
         QFETCH(QByteArray, results);
         QFETCH(QStringList, days);
         QFETCH(QList<qreal>, totals);
@@ -500,7 +500,7 @@ private slots:
     // However many days, the dates drawn never overlap, the first and the last day
     // are labelled, and every day keeps its bar and point: at every zoom and at a
     // narrow and a wide window.
-    void dayLabels_fitWithoutOverlap_everyDayDrawn_data() {
+    void day_labels_fit_without_overlap_every_day_drawn_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("width");
         QTest::addColumn<QList<int>>("zooms"); // the spans offered; 0 for all days
@@ -512,7 +512,7 @@ private slots:
             QTest::newRow(qPrintable("1500 days" + w)) << 1500 << width << QList<int>{30, 90, 0};
         }
     }
-    void dayLabels_fitWithoutOverlap_everyDayDrawn() {
+    void day_labels_fit_without_overlap_every_day_drawn() {
         QFETCH(int, count);
         QFETCH(int, width);
         QFETCH(QList<int>, zooms);
@@ -579,7 +579,7 @@ private slots:
 
     // The zoom is reached from the keyboard: its shortcuts, Tab, and the scroll bar's
     // keys; the last day shown stays in place from one zoom to the next.
-    void zoom_byKeyboard_showsAStretchAndBack() {
+    void zoom_by_keyboard_shows_a_stretch_and_back() {
         TempWorkDir dir;
         NoticeRecorder notices;
         const History h = history(400);
@@ -650,7 +650,7 @@ private slots:
     }
 
     // 「画像として保存…」 writes the chart as it is on the screen, zoomed or not.
-    void savePng_zoomed_savesWhatIsShown() {
+    void save_png_zoomed_saves_what_is_shown() {
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(data_manager::RESULTS_FILE, history(400).json);
@@ -671,7 +671,7 @@ private slots:
     }
 
     // Day keys are data: markup in a timestamp is shown as the characters it is.
-    void dayLabels_markupInTimestamp_drawnAsPlainText_data() {
+    void day_labels_markup_in_timestamp_drawn_as_plain_text_data() {
         QTest::addColumn<QString>("day");
         QTest::addColumn<QString>("as_markup"); // what the key would read as if it were markup
         QTest::newRow("image") << "<img src=a" << QString(QChar::ObjectReplacementCharacter);
@@ -680,7 +680,7 @@ private slots:
         QTest::newRow("entity") << "&lt;b&gt;x"
                                 << "<b>x";
     }
-    void dayLabels_markupInTimestamp_drawnAsPlainText() {
+    void day_labels_markup_in_timestamp_drawn_as_plain_text() {
         QFETCH(QString, day);
         QFETCH(QString, as_markup);
         TempWorkDir dir;
@@ -714,7 +714,7 @@ private slots:
         QCOMPARE(spread(image, image.rect(), magenta, {}).count, 0);
     }
 
-    void chartText_prefersMeiryoThenNotoCjk() {
+    void chart_text_prefers_meiryo_then_noto_cjk() {
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 1, 1) + "]");
@@ -732,7 +732,7 @@ private slots:
         QVERIFY2(families.contains(used), qPrintable(used));
     }
 
-    void chartWindows_neitherBlockNorOutliveNormalMode() {
+    void chart_windows_neither_block_nor_outlive_normal_mode() {
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 2, 1) + "]");
@@ -758,13 +758,13 @@ private slots:
         QVERIFY(chart_windows().isEmpty());
     }
 
-    void saveButton_writesTheChartAsPng_data() {
+    void save_button_writes_the_chart_as_png_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("saved");
         QTest::newRow("into the working directory") << "chart.png" << true;
         QTest::newRow("into a missing folder") << "missing/chart.png" << false;
     }
-    void saveButton_writesTheChartAsPng() {
+    void save_button_writes_the_chart_as_png() {
         QFETCH(QString, name);
         QFETCH(bool, saved);
         TempWorkDir dir;
@@ -802,7 +802,7 @@ private slots:
 
     // A save that fails part-way leaves neither a broken image nor a temporary file,
     // keeps an image saved before, and tells the user.
-    void savePng_writeFails_leavesNothingBehind_data() {
+    void save_png_write_fails_leaves_nothing_behind_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("bytes"); // how far the write gets
         QTest::addColumn<bool>("earlier");
@@ -817,7 +817,7 @@ private slots:
             << int(WriteFault::FullDisk) << 4096 << true;
         QTest::newRow("read-only folder") << int(WriteFault::ReadOnly) << 0 << false;
     }
-    void savePng_writeFails_leavesNothingBehind() {
+    void save_png_write_fails_leaves_nothing_behind() {
         QFETCH(int, kind);
         QFETCH(int, bytes);
         QFETCH(bool, earlier);

@@ -122,19 +122,19 @@ class TestAppendJournal : public QObject {
     Q_OBJECT
 
 private slots:
-    void killedAtEachStep_nextAccessSettles_data();
-    void killedAtEachStep_nextAccessSettles();
-    void killedWhilePuttingBack_nextAccessSettles_data();
-    void killedWhilePuttingBack_nextAccessSettles();
-    void tornJournal_isCleared_fileUntouched();
-    void staleJournal_fileLeftAlone_data();
-    void staleJournal_fileLeftAlone();
-    void changedBehindItsBack_isCheckedWhole_data();
-    void changedBehindItsBack_isCheckedWhole();
-    void longRandomRun_sameBytesAsWholeFileWrites();
+    void killed_at_each_step_next_access_settles_data();
+    void killed_at_each_step_next_access_settles();
+    void killed_while_putting_back_next_access_settles_data();
+    void killed_while_putting_back_next_access_settles();
+    void torn_journal_is_cleared_file_untouched();
+    void stale_journal_file_left_alone_data();
+    void stale_journal_file_left_alone();
+    void changed_behind_its_back_is_checked_whole_data();
+    void changed_behind_its_back_is_checked_whole();
+    void long_random_run_same_bytes_as_whole_file_writes();
 };
 
-void TestAppendJournal::killedAtEachStep_nextAccessSettles_data() {
+void TestAppendJournal::killed_at_each_step_next_access_settles_data() {
     QTest::addColumn<std::string>("step");
     QTest::addColumn<bool>("kept"); // the answer being written is in the file after all
     QTest::addColumn<int>("how");
@@ -149,7 +149,7 @@ void TestAppendJournal::killedAtEachStep_nextAccessSettles_data() {
             QTest::addRow("%s, then %s", step, name) << std::string(step) << kept << int(how);
 }
 
-void TestAppendJournal::killedAtEachStep_nextAccessSettles() {
+void TestAppendJournal::killed_at_each_step_next_access_settles() {
     QFETCH(std::string, step);
     QFETCH(bool, kept);
     QFETCH(int, how);
@@ -184,13 +184,13 @@ void TestAppendJournal::killedAtEachStep_nextAccessSettles() {
         QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
 }
 
-void TestAppendJournal::killedWhilePuttingBack_nextAccessSettles_data() {
+void TestAppendJournal::killed_while_putting_back_next_access_settles_data() {
     QTest::addColumn<std::string>("step");
     QTest::newRow("cut back, old end not yet written") << std::string("rollback-truncated");
     QTest::newRow("put back, journal not yet removed") << std::string("rolled-back");
 }
 
-void TestAppendJournal::killedWhilePuttingBack_nextAccessSettles() {
+void TestAppendJournal::killed_while_putting_back_next_access_settles() {
     QFETCH(std::string, step);
     TempWorkDir dir;
     log_answers(dir, 3);
@@ -205,7 +205,7 @@ void TestAppendJournal::killedWhilePuttingBack_nextAccessSettles() {
     QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
 }
 
-void TestAppendJournal::tornJournal_isCleared_fileUntouched() {
+void TestAppendJournal::torn_journal_is_cleared_file_untouched() {
     TempWorkDir dir;
     log_answers(dir, 3);
     const std::string before = read_file(data_manager::RESULTS_FILE);
@@ -230,7 +230,7 @@ void TestAppendJournal::tornJournal_isCleared_fileUntouched() {
     QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
 }
 
-void TestAppendJournal::staleJournal_fileLeftAlone_data() {
+void TestAppendJournal::stale_journal_file_left_alone_data() {
     QTest::addColumn<int>("how");
     QTest::newRow("replaced by another file") << 0;
     QTest::newRow("rewritten in place, shorter") << 1;
@@ -241,7 +241,7 @@ void TestAppendJournal::staleJournal_fileLeftAlone_data() {
     QTest::newRow("written on past the end of the answer") << 4;
 }
 
-void TestAppendJournal::staleJournal_fileLeftAlone() {
+void TestAppendJournal::stale_journal_file_left_alone() {
     QFETCH(int, how);
     TempWorkDir dir;
     log_answers(dir, 3);
@@ -284,14 +284,14 @@ void TestAppendJournal::staleJournal_fileLeftAlone() {
         QCOMPARE(read_file(file), theirs);
 }
 
-void TestAppendJournal::changedBehindItsBack_isCheckedWhole_data() {
+void TestAppendJournal::changed_behind_its_back_is_checked_whole_data() {
     QTest::addColumn<int>("how");
     QTest::newRow("replaced, damaged") << 0;
     QTest::newRow("changed in place, same size, damaged") << 1;
     QTest::newRow("replaced, valid, other layout") << 2;
 }
 
-void TestAppendJournal::changedBehindItsBack_isCheckedWhole() {
+void TestAppendJournal::changed_behind_its_back_is_checked_whole() {
     QFETCH(int, how);
     TempWorkDir dir;
     for (long long k = 0; k < 3; ++k)
@@ -325,7 +325,7 @@ void TestAppendJournal::changedBehindItsBack_isCheckedWhole() {
     QCOMPARE(answers.size(), std::size_t{4});
 }
 
-void TestAppendJournal::longRandomRun_sameBytesAsWholeFileWrites() {
+void TestAppendJournal::long_random_run_same_bytes_as_whole_file_writes() {
     constexpr int GRADES = 400;
     const unsigned seed = std::random_device{}();
     qInfo("seed %u", seed);

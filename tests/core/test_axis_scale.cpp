@@ -8,7 +8,7 @@ class TestAxisScale : public QObject {
     Q_OBJECT
 
 private slots:
-    void scale_coversTheDataWithRoundTicks_data() {
+    void scale_covers_the_data_with_round_ticks_data() {
         QTest::addColumn<double>("lo");
         QTest::addColumn<double>("hi");
         QTest::addColumn<bool>("bars"); // from zero, whole numbers
@@ -28,7 +28,7 @@ private slots:
         QTest::newRow("one rate of 100") << 100.0 << 100.0 << false << 94.5 << 105.5 << 2.0 << 0;
         QTest::newRow("one rate of 0") << 0.0 << 0.0 << false << -1.1 << 1.1 << 0.5 << 1;
     }
-    void scale_coversTheDataWithRoundTicks() {
+    void scale_covers_the_data_with_round_ticks() {
         QFETCH(double, lo);
         QFETCH(double, hi);
         QFETCH(bool, bars);

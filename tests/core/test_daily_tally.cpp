@@ -41,7 +41,7 @@ class TestDailyTally : public QObject {
     Q_OBJECT
 
 private slots:
-    void rate_roundsExactValueTiesToEven_data() {
+    void rate_rounds_exact_value_ties_to_even_data() {
         QTest::addColumn<long long>("correct");
         QTest::addColumn<long long>("total");
         QTest::addColumn<double>("expected");
@@ -54,7 +54,7 @@ private slots:
         QTest::newRow("0 of 3") << 0LL << 3LL << 0.0;
         QTest::newRow("all right") << 7LL << 7LL << 100.0;
     }
-    void rate_roundsExactValueTiesToEven() {
+    void rate_rounds_exact_value_ties_to_even() {
         QFETCH(long long, correct);
         QFETCH(long long, total);
         QFETCH(double, expected);
@@ -63,7 +63,7 @@ private slots:
     }
 
     // Decimal ties that are not exact in binary round by the value actually held.
-    void roundToTenth_usesTheDoublesExactValue_data() {
+    void round_to_tenth_uses_the_doubles_exact_value_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<double>("expected");
         QTest::newRow("0.35 is below the tie") << 0.35 << 0.3;
@@ -73,14 +73,14 @@ private slots:
         QTest::newRow("0.15 is below the tie") << 0.15 << 0.1;
         QTest::newRow("whole") << 50.0 << 50.0;
     }
-    void roundToTenth_usesTheDoublesExactValue() {
+    void round_to_tenth_uses_the_doubles_exact_value() {
         QFETCH(double, value);
         QFETCH(double, expected);
         const double rounded = round_to_tenth(value);
         QVERIFY2(rounded == expected, qPrintable(QString::number(rounded, 'g', 17)));
     }
 
-    void tally_groupsBySortedDayKey_data() {
+    void tally_groups_by_sorted_day_key_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("days");
         QTest::addColumn<QList<long long>>("totals");
@@ -134,7 +134,7 @@ private slots:
                           true) == ResultsLog::Verdict::NotJson);
         QVERIFY(log.check("[12]", true) == ResultsLog::Verdict::Read);
     }
-    void tally_groupsBySortedDayKey() {
+    void tally_groups_by_sorted_day_key() {
         QFETCH(QString, text);
         QFETCH(QStringList, days);
         QFETCH(QList<long long>, totals);
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(QList<double>(tally.correct_rates.begin(), tally.correct_rates.end()), rates);
     }
 
-    void load_withoutResultsFile_givesNothingAndCreatesNothing() {
+    void load_without_results_file_gives_nothing_and_creates_nothing() {
         TempWorkDir dir;
         QVERIFY(!load_daily_tally());
         QVERIFY(!std::filesystem::exists(dir.path() / data_manager::DATA_FOLDER));
@@ -159,7 +159,7 @@ private slots:
         QVERIFY(!std::filesystem::exists(dir.path() / data_manager::RESULTS_FILE));
     }
 
-    void load_readsTheResultsFile() {
+    void load_reads_the_results_file() {
         TempWorkDir dir;
         write_file(data_manager::RESULTS_FILE, array({entry("2024-05-02T10:00:00", true),
                                                       entry("2024-05-01T10:00:00", false)}));
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(tally->days, (std::vector<std::string>{"2024-05-01", "2024-05-02"}));
     }
 
-    void load_damagedFile_throwsAndLeavesItAlone_data() {
+    void load_damaged_file_throws_and_leaves_it_alone_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("not UTF-8") << QByteArray("[\"\xff\"]");
@@ -188,7 +188,7 @@ private slots:
         QTest::newRow("entry without a timestamp, then a cut")
             << QByteArray(R"([{"correct": true}, {"correct": true, "timestamp": )");
     }
-    void load_damagedFile_throwsAndLeavesItAlone() {
+    void load_damaged_file_throws_and_leaves_it_alone() {
         QFETCH(QByteArray, text);
         TempWorkDir dir;
         write_file(data_manager::RESULTS_FILE, text.toStdString());
@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(read_file(data_manager::RESULTS_FILE)), text);
     }
 
-    void load_unreadableFile_throws() {
+    void load_unreadable_file_throws() {
         TempWorkDir dir;
         std::filesystem::create_directories(data_manager::RESULTS_FILE);
         QVERIFY_THROWS_EXCEPTION(StudyError, load_daily_tally());

@@ -122,8 +122,8 @@ private slots:
         data_manager::set_clock([] { return TIMESTAMP; });
     }
 
-    void wordList_data();
-    void wordList();
+    void word_list_file_data();
+    void word_list_file();
     void progress_data();
     void progress();
     void results_data();
@@ -132,7 +132,7 @@ private slots:
 
 // Word list: the number of records loaded, or -1 when the file is reported, and
 // what the report says besides the file's path.
-void TestDamagedFiles::wordList_data() {
+void TestDamagedFiles::word_list_file_data() {
     QTest::addColumn<std::string>("text");
     QTest::addColumn<int>("loaded");
     QTest::addColumn<std::string>("says");
@@ -216,7 +216,7 @@ void TestDamagedFiles::wordList_data() {
         << -1 << field(2, "meaning");
 }
 
-void TestDamagedFiles::wordList() {
+void TestDamagedFiles::word_list_file() {
     QFETCH(std::string, text);
     QFETCH(int, loaded);
     QFETCH(std::string, says);

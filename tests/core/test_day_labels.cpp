@@ -10,7 +10,7 @@ class TestDayLabels : public QObject {
     Q_OBJECT
 
 private slots:
-    void labelledDays_thinOnlyWhenLabelsWouldOverlap_data() {
+    void labelled_days_thin_only_when_labels_would_overlap_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<double>("pitch");
         QTest::addColumn<double>("spacing");
@@ -39,7 +39,7 @@ private slots:
                    return d;
                }();
     }
-    void labelledDays_thinOnlyWhenLabelsWouldOverlap() {
+    void labelled_days_thin_only_when_labels_would_overlap() {
         QFETCH(int, count);
         QFETCH(double, pitch);
         QFETCH(double, spacing);
@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(labelled_days(static_cast<std::size_t>(count), pitch, spacing), expected);
     }
 
-    void zoomedRange_keepsTheLastDayWithinTheHistory_data() {
+    void zoomed_range_keeps_the_last_day_within_the_history_data() {
         QTest::addColumn<int>("total");
         QTest::addColumn<int>("span");
         QTest::addColumn<int>("last");
@@ -61,7 +61,7 @@ private slots:
         QTest::newRow("too near the start, moved right") << 400 << 90 << 10 << 0 << 90;
         QTest::newRow("past the end, moved left") << 400 << 90 << 1000 << 310 << 90;
     }
-    void zoomedRange_keepsTheLastDayWithinTheHistory() {
+    void zoomed_range_keeps_the_last_day_within_the_history() {
         QFETCH(int, total);
         QFETCH(int, span);
         QFETCH(int, last);

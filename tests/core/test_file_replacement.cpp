@@ -65,13 +65,13 @@ private slots:
     }
     void cleanup() { data_manager::set_clock(old_clock_); }
 
-    void linkedFile_isReplacedWhereItLies_data();
-    void linkedFile_isReplacedWhereItLies();
-    void staleTemporaries_onlyOursRemoved_data();
-    void staleTemporaries_onlyOursRemoved();
+    void linked_file_is_replaced_where_it_lies_data();
+    void linked_file_is_replaced_where_it_lies();
+    void stale_temporaries_only_ours_removed_data();
+    void stale_temporaries_only_ours_removed();
 };
 
-void TestFileReplacement::linkedFile_isReplacedWhereItLies_data() {
+void TestFileReplacement::linked_file_is_replaced_where_it_lies_data() {
     QTest::addColumn<int>("which");
     QTest::addColumn<std::string>("link");     // the link's text, relative to its folder
     QTest::addColumn<std::string>("before");   // the target's text; empty: no target yet
@@ -100,7 +100,7 @@ void TestFileReplacement::linkedFile_isReplacedWhereItLies_data() {
         << progress_after << false;
 }
 
-void TestFileReplacement::linkedFile_isReplacedWhereItLies() {
+void TestFileReplacement::linked_file_is_replaced_where_it_lies() {
     QFETCH(int, which);
     QFETCH(std::string, link);
     QFETCH(std::string, before);
@@ -140,7 +140,7 @@ void TestFileReplacement::linkedFile_isReplacedWhereItLies() {
         QVERIFY(read_file(target).size() > expected.size());
 }
 
-void TestFileReplacement::staleTemporaries_onlyOursRemoved_data() {
+void TestFileReplacement::stale_temporaries_only_ours_removed_data() {
     QTest::addColumn<int>("which");
     QTest::addColumn<std::string>("name");
     QTest::addColumn<bool>("folder");
@@ -171,7 +171,7 @@ void TestFileReplacement::staleTemporaries_onlyOursRemoved_data() {
         << int(Progress) << std::string(".quiz_results.json.pelmora-Ab12Cd.tmp") << false << false;
 }
 
-void TestFileReplacement::staleTemporaries_onlyOursRemoved() {
+void TestFileReplacement::stale_temporaries_only_ours_removed() {
     QFETCH(int, which);
     QFETCH(std::string, name);
     QFETCH(bool, folder);

@@ -43,12 +43,12 @@ class TestResultsDurability : public QObject {
     Q_OBJECT
 
 private slots:
-    void killedAtAnyMoment_keepsEveryLoggedAnswer();
-    void staleTemporaryFiles_areRemovedAndIgnored();
-    void twoWritersAtOnce_keepEveryAnswerOnce();
+    void killed_at_any_moment_keeps_every_logged_answer();
+    void stale_temporary_files_are_removed_and_ignored();
+    void two_writers_at_once_keep_every_answer_once();
 };
 
-void TestResultsDurability::killedAtAnyMoment_keepsEveryLoggedAnswer() {
+void TestResultsDurability::killed_at_any_moment_keeps_every_logged_answer() {
     constexpr int KILLS = 250;
     // The writer needs a few milliseconds to start and a few per answer; kills spread
     // over this span land before, inside and between the writes.
@@ -134,7 +134,7 @@ void TestResultsDurability::killedAtAnyMoment_keepsEveryLoggedAnswer() {
     QCOMPARE(static_cast<long long>(answers.size()), in_file + 1);
 }
 
-void TestResultsDurability::staleTemporaryFiles_areRemovedAndIgnored() {
+void TestResultsDurability::stale_temporary_files_are_removed_and_ignored() {
     TempWorkDir dir;
     // The first answer from another program, so that this one meets the file anew,
     // as a program does at its first grade.
@@ -164,7 +164,7 @@ void TestResultsDurability::staleTemporaryFiles_areRemovedAndIgnored() {
     QCOMPARE(answers.size(), std::size_t{2});
 }
 
-void TestResultsDurability::twoWritersAtOnce_keepEveryAnswerOnce() {
+void TestResultsDurability::two_writers_at_once_keep_every_answer_once() {
     constexpr long long EACH = 500;
     TempWorkDir dir;
     WriterProcess a(dir.path().string(), "a", 0, EACH);

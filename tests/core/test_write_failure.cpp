@@ -58,10 +58,10 @@ class TestWriteFailure : public QObject {
     Q_OBJECT
 
 private slots:
-    void saveResult_failsPartWay_keepsOldFile_data() { faults(true); }
-    void saveResult_failsPartWay_keepsOldFile() { check(true); }
-    void saveProgress_failsPartWay_keepsOldFile_data() { faults(false); }
-    void saveProgress_failsPartWay_keepsOldFile() { check(false); }
+    void save_result_fails_part_way_keeps_old_file_data() { faults(true); }
+    void save_result_fails_part_way_keeps_old_file() { check(true); }
+    void save_progress_fails_part_way_keeps_old_file_data() { faults(false); }
+    void save_progress_fails_part_way_keeps_old_file() { check(false); }
 
 private:
     void faults(bool results);
