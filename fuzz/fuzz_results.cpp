@@ -1,8 +1,8 @@
 // The results file's readers on any bytes: no crash and no sanitizer report. The
 // simdjson reader accepts exactly the arrays that nlohmann's reader accepts (as the
 // files' strict JSON); the fields it picks out are what nlohmann reads there; the
-// re-rendered text is in the indented form, which the form check recognises, and
-// says what the input said.
+// re-rendered text is in the indented form, which the reader's form check
+// recognises, and says what the input said.
 
 #include <cstdint>
 #include <string>
@@ -89,10 +89,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!accepted)
         return 0;
     FUZZ_CHECK(in_indented_form(once), "the re-rendered text is not in the indented form");
-    FUZZ_CHECK(json::is_indented_form(once), "the form check refuses the indented form");
+    if (verdict == ResultsLog::Verdict::Read) {
+        ResultsLog rendered;
+        FUZZ_CHECK(rendered.check(once, false) == ResultsLog::Verdict::Read &&
+                       rendered.in_indented_form(),
+                   "the form check refuses the indented form");
+    }
+    ResultsLog checked;
+    const bool in_form =
+        checked.check(text, false) == ResultsLog::Verdict::Read && checked.in_indented_form();
     if (text == once)
-        FUZZ_CHECK(json::is_indented_form(text), "a text in the form was not recognised");
-    if (json::is_indented_form(text)) {
+        FUZZ_CHECK(verdict != ResultsLog::Verdict::Read || in_form,
+                   "a text in the form was not recognised");
+    if (in_form) {
         // Left as it is: only the spelling of numbers other than whole ones may differ.
         FUZZ_CHECK(ordered_json::parse(text) == ordered_json::parse(once),
                    "a text taken as in the form is not");

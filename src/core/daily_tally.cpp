@@ -44,46 +44,77 @@ std::string_view day_key(std::string_view timestamp) {
     return timestamp;
 }
 
-DailyTally tally_by_day(const std::vector<ResultEntry>& entries) {
-    std::map<std::string, Counts, std::less<>> days;
-    // Entries come mostly in time order, so the day of the previous entry is
-    // usually the day of this one.
-    std::string last_key;
-    Counts* last = nullptr;
-    for (const ResultEntry& e : entries) {
+namespace {
+
+// Counts entries one at a time, as they are read. The first entry that is not a
+// graded answer is remembered and reported once all are in.
+class DayCounter {
+public:
+    void add(const ResultEntry& e) {
         using C = ResultEntry::Correct;
-        if (!e.is_object || !e.has_timestamp)
-            unreadable("holds an entry without a text \"timestamp\"");
-        if (e.correct != C::True && e.correct != C::False)
-            unreadable("holds an entry without a true/false \"correct\"");
-        const std::string_view key = day_key(e.timestamp);
-        if (!last || key != last_key) {
-            auto it = days.find(key);
-            if (it == days.end())
-                it = days.emplace(std::string(key), Counts{}).first;
-            last_key = key;
-            last = &it->second;
+        if (!problem_.empty())
+            return;
+        if (!e.is_object || !e.has_timestamp) {
+            problem_ = "holds an entry without a text \"timestamp\"";
+            return;
         }
-        ++last->total;
+        if (e.correct != C::True && e.correct != C::False) {
+            problem_ = "holds an entry without a true/false \"correct\"";
+            return;
+        }
+        const std::string_view key = day_key(e.timestamp);
+        // Entries come mostly in time order, so the day of the previous entry is
+        // usually the day of this one.
+        if (!last_ || key != last_key_) {
+            auto it = days_.find(key);
+            if (it == days_.end())
+                it = days_.emplace(std::string(key), Counts{}).first;
+            last_key_ = key;
+            last_ = &it->second;
+        }
+        ++last_->total;
         if (e.correct == C::True)
-            ++last->correct;
+            ++last_->correct;
     }
 
-    DailyTally tally;
-    tally.days.reserve(days.size());
-    tally.totals.reserve(days.size());
-    tally.correct_rates.reserve(days.size());
-    for (const auto& [day, counts] : days) {
-        tally.days.push_back(day);
-        tally.totals.push_back(counts.total);
-        tally.correct_rates.push_back(correct_rate(counts.correct, counts.total));
+    DailyTally tally() const {
+        if (!problem_.empty())
+            unreadable(problem_);
+        DailyTally tally;
+        tally.days.reserve(days_.size());
+        tally.totals.reserve(days_.size());
+        tally.correct_rates.reserve(days_.size());
+        for (const auto& [day, counts] : days_) {
+            tally.days.push_back(day);
+            tally.totals.push_back(counts.total);
+            tally.correct_rates.push_back(correct_rate(counts.correct, counts.total));
+        }
+        return tally;
     }
-    return tally;
+
+private:
+    std::map<std::string, Counts, std::less<>> days_;
+    std::string last_key_;
+    Counts* last_ = nullptr;
+    std::string problem_;
+};
+
+} // namespace
+
+DailyTally tally_by_day(const std::vector<ResultEntry>& entries) {
+    DayCounter counter;
+    for (const ResultEntry& e : entries)
+        counter.add(e);
+    return counter.tally();
 }
 
 std::optional<DailyTally> load_daily_tally() {
+    DayCounter counter;
     ResultsLog log;
+    // Counted while the walk has each entry's text at hand; a later pass over the
+    // kept entries would fetch every timestamp from memory again.
+    log.hand_entries_to([&counter](const ResultEntry& e) { counter.add(e); });
     if (!data_manager::read_results_log(log))
         return std::nullopt;
-    return tally_by_day(log.entries());
+    return counter.tally();
 }

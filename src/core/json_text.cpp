@@ -15,6 +15,14 @@ using nlohmann::ordered_json;
 // Marks a binary value that holds the text of a number kept as written.
 constexpr std::uint64_t WRITTEN_NUMBER = 0x4E; // 'N'
 
+bool lower_hex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+int hex_value(char c) {
+    return c <= '9' ? c - '0' : c - 'a' + 10;
+}
+
 bool needs_escape(unsigned char c) {
     return c < 0x20 || c == '"' || c == '\\';
 }
@@ -229,132 +237,31 @@ bool canonicalize(std::string_view text, std::string& out) {
     return true;
 }
 
-namespace {
-
-// Walks a valid JSON text and tells whether render() would give it byte for byte,
-// numbers aside: a number other than a whole one may keep any spelling.
-class FormCheck {
-public:
-    explicit FormCheck(std::string_view text) : t_(text) {}
-
-    bool run() {
-        std::vector<char> closers; // the bracket that closes each open level
-        for (;;) {
-            // At the start of a value.
-            if (p_ >= t_.size())
+bool escapes_in_indented_form(std::string_view body) {
+    const char* p = body.data();
+    const char* const end = p + body.size();
+    while (const char* slash = static_cast<const char*>(std::memchr(p, '\\', end - p))) {
+        if (end - slash < 2)
+            return false;
+        const char e = slash[1];
+        if (e == 'u') {
+            // Only control characters without a short escape take this form.
+            if (end - slash < 6 || slash[2] != '0' || slash[3] != '0' || !lower_hex(slash[4]) ||
+                !lower_hex(slash[5]))
                 return false;
-            const char c = t_[p_];
-            if (c == '{' || c == '[') {
-                const char closer = c == '{' ? '}' : ']';
-                ++p_;
-                if (p_ < t_.size() && t_[p_] == closer) {
-                    ++p_; // empty
-                } else {
-                    closers.push_back(closer);
-                    if (!line_break(closers.size()) || (closer == '}' && !member_key()))
-                        return false;
-                    continue;
-                }
-            } else if (c == '"') {
-                if (!string())
-                    return false;
-            } else if (!scalar()) {
+            const int code = hex_value(slash[4]) * 16 + hex_value(slash[5]);
+            if (code >= 0x20 || code == '\b' || code == '\f' || code == '\n' || code == '\r' ||
+                code == '\t')
                 return false;
-            }
-            // After a value: the next one at this level, or the levels that end here.
-            for (;;) {
-                if (closers.empty())
-                    return p_ == t_.size();
-                if (p_ < t_.size() && t_[p_] == ',') {
-                    ++p_;
-                    if (!line_break(closers.size()) || (closers.back() == '}' && !member_key()))
-                        return false;
-                    break;
-                }
-                if (!line_break(closers.size() - 1) || p_ >= t_.size() || t_[p_] != closers.back())
-                    return false;
-                ++p_;
-                closers.pop_back();
-            }
+            p = slash + 6;
+        } else if (e == '"' || e == '\\' || e == 'b' || e == 'f' || e == 'n' || e == 'r' ||
+                   e == 't') {
+            p = slash + 2;
+        } else {
+            return false; // "\/" and the like
         }
     }
-
-private:
-    bool line_break(std::size_t level) {
-        if (t_.compare(p_, LINE_BREAK.size(), LINE_BREAK) != 0)
-            return false;
-        p_ += LINE_BREAK.size();
-        const std::size_t spaces = level * 2;
-        if (t_.size() - p_ < spaces)
-            return false;
-        for (std::size_t i = 0; i < spaces; ++i)
-            if (t_[p_ + i] != ' ')
-                return false;
-        p_ += spaces;
-        return true;
-    }
-    bool member_key() {
-        if (p_ >= t_.size() || t_[p_] != '"' || !string())
-            return false;
-        if (t_.compare(p_, 2, ": ") != 0)
-            return false;
-        p_ += 2;
-        return true;
-    }
-    // From the opening quotation mark to past the closing one. The text is valid
-    // JSON, so only the escapes need a look: each must be the one render() writes.
-    bool string() {
-        const char* const base = t_.data();
-        const char* const end = base + t_.size();
-        const char* p = base + p_ + 1;
-        for (;;) {
-            const char* quote = static_cast<const char*>(std::memchr(p, '"', end - p));
-            if (!quote)
-                return false;
-            const char* slash = static_cast<const char*>(std::memchr(p, '\\', quote - p));
-            if (!slash) {
-                p_ = static_cast<std::size_t>(quote + 1 - base);
-                return true;
-            }
-            if (slash + 1 >= end)
-                return false;
-            const char e = slash[1];
-            if (e == 'u') {
-                // Only control characters without a short escape take this form.
-                if (end - slash < 6 || slash[2] != '0' || slash[3] != '0' || !lower_hex(slash[4]) ||
-                    !lower_hex(slash[5]))
-                    return false;
-                const int code = hex_value(slash[4]) * 16 + hex_value(slash[5]);
-                if (code >= 0x20 || code == '\b' || code == '\f' || code == '\n' || code == '\r' ||
-                    code == '\t')
-                    return false;
-                p = slash + 6;
-            } else if (std::strchr("\"\\bfnrt", e) != nullptr && e != '\0') {
-                p = slash + 2;
-            } else {
-                return false; // "\/" and the like
-            }
-        }
-    }
-    static bool lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-    static int hex_value(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
-    // A number or a literal, as written up to the next separator.
-    bool scalar() {
-        const std::size_t begin = p_;
-        while (p_ < t_.size() && std::strchr(",]}\r\n\t ", t_[p_]) == nullptr)
-            ++p_;
-        // A whole number is written with a minus sign only when it is below zero.
-        return t_.substr(begin, p_ - begin) != "-0";
-    }
-
-    std::string_view t_;
-    std::size_t p_ = 0;
-};
-
-} // namespace
-
-bool is_indented_form(std::string_view text) {
-    return FormCheck(text).run();
+    return true;
 }
 
 } // namespace json

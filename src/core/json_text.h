@@ -48,7 +48,8 @@ void render(const nlohmann::ordered_json& value, int level, std::string& out);
 // false, with `out` unchanged, when the text is not JSON.
 bool canonicalize(std::string_view text, std::string& out);
 
-// Whether `text`, which must be valid JSON, is in the indented form already.
-bool is_indented_form(std::string_view text);
+// Whether each escape in `body`, the text between the quotation marks of a valid JSON
+// string, is the one append_quoted() writes.
+bool escapes_in_indented_form(std::string_view body);
 
 } // namespace json

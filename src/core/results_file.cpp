@@ -44,12 +44,12 @@ void settle_journal(append_journal::Journal& journal) {
     }
 }
 
-// The log in the indented form, which is either `text` itself or, for a valid text
+// The log in the indented form, which is either its text itself or, for a valid text
 // in another layout, `rendered`.
-std::string_view in_indented_form(std::string_view text, std::string& rendered) {
-    if (json::is_indented_form(text))
-        return text;
-    if (!json::canonicalize(text, rendered))
+std::string_view in_indented_form(const ResultsLog& log, std::string& rendered) {
+    if (log.in_indented_form())
+        return log.text();
+    if (!json::canonicalize(log.text(), rendered))
         throw StudyError(MSG_RESULT_NOT_SAVED, RESULTS_FILE + " is not valid JSON");
     return rendered;
 }
@@ -110,7 +110,7 @@ void save_result(const WordRecord& word_data, bool correct) {
                     throw StudyError(MSG_RESULT_NOT_SAVED,
                                      RESULTS_FILE + " does not hold an array");
                 case ResultsLog::Verdict::Read:
-                    log_text = in_indented_form(old.text(), rendered);
+                    log_text = in_indented_form(old, rendered);
                     break;
                 }
                 // The indented form of a log with entries ends in a line break and "]".

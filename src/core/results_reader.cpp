@@ -1,5 +1,6 @@
 #include "results_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -19,8 +20,12 @@ ondemand::parser& shared_parser() {
     return parser;
 }
 
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 std::string_view trim_end(std::string_view s) {
-    while (!s.empty() && std::strchr(" \t\r\n", s.back()) != nullptr)
+    while (!s.empty() && is_space(s.back()))
         s.remove_suffix(1);
     return s;
 }
@@ -28,10 +33,20 @@ std::string_view trim_end(std::string_view s) {
 // Walks one document and checks every value in it. simdjson has checked UTF-8,
 // control characters in strings and the brackets already; escapes, numbers and
 // literals are checked here as each value is met.
+//
+// On the way it tells whether the text is in the indented form already, so that a
+// save need not look at the text a second time: `form_at_` is where the next token
+// must begin in that form, and the bytes between tokens must be exactly those the
+// indented writer puts there. A value at `depth` containers deep stands on a line
+// indented `depth - 1` levels.
 class Walker {
 public:
-    Walker(ondemand::document& doc, std::deque<std::string>& decoded, std::string& problem)
-        : doc_(doc), decoded_(decoded), problem_(problem) {}
+    // With `tell_form` false the form is not looked at, and the text is taken as not
+    // in it.
+    Walker(ondemand::document& doc, std::string_view text, bool tell_form,
+           std::deque<std::string>& decoded, std::string& problem)
+        : doc_(doc), end_(text.data() + text.size()), decoded_(decoded), problem_(problem),
+          form_at_(text.data()), indented_(tell_form && text.starts_with('[')) {}
 
     bool fail(const char* what, error_code error = SUCCESS) {
         if (problem_.empty()) {
@@ -44,43 +59,23 @@ public:
         return false;
     }
 
-    // A whole value, `depth` containers deep once it is one itself.
     bool value(ondemand::value v, int depth) {
         ondemand::json_type type;
         if (const auto error = v.type().get(type))
             return fail("no value", error);
+        return value(v, type, depth);
+    }
+
+    // A whole value of the given type, `depth` containers deep once it is one itself.
+    bool value(ondemand::value v, ondemand::json_type type, int depth) {
         switch (type) {
-        case ondemand::json_type::array: {
-            if (depth > json::MAX_NESTING)
-                return fail("nested too deep");
-            ondemand::array array;
-            if (const auto error = v.get_array().get(array))
-                return fail("bad array", error);
-            for (auto element : array) {
-                ondemand::value x;
-                if (const auto error = std::move(element).get(x))
-                    return fail("bad array", error);
-                if (!value(x, depth + 1))
-                    return false;
-            }
-            return true;
-        }
-        case ondemand::json_type::object: {
-            if (depth > json::MAX_NESTING)
-                return fail("nested too deep");
-            ondemand::object object;
-            if (const auto error = v.get_object().get(object))
-                return fail("bad object", error);
-            for (auto member : object) {
-                ondemand::field field;
-                std::string_view name;
-                if (const auto error = std::move(member).get(field))
-                    return fail("bad object", error);
-                if (!key(field, name) || !value(field.value(), depth + 1))
-                    return false;
-            }
-            return true;
-        }
+        case ondemand::json_type::array:
+            return elements(v, depth, [&](ondemand::value x) { return value(x, depth + 1); });
+        case ondemand::json_type::object:
+            return members(v, depth,
+                           [&](std::string_view, ondemand::value& x, ondemand::json_type t) {
+                               return value(x, t, depth + 1);
+                           });
         case ondemand::json_type::string: {
             std::string_view ignored;
             return string(v, ignored);
@@ -88,34 +83,86 @@ public:
         case ondemand::json_type::number:
             return number(v);
         case ondemand::json_type::boolean: {
-            bool b;
-            if (const auto error = v.get_bool().get(b))
-                return fail("bad literal", error);
-            return true;
+            bool ignored;
+            return boolean(v, ignored);
         }
         case ondemand::json_type::null: {
             bool is_null = false;
             if (v.is_null().get(is_null) || !is_null)
                 return fail("bad literal");
+            form_at_ += 4;
             return true;
         }
         }
         return fail("unknown value");
     }
 
+    // The elements of an array `depth` containers deep, each handed to `on_element`.
+    template <typename OnElement>
+    bool elements(ondemand::value v, int depth, OnElement on_element) {
+        if (depth > json::MAX_NESTING)
+            return fail("nested too deep");
+        ondemand::array array;
+        if (const auto error = v.get_array().get(array))
+            return fail("bad array", error);
+        ++form_at_;
+        bool first = true;
+        for (auto element : array) {
+            ondemand::value x;
+            if (const auto error = std::move(element).get(x))
+                return fail("bad array", error);
+            line_break(!first, depth);
+            first = false;
+            if (!on_element(x))
+                return false;
+        }
+        closing(first, ']', depth - 1);
+        return true;
+    }
+
+    // The members of an object `depth` containers deep: each key is checked, and its
+    // value handed to `on_value` with its name and type.
+    template <typename OnValue> bool members(ondemand::value v, int depth, OnValue on_value) {
+        if (depth > json::MAX_NESTING)
+            return fail("nested too deep");
+        ondemand::object object;
+        if (const auto error = v.get_object().get(object))
+            return fail("bad object", error);
+        ++form_at_;
+        bool first = true;
+        for (auto member : object) {
+            ondemand::field field;
+            if (const auto error = std::move(member).get(field))
+                return fail("bad object", error);
+            line_break(!first, depth);
+            first = false;
+            std::string_view name;
+            if (!key(field, name))
+                return false;
+            ondemand::value& x = field.value();
+            ondemand::json_type type;
+            if (const auto error = x.type().get(type))
+                return fail("no value", error);
+            if (!on_value(name, x, type))
+                return false;
+        }
+        closing(first, '}', depth - 1);
+        return true;
+    }
+
     // A text value; `out` is its decoded text, in the file's own bytes when it
     // holds no escape.
     bool string(ondemand::value v, std::string_view& out) {
-        const std::string_view token = v.raw_json_token();
-        if (token.size() >= 2 && std::memchr(token.data(), '\\', token.size()) == nullptr) {
-            const char* close =
-                static_cast<const char*>(std::memchr(token.data() + 1, '"', token.size() - 1));
-            if (close) {
-                out = std::string_view(token.data() + 1,
-                                       static_cast<std::size_t>(close - token.data() - 1));
+        // The token runs on to the next one: the text in quotation marks, then any space.
+        const std::string_view token = trim_end(v.raw_json_token());
+        if (token.size() >= 2 && token.back() == '"') {
+            const std::string_view body = token.substr(1, token.size() - 2);
+            if (body.find('\\') == std::string_view::npos) {
+                out = body;
                 ondemand::raw_json_string ignored;
                 if (const auto error = v.get_raw_json_string().get(ignored))
                     return fail("bad string", error);
+                form_at_ = body.data() + body.size() + 1;
                 return true;
             }
         }
@@ -123,32 +170,62 @@ public:
         if (const auto error = v.get_string().get(decoded))
             return fail("bad string", error);
         out = decoded_.emplace_back(decoded);
+        if (token.size() < 2 || token.back() != '"')
+            indented_ = false;
+        else
+            note_escapes(token.substr(1, token.size() - 2));
+        form_at_ = token.data() + token.size();
         return true;
     }
 
     bool key(ondemand::field& field, std::string_view& out) {
         const char* raw = field.key().raw();
-        const char* end = text_end();
-        const char* close = static_cast<const char*>(std::memchr(raw, '"', end - raw));
-        if (close && std::memchr(raw, '\\', close - raw) == nullptr) {
+        // Back from the value over the space, the colon and the space to the key's
+        // closing quotation mark.
+        const char* value_at = field.value().raw_json_token().data();
+        const char* close = value_at - 1;
+        while (is_space(*close))
+            --close;
+        --close;
+        while (is_space(*close))
+            --close;
+        if (std::find(raw, close, '\\') == close) {
             out = std::string_view(raw, static_cast<std::size_t>(close - raw));
-            return true;
+        } else {
+            std::string_view decoded;
+            if (const auto error = field.unescaped_key().get(decoded))
+                return fail("bad key", error);
+            out = decoded_.emplace_back(decoded);
+            note_escapes(std::string_view(raw, static_cast<std::size_t>(close - raw)));
         }
-        std::string_view decoded;
-        if (const auto error = field.unescaped_key().get(decoded))
-            return fail("bad key", error);
-        out = decoded_.emplace_back(decoded);
+        // `"key": value`, with one space.
+        if (indented_) {
+            indented_ = close[1] == ':' && close[2] == ' ' && close + 3 == value_at;
+            form_at_ = value_at;
+        }
         return true;
     }
 
     bool number(ondemand::value v) {
+        const std::string_view token = trim_end(v.raw_json_token());
+        // A whole number is written with a minus sign only when it is below zero.
+        if (indented_) {
+            indented_ = token != "-0";
+            form_at_ += token.size();
+        }
         double d;
         if (!v.get_double().get(d))
             return true;
         // simdjson refuses numbers a double cannot hold, which are still JSON.
-        const std::string token(trim_end(v.raw_json_token()));
-        if (!nlohmann::json::accept(token))
+        if (!nlohmann::json::accept(std::string(token)))
             return fail("bad number");
+        return true;
+    }
+
+    bool boolean(ondemand::value v, bool& out) {
+        if (const auto error = v.get_bool().get(out))
+            return fail("bad literal", error);
+        form_at_ += out ? 4 : 5;
         return true;
     }
 
@@ -158,80 +235,46 @@ public:
         if (const auto error = v.type().get(type))
             return fail("no value", error);
         if (type != ondemand::json_type::object)
-            return value(v, 2);
+            return value(v, type, 2);
         e.is_object = true;
-        ondemand::object object;
-        if (const auto error = v.get_object().get(object))
-            return fail("bad object", error);
-        for (auto member : object) {
-            ondemand::field field;
-            std::string_view name;
-            if (const auto error = std::move(member).get(field))
-                return fail("bad object", error);
-            if (!key(field, name))
-                return false;
-            ondemand::value& x = field.value();
-            if (x.type().get(type))
-                return fail("no value");
+        return members(v, 2, [&](std::string_view name, ondemand::value& x, ondemand::json_type t) {
             // A later duplicate key replaces what an earlier one said.
             if (name == "correct") {
                 e.correct = ResultEntry::Correct::NotBoolean;
-                if (type == ondemand::json_type::boolean) {
+                if (t == ondemand::json_type::boolean) {
                     bool b;
-                    if (const auto error = x.get_bool().get(b))
-                        return fail("bad literal", error);
+                    if (!boolean(x, b))
+                        return false;
                     e.correct = b ? ResultEntry::Correct::True : ResultEntry::Correct::False;
-                    continue;
+                    return true;
                 }
             } else if (name == "timestamp") {
-                e.has_timestamp = type == ondemand::json_type::string;
-                if (e.has_timestamp) {
-                    if (!string(x, e.timestamp))
-                        return false;
-                    continue;
-                }
+                e.has_timestamp = t == ondemand::json_type::string;
+                if (e.has_timestamp)
+                    return string(x, e.timestamp);
             } else if (name == "word_data") {
-                e.has_word_data = type == ondemand::json_type::object;
+                e.has_word_data = t == ondemand::json_type::object;
                 e.has_word = false;
-                if (e.has_word_data) {
-                    if (!word_data(x, e))
-                        return false;
-                    continue;
-                }
+                if (e.has_word_data)
+                    return word_data(x, e);
             }
-            if (!value(x, 3))
-                return false;
-        }
-        return true;
+            return value(x, t, 3);
+        });
     }
 
     bool word_data(ondemand::value v, ResultEntry& e) {
         const char* begin = v.raw_json_token().data();
-        ondemand::object object;
-        if (const auto error = v.get_object().get(object))
-            return fail("bad object", error);
-        for (auto member : object) {
-            ondemand::field field;
-            std::string_view name;
-            if (const auto error = std::move(member).get(field))
-                return fail("bad object", error);
-            if (!key(field, name))
-                return false;
-            ondemand::value& x = field.value();
-            ondemand::json_type type;
-            if (x.type().get(type))
-                return fail("no value");
-            if (name == "word") {
-                e.has_word = type == ondemand::json_type::string;
-                if (e.has_word) {
-                    if (!string(x, e.word))
-                        return false;
-                    continue;
+        const bool ok =
+            members(v, 3, [&](std::string_view name, ondemand::value& x, ondemand::json_type t) {
+                if (name == "word") {
+                    e.has_word = t == ondemand::json_type::string;
+                    if (e.has_word)
+                        return string(x, e.word);
                 }
-            }
-            if (!value(x, 4))
-                return false;
-        }
+                return value(x, t, 4);
+            });
+        if (!ok)
+            return false;
         // The object ends where the next token begins, but for the space between.
         const char* next = nullptr;
         if (doc_.current_location().get(next))
@@ -240,14 +283,63 @@ public:
         return true;
     }
 
-    void set_text_end(const char* end) { end_ = end; }
-    const char* text_end() const { return end_; }
+    // Once the whole text is walked: whether it is in the indented form, with nothing
+    // after the closing bracket.
+    bool in_indented_form() const { return indented_ && form_at_ == end_; }
 
 private:
+    // Before a member or an element `depth` containers deep: the comma after the one
+    // before it, then a new line indented `depth` levels.
+    void line_break(bool comma, int depth) {
+        if (!indented_)
+            return;
+        const char* p = form_at_;
+        if (comma && *p++ != ',') {
+            indented_ = false;
+            return;
+        }
+        const std::size_t spaces = 2 * static_cast<std::size_t>(depth);
+        indented_ = at_line_start(p, spaces) && !is_space(p[json::LINE_BREAK.size() + spaces]);
+        form_at_ = p + json::LINE_BREAK.size() + spaces;
+    }
+
+    // After the last member or element: a new line indented `level` levels and then
+    // the closing bracket; an empty container is closed at once.
+    void closing(bool empty, char bracket, int level) {
+        if (!indented_)
+            return;
+        const std::size_t spaces = empty ? 0 : 2 * static_cast<std::size_t>(level);
+        const std::size_t skip = empty ? 0 : json::LINE_BREAK.size() + spaces;
+        indented_ = (empty || at_line_start(form_at_, spaces)) && form_at_[skip] == bracket;
+        form_at_ += skip + 1;
+    }
+
+    // Whether a line break and `spaces` spaces stand at `p`.
+    bool at_line_start(const char* p, std::size_t spaces) const {
+        const std::size_t n = json::LINE_BREAK.size();
+        if (static_cast<std::size_t>(end_ - p) <= n + spaces)
+            return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (p[i] != json::LINE_BREAK[i])
+                return false;
+        for (std::size_t i = n; i < n + spaces; ++i)
+            if (p[i] != ' ')
+                return false;
+        return true;
+    }
+
+    // Whether the escapes in the text of a string are the ones the indented writer
+    // uses.
+    void note_escapes(std::string_view body) {
+        indented_ = indented_ && json::escapes_in_indented_form(body);
+    }
+
     ondemand::document& doc_;
+    const char* end_;
     std::deque<std::string>& decoded_;
     std::string& problem_;
-    const char* end_ = nullptr;
+    const char* form_at_;
+    bool indented_;
 };
 
 } // namespace
@@ -279,6 +371,7 @@ ResultsLog::Verdict ResultsLog::check_text(bool with_entries) {
     entries_.clear();
     decoded_.clear();
     problem_.clear();
+    indented_ = false;
     const std::string_view text = text_.view();
     // simdjson takes a NUL byte for the end of a number or a literal; JSON allows
     // none outside an escape.
@@ -287,14 +380,21 @@ ResultsLog::Verdict ResultsLog::check_text(bool with_entries) {
         return Verdict::NotJson;
     }
     ondemand::parser& parser = shared_parser();
+    // The log grows by one entry a save: with room to grow, the parser keeps its
+    // buffers, whose pages are touched already, for many saves to come.
+    if (parser.capacity() < text.size()) {
+        const std::size_t room = std::min(text.size() + text.size() / 8, parser.max_capacity());
+        if (const auto error = parser.allocate(std::max(room, text.size()), parser.max_depth())) {
+            problem_ = error_message(error);
+            return Verdict::NotJson;
+        }
+    }
     ondemand::document doc;
     const padded_string_view padded(text.data(), text.size(), text_.capacity());
     if (const auto error = parser.iterate(padded).get(doc)) {
         problem_ = error_message(error);
         return Verdict::NotJson;
     }
-    Walker walker(doc, decoded_, problem_);
-    walker.set_text_end(text.data() + text.size());
     ondemand::json_type type;
     if (const auto error = doc.type().get(type)) {
         problem_ = error_message(error);
@@ -302,29 +402,31 @@ ResultsLog::Verdict ResultsLog::check_text(bool with_entries) {
     }
     if (type != ondemand::json_type::array)
         return Verdict::NotArray;
-    ondemand::array array;
-    if (const auto error = doc.get_array().get(array)) {
+    ondemand::value array;
+    if (const auto error = doc.get_value().get(array)) {
         problem_ = error_message(error);
         return Verdict::NotJson;
     }
-    if (with_entries)
+    const bool keep = with_entries && !sink_;
+    if (keep)
         entries_.reserve(text.size() / 256 + 1);
     ResultEntry scratch;
-    for (auto element : array) {
-        ondemand::value v;
-        if (const auto error = std::move(element).get(v)) {
-            walker.fail("bad array", error);
-            break;
-        }
-        ResultEntry& e = with_entries ? entries_.emplace_back() : (scratch = ResultEntry{});
+    // Only a save needs the form, and it needs no entries.
+    Walker walker(doc, text, !with_entries, decoded_, problem_);
+    walker.elements(array, 1, [&](ondemand::value v) {
+        ResultEntry& e = keep ? entries_.emplace_back() : (scratch = ResultEntry{});
         if (!walker.entry(v, e))
-            break;
-    }
+            return false;
+        if (with_entries && sink_)
+            sink_(e);
+        return true;
+    });
     if (problem_.empty() && doc.current_location().error() != OUT_OF_BOUNDS)
         problem_ = "text after the end";
     if (!problem_.empty()) {
         entries_.clear();
         return Verdict::NotJson;
     }
+    indented_ = walker.in_indented_form();
     return Verdict::Read;
 }

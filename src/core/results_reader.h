@@ -2,11 +2,13 @@
 // Reading the results file: the whole text is checked as JSON by simdjson (structure,
 // UTF-8, escapes, nesting no deeper than json::MAX_NESTING), and for each entry the
 // few fields that the review selection and the daily tally need are kept. No tree of
-// the whole history is built.
+// the whole history is built. The same walk tells whether the text is in the
+// indented form, so that a save can keep it as it is.
 
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +32,16 @@ struct ResultEntry {
 class ResultsLog {
 public:
     enum class Verdict { Missing, NotJson, NotArray, Read };
+    using EntrySink = std::function<void(const ResultEntry&)>;
+
+    // From now on a read with `entries` hands each entry to `sink` as soon as it is
+    // read, instead of keeping it; a text found not to be JSON later still gives
+    // NotJson. The texts in an entry live as long as this log.
+    void hand_entries_to(EntrySink sink) { sink_ = std::move(sink); }
 
     // Reads the file at `path`; Missing when nothing is there. With `entries` false
-    // the text is only checked. Throws file_io::FileError when the file exists but
-    // cannot be read.
+    // the text is only checked, and whether it is in the indented form told. Throws
+    // file_io::FileError when the file exists but cannot be read.
     Verdict read(const std::filesystem::path& path, bool entries);
     // The same for a text already read into a padded buffer of at least
     // SIMDJSON_PADDING bytes past its end (see padding()).
@@ -44,6 +52,9 @@ public:
 
     std::string_view text() const { return text_.view(); }
     const std::vector<ResultEntry>& entries() const { return entries_; }
+    // Whether a text read without entries is in the indented form already, byte for
+    // byte (a number other than a whole one may keep any spelling).
+    bool in_indented_form() const { return indented_; }
     // What is wrong with a text that is not JSON, for the error log.
     const std::string& problem() const { return problem_; }
 
@@ -52,6 +63,8 @@ private:
 
     file_io::FileText text_;
     std::vector<ResultEntry> entries_;
+    EntrySink sink_;
     std::deque<std::string> decoded_; // texts that held escapes, decoded
     std::string problem_;
+    bool indented_ = false;
 };

@@ -6,8 +6,19 @@
 #include <string>
 
 #include "json_text.h"
+#include "results_reader.h"
 
 using namespace std::string_literals;
+
+namespace {
+
+// Whether the results reader takes `text` for an array in the indented form.
+bool in_form(std::string_view text) {
+    ResultsLog log;
+    return log.check(text, false) == ResultsLog::Verdict::Read && log.in_indented_form();
+}
+
+} // namespace
 
 class TestTextForm : public QObject {
     Q_OBJECT
@@ -16,6 +27,8 @@ private slots:
     void renders_the_indented_form_data();
     void renders_the_indented_form();
     void keeps_the_spelling_of_other_numbers();
+    void tells_the_indented_form_data();
+    void tells_the_indented_form();
     void rejects_what_is_not_json_data();
     void rejects_what_is_not_json();
     void finds_string_ends_at_every_offset_data();
@@ -78,10 +91,10 @@ void TestTextForm::renders_the_indented_form_data() {
     QTest::newRow("top-level object")
         << QByteArray(R"({"index": 3})") << QByteArray("{\n  \"index\": 3\n}");
     QTest::newRow("top-level scalar") << QByteArray(" 5 ") << QByteArray("5");
-    QTest::newRow("space before colon")
-        << QByteArray("{\"a\" :1}") << QByteArray("{\n  \"a\": 1\n}");
-    QTest::newRow("two spaces after colon")
-        << QByteArray("{\"a\":  1}") << QByteArray("{\n  \"a\": 1\n}");
+    QTest::newRow("space before colon") << QByteArray("[\n  {\n    \"a\" : 1\n  }\n]")
+                                        << QByteArray("[\n  {\n    \"a\": 1\n  }\n]");
+    QTest::newRow("two spaces after colon") << QByteArray("[\n  {\n    \"a\":  1\n  }\n]")
+                                            << QByteArray("[\n  {\n    \"a\": 1\n  }\n]");
     QTest::newRow("one space too few at the end")
         << QByteArray("[\n  [\n    1\n ]\n]") << QByteArray("[\n  [\n    1\n  ]\n]");
 }
@@ -96,16 +109,97 @@ void TestTextForm::renders_the_indented_form() {
     QVERIFY(json::canonicalize(in, out));
     QCOMPARE(out, want);
 
-    // A text in the form is recognised as such; any other is not.
-    QCOMPARE(json::is_indented_form(in), input == expected);
-    QVERIFY(json::is_indented_form(want));
+    // A text in the form is recognised as such; any other is not. Only an array can
+    // be a results file.
+    QCOMPARE(in_form(in), input == expected && input.startsWith('['));
+    if (expected.startsWith('['))
+        QVERIFY(in_form(want));
 }
 
 void TestTextForm::keeps_the_spelling_of_other_numbers() {
     // Any spelling of a number that is not whole reads back as the same value, so a
     // text in the form otherwise is left as it is.
-    QVERIFY(json::is_indented_form("[\n  1.50,\n  1e5,\n  -0.0\n]"));
-    QVERIFY(!json::is_indented_form("[\n  1,\n  -0\n]"));
+    QVERIFY(in_form("[\n  1.50,\n  1e5,\n  -0.0\n]"));
+    QVERIFY(!in_form("[\n  1,\n  -0\n]"));
+}
+
+// One text in the form with every kind of value, and the same text changed in one
+// place.
+void TestTextForm::tells_the_indented_form_data() {
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<bool>("in_form");
+    QTest::newRow("as written") << QByteArray() << QByteArray() << true;
+    QTest::newRow("space in an empty array") << QByteArray("[]") << QByteArray("[ ]") << false;
+    QTest::newRow("line break in an empty object")
+        << QByteArray("{}") << QByteArray("{\n    }") << false;
+    QTest::newRow("short escape in a key written long")
+        << QByteArray(R"("k\tey")") << QByteArray(R"("k\u0009ey")") << false;
+    QTest::newRow("quotation mark written long")
+        << QByteArray(R"(say \"hi\")") << QByteArray(R"(say \u0022hi\u0022)") << false;
+    QTest::newRow("solidus escaped") << QByteArray("a/b") << QByteArray(R"(a\/b)") << false;
+    QTest::newRow("upper-case hex digits")
+        << QByteArray(R"(\u001f)") << QByteArray(R"(\u001F)") << false;
+    QTest::newRow("space before a colon")
+        << QByteArray(R"("correct": )") << QByteArray(R"("correct" : )") << false;
+    QTest::newRow("no space after a colon")
+        << QByteArray(R"("correct": )") << QByteArray(R"("correct":)") << false;
+    QTest::newRow("two spaces after a colon")
+        << QByteArray(R"("correct": )") << QByteArray(R"("correct":  )") << false;
+    QTest::newRow("line break after a colon")
+        << QByteArray(R"("o": {})") << QByteArray("\"o\":\n{}") << false;
+    QTest::newRow("space before a comma") << QByteArray("true,") << QByteArray("true ,") << false;
+    QTest::newRow("one space too many")
+        << QByteArray(",\n    \"timestamp\"") << QByteArray(",\n     \"timestamp\"") << false;
+    QTest::newRow("one space too few")
+        << QByteArray(",\n    \"timestamp\"") << QByteArray(",\n   \"timestamp\"") << false;
+    QTest::newRow("tab for spaces")
+        << QByteArray(",\n    \"timestamp\"") << QByteArray(",\n  \t \"timestamp\"") << false;
+    QTest::newRow("space at a line end") << QByteArray("},\n") << QByteArray("}, \n") << false;
+    QTest::newRow("CR LF") << QByteArray("1,\n") << QByteArray("1,\r\n") << false;
+    QTest::newRow("empty line") << QByteArray("[\n  {") << QByteArray("[\n\n  {") << false;
+    QTest::newRow("closing bracket too far in")
+        << QByteArray("null\n      ]") << QByteArray("null\n       ]") << false;
+    QTest::newRow("closing bracket on the same line")
+        << QByteArray("null\n      ]") << QByteArray("null]") << false;
+    QTest::newRow("minus zero") << QByteArray("1,\n") << QByteArray("-0,\n") << false;
+    QTest::newRow("other spelling of a number")
+        << QByteArray("-2.5") << QByteArray("-25e-1") << true;
+    QTest::newRow("non-ASCII written as an escape")
+        << QByteArray("計画") << QByteArray(R"(\u8a08画)") << false;
+    QTest::newRow("space before the text")
+        << QByteArray("[\n  {") << QByteArray(" [\n  {") << false;
+    QTest::newRow("line break after the text")
+        << QByteArray("\n  ]\n]") << QByteArray("\n  ]\n]\n") << false;
+    QTest::newRow("last bracket indented")
+        << QByteArray("\n  ]\n]") << QByteArray("\n  ]\n ]") << false;
+}
+
+void TestTextForm::tells_the_indented_form() {
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(bool, in_form);
+    QByteArray text =
+        "[\n  {\n    \"word_data\": {\n      \"word\": \"say \\\"hi\\\"\",\n"
+        "      \"k\\tey\": [],\n      \"o\": {},\n      \"m\": \"計画 a/b\",\n"
+        "      \"n\": [\n        1,\n        -2.5,\n        true,\n"
+        "        false,\n        null\n      ]\n    },\n    \"correct\": true,\n"
+        "    \"timestamp\": \"2025-04-01T09:30:15\"\n  },\n  [\n    \"\\u001f\"\n  ]\n]";
+    if (!from.isEmpty()) {
+        const qsizetype at = text.indexOf(from);
+        QVERIFY(at >= 0);
+        text.replace(at, from.size(), to);
+    }
+    const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
+    ResultsLog log;
+    QCOMPARE(log.check(view, false), ResultsLog::Verdict::Read);
+    QCOMPARE(log.in_indented_form(), in_form);
+    if (in_form)
+        return;
+    // The writer's own text for it is in the form.
+    std::string out;
+    QVERIFY(json::canonicalize(view, out));
+    QVERIFY(::in_form(out));
 }
 
 void TestTextForm::rejects_what_is_not_json_data() {
@@ -164,7 +258,7 @@ void TestTextForm::finds_string_ends_at_every_offset() {
     QCOMPARE(ok, fault_at < 0);
     if (ok) {
         QCOMPARE(out, std::string("[\n  \"") + decoded.toStdString() + "\"\n]");
-        QVERIFY(json::is_indented_form(out));
+        QVERIFY(in_form(out));
     }
 }
 
