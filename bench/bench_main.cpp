@@ -41,7 +41,7 @@ struct Options {
 struct SizeResult {
     std::size_t entries = 0;
     double file_mb = 0;
-    double save = 0, floor = 0, py_save = 0;
+    double save = 0, rewrite = 0, floor = 0, py_save = 0;
     double review = 0, py_review = 0, read_floor = 0;
     double tally = 0, py_tally = 0;
 };
@@ -125,6 +125,12 @@ SizeResult measure_size(const Options& o, const std::vector<nlohmann::ordered_js
         data_manager::forget_known_results_file();
         data_manager::save_result(words.front(), true);
     }));
+    // The whole-file rewrite: what a log in another layout costs, and every grade
+    // cost before appends in place.
+    data_manager::set_whole_file_writes(true);
+    r.rewrite = bench::median(
+        bench::time_runs(runs, [&] { data_manager::save_result(words.front(), true); }));
+    data_manager::set_whole_file_writes(false);
     r.floor = bench::median(bench::time_runs(runs, [&] {
         // The cheapest way to have the bytes and put them back: the same reading
         // and atomic replace that save_result uses, without any JSON work.
@@ -152,16 +158,15 @@ SizeResult measure_size(const Options& o, const std::vector<nlohmann::ordered_js
 
 void print_tables(const std::vector<SizeResult>& results) {
     std::cout << "\n### save_result: a program's first grade (the file checked whole, then the "
-                 "append)\n\n"
-              << "| entries | file MB | ours ms | floor ms | Python ms | Python ÷ ours | ours ÷ "
-                 "floor | ours µs/entry | floor µs/entry | Python µs/entry |\n"
+                 "append) and the whole-file rewrite\n\n"
+              << "| entries | file MB | first grade ms | rewrite ms | floor ms | Python ms | first "
+                 "grade ÷ floor | rewrite ÷ floor | Python ÷ first grade | Python ÷ rewrite |\n"
               << "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const auto& r : results)
         std::cout << "| " << r.entries << " | " << fmt("%.1f", r.file_mb) << " | " << ms(r.save)
-                  << " | " << ms(r.floor) << " | " << ms(r.py_save) << " | "
-                  << ratio(r.py_save, r.save) << " | " << ratio(r.save, r.floor) << " | "
-                  << per_entry_us(r.save, r.entries) << " | " << per_entry_us(r.floor, r.entries)
-                  << " | " << per_entry_us(r.py_save, r.entries) << " |\n";
+                  << " | " << ms(r.rewrite) << " | " << ms(r.floor) << " | " << ms(r.py_save)
+                  << " | " << ratio(r.save, r.floor) << " | " << ratio(r.rewrite, r.floor) << " | "
+                  << ratio(r.py_save, r.save) << " | " << ratio(r.py_save, r.rewrite) << " |\n";
 
     std::cout << "\n### Review selection and per-day tally (read only)\n\n"
               << "| entries | read floor ms | review ours ms | review Python ms | Python ÷ ours | "
@@ -274,8 +279,12 @@ int main(int argc, char** argv) {
         const SizeResult& r = *at100k;
         goals.push_back({"first grade within 2× of the floor", ratio(r.save, r.floor) + "×",
                          r.save <= 2 * r.floor});
+        goals.push_back({"whole-file rewrite within 2× of the floor",
+                         ratio(r.rewrite, r.floor) + "×", r.rewrite <= 2 * r.floor});
         goals.push_back({"first grade ≥ 10× faster than Python", ratio(r.py_save, r.save) + "×",
                          r.py_save >= 10 * r.save});
+        goals.push_back({"whole-file rewrite ≥ 10× faster than Python",
+                         ratio(r.py_save, r.rewrite) + "×", r.py_save >= 10 * r.rewrite});
         goals.push_back({"review ≥ 25× faster than Python", ratio(r.py_review, r.review) + "×",
                          r.py_review >= 25 * r.review});
         goals.push_back({"tally ≥ 25× faster than Python", ratio(r.py_tally, r.tally) + "×",
