@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     }
 
     std::cout << "| entries | file MB | grade ms | floor ms | grade ÷ floor | first grade of a "
-                 "program ms | whole-file rewrite ms (before) |\n"
+                 "program ms | whole-file rewrite ms |\n"
               << "|---:|---:|---:|---:|---:|---:|---:|\n";
     const fs::path old_cwd = fs::current_path();
     double worst = 0;
