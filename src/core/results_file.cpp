@@ -44,9 +44,30 @@ void settle_journal(append_journal::Journal& journal) {
     }
 }
 
-// The log in the indented form, which is either its text itself or, for a valid text
-// in another layout, `rendered`.
-std::string_view in_indented_form(const ResultsLog& log, std::string& rendered) {
+// The journal, when there is one, with whatever a program that ended part-way
+// through a grade left in it settled. Under the exclusive lock.
+std::optional<append_journal::Journal> open_settled_journal() {
+    std::optional<append_journal::Journal> journal = append_journal::Journal::open(JOURNAL_FILE);
+    if (journal)
+        settle_journal(*journal);
+    return journal;
+}
+
+// Reads and checks the whole log. Its text in the indented form: the text read into
+// `log` itself or, for a valid text in another layout, `rendered`.
+std::string_view checked_log_text(const file_io::OpenFile& file, ResultsLog& log,
+                                  std::string& rendered) {
+    switch (log.check(file.read_text(ResultsLog::padding()), false)) {
+    case ResultsLog::Verdict::Missing:
+        return "[]";
+    case ResultsLog::Verdict::NotJson:
+        throw StudyError(MSG_RESULT_NOT_SAVED,
+                         RESULTS_FILE + " is not valid JSON (" + log.problem() + ")");
+    case ResultsLog::Verdict::NotArray:
+        throw StudyError(MSG_RESULT_NOT_SAVED, RESULTS_FILE + " does not hold an array");
+    case ResultsLog::Verdict::Read:
+        break;
+    }
     if (log.in_indented_form())
         return log.text();
     if (!json::canonicalize(log.text(), rendered))
@@ -78,13 +99,10 @@ void save_result(const WordRecord& word_data, bool correct) {
         // other's entry.
         file_io::Lock lock(LOCK_FILE);
         // Made at the first append, so that a log never appended to has none.
-        std::optional<append_journal::Journal> journal =
-            append_journal::Journal::open(JOURNAL_FILE);
-        if (journal)
-            settle_journal(*journal);
-
+        std::optional<append_journal::Journal> journal = open_settled_journal();
         std::optional<file_io::OpenFile> file = file_io::OpenFile::open(RESULTS_FILE);
-        if (!file || known_good != file->opened_as()) {
+        const bool known = file && known_good == file->opened_as();
+        if (!known) {
             // Every temporary results file is made under this lock, so any left now is
             // from a program that ended part-way through a write. An append makes
             // none, so they are looked for only when the file is new to this program.
@@ -96,26 +114,15 @@ void save_result(const WordRecord& word_data, bool correct) {
         if (file) {
             const file_io::FileIdentity& id = file->opened_as();
             const long long at = id.size - static_cast<long long>(old_end.size());
-            bool appendable = !whole_file_writes && file->writable() && known_good == id &&
-                              at > 0 && file->read_at(at, old_end.size()) == old_end;
+            const bool can_append = !whole_file_writes && file->writable();
+            // Where it cannot be appended to, the log is read whole to be written whole.
+            bool appendable =
+                can_append && known && at > 0 && file->read_at(at, old_end.size()) == old_end;
             if (!appendable) {
                 known_good.reset();
-                switch (old.check(file->read_text(ResultsLog::padding()), false)) {
-                case ResultsLog::Verdict::Missing:
-                    break;
-                case ResultsLog::Verdict::NotJson:
-                    throw StudyError(MSG_RESULT_NOT_SAVED,
-                                     RESULTS_FILE + " is not valid JSON (" + old.problem() + ")");
-                case ResultsLog::Verdict::NotArray:
-                    throw StudyError(MSG_RESULT_NOT_SAVED,
-                                     RESULTS_FILE + " does not hold an array");
-                case ResultsLog::Verdict::Read:
-                    log_text = in_indented_form(old, rendered);
-                    break;
-                }
+                log_text = checked_log_text(*file, old, rendered);
                 // The indented form of a log with entries ends in a line break and "]".
-                appendable = !whole_file_writes && file->writable() &&
-                             log_text.data() == old.text().data() &&
+                appendable = can_append && log_text.data() == old.text().data() &&
                              static_cast<long long>(log_text.size()) == id.size &&
                              log_text.ends_with(old_end) && log_text != "[]";
                 if (appendable && file->identity().size != id.size)
@@ -151,9 +158,7 @@ void settle_results_file() {
         if (!append_journal::pending(JOURNAL_FILE))
             return;
         file_io::Lock lock(LOCK_FILE);
-        if (std::optional<append_journal::Journal> journal =
-                append_journal::Journal::open(JOURNAL_FILE))
-            settle_journal(*journal);
+        open_settled_journal();
     } catch (const file_io::FileError& e) {
         error_log::warning(std::string(e.what()) + "; the next access tries again");
     }
@@ -178,9 +183,7 @@ bool read_results_log(ResultsLog& log) {
         if (append_journal::pending(JOURNAL_FILE)) {
             lock.reset();
             lock.emplace(LOCK_FILE);
-            if (std::optional<append_journal::Journal> journal =
-                    append_journal::Journal::open(JOURNAL_FILE))
-                settle_journal(*journal);
+            open_settled_journal();
         }
         verdict = log.read(RESULTS_FILE, true);
     } catch (const file_io::FileError& e) {
