@@ -70,6 +70,10 @@ void TestResultsDurability::killed_at_any_moment_keeps_every_logged_answer() {
     long long in_file = 0; // answers the results file holds
     int mid_write = 0, in_flight_landed = 0;
     std::vector<LoggedAnswer> answers;
+    // The file as last checked. Appends are fast, so the log grows by many answers a
+    // kill; only what came after this text is read entry by entry, or the checks
+    // would grow with the square of the log.
+    std::string checked;
     for (int kill = 0; kill < KILLS; ++kill) {
         WriterProcess writer(dir.path().string(), "w", in_file, 1000000);
         QVERIFY(writer.started());
@@ -100,23 +104,37 @@ void TestResultsDurability::killed_at_any_moment_keeps_every_logged_answer() {
             QVERIFY2(acknowledged == 0, "answers were acknowledged but no results file exists");
             continue;
         }
-        const std::string error =
-            read_logged_answers(read_file(data_manager::RESULTS_FILE), answers);
+        const std::string text = read_file(data_manager::RESULTS_FILE);
+        // The new entries as a log of their own: the old text but for its closing
+        // "\n]" must stand unchanged, followed by a comma and the new entries.
+        std::string added = text;
+        long long first_added = 0;
+        if (!checked.empty()) {
+            const std::size_t kept = checked.size() - 2;
+            QVERIFY2(text.size() >= checked.size() && text.compare(0, kept, checked, 0, kept) == 0,
+                     qPrintable(QStringLiteral("kill %1: logged answers changed").arg(kill)));
+            added = text == checked ? "[]" : "[" + text.substr(kept + 1);
+            if (text != checked)
+                QCOMPARE(text[kept], ',');
+            first_added = in_file;
+        }
+        const std::string error = read_logged_answers(added, answers);
         QVERIFY2(error.empty(), (error + " after kill " + std::to_string(kill)).c_str());
-        const auto n = static_cast<long long>(answers.size());
+        const auto n = first_added + static_cast<long long>(answers.size());
         // Every acknowledged answer is there; the one being written may be too.
         QVERIFY2(n == acknowledged || n == acknowledged + 1,
                  qPrintable(QStringLiteral("kill %1: %2 answers in the file, %3 acknowledged")
                                 .arg(kill)
                                 .arg(n)
                                 .arg(acknowledged)));
-        for (long long i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < answers.size(); ++i) {
             QCOMPARE(answers[i].prefix, std::string("w"));
-            QCOMPARE(answers[i].number, i);
+            QCOMPARE(answers[i].number, first_added + static_cast<long long>(i));
         }
         if (n == acknowledged + 1)
             ++in_flight_landed;
         in_file = n;
+        checked = text;
     }
     qInfo("kills survived: %d; killed mid-write (journal or temporary file left): %d; in-flight "
           "answer already in the "
