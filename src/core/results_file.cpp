@@ -53,21 +53,29 @@ std::optional<append_journal::Journal> open_settled_journal() {
     return journal;
 }
 
+// True when the log was read as an array, false when there is none; throws with
+// `message` for the user when it is not a JSON array.
+bool found_array(ResultsLog::Verdict verdict, const ResultsLog& log, const char* message) {
+    switch (verdict) {
+    case ResultsLog::Verdict::Missing:
+        return false;
+    case ResultsLog::Verdict::NotJson:
+        throw StudyError(message, RESULTS_FILE + " is not valid JSON (" + log.problem() + ")");
+    case ResultsLog::Verdict::NotArray:
+        throw StudyError(message, RESULTS_FILE + " does not hold an array");
+    case ResultsLog::Verdict::Read:
+        break;
+    }
+    return true;
+}
+
 // Reads and checks the whole log. Its text in the indented form: the text read into
 // `log` itself or, for a valid text in another layout, `rendered`.
 std::string_view checked_log_text(const file_io::OpenFile& file, ResultsLog& log,
                                   std::string& rendered) {
-    switch (log.check(file.read_text(ResultsLog::padding()), false)) {
-    case ResultsLog::Verdict::Missing:
+    if (!found_array(log.check(file.read_text(ResultsLog::padding()), false), log,
+                     MSG_RESULT_NOT_SAVED))
         return "[]";
-    case ResultsLog::Verdict::NotJson:
-        throw StudyError(MSG_RESULT_NOT_SAVED,
-                         RESULTS_FILE + " is not valid JSON (" + log.problem() + ")");
-    case ResultsLog::Verdict::NotArray:
-        throw StudyError(MSG_RESULT_NOT_SAVED, RESULTS_FILE + " does not hold an array");
-    case ResultsLog::Verdict::Read:
-        break;
-    }
     if (log.in_indented_form())
         return log.text();
     if (!json::canonicalize(log.text(), rendered))
@@ -189,18 +197,7 @@ bool read_results_log(ResultsLog& log) {
     } catch (const file_io::FileError& e) {
         throw StudyError(MSG_RESULTS_UNREADABLE, e.what());
     }
-    switch (verdict) {
-    case ResultsLog::Verdict::Missing:
-        return false;
-    case ResultsLog::Verdict::NotJson:
-        throw StudyError(MSG_RESULTS_UNREADABLE,
-                         RESULTS_FILE + " is not valid JSON (" + log.problem() + ")");
-    case ResultsLog::Verdict::NotArray:
-        throw StudyError(MSG_RESULTS_UNREADABLE, RESULTS_FILE + " does not hold an array");
-    case ResultsLog::Verdict::Read:
-        break;
-    }
-    return true;
+    return found_array(verdict, log, MSG_RESULTS_UNREADABLE);
 }
 
 } // namespace data_manager
