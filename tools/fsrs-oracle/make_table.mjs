@@ -159,10 +159,28 @@ function run(c) {
     };
 }
 
+// All cases as the words of one log ("w0", "w1", ... in case order): the words due on
+// a few days, lowest recall first; equal recalls in the order of the words' first
+// answers.
+function due_list(results, today) {
+    const at = new Date(today + "T12:00:00Z");
+    return results
+        .map((r, i) => ({ i, r, first: r.answers.map((a) => a[0]).sort()[0] }))
+        .filter(({ r }) => r.due <= today && r.last_day <= today)
+        .map((x) => ({ ...x, recall: f.forgetting_curve(dateDiffInDays(new Date(x.r.last_day + "T00:00:00Z"), at), x.r.stability) }))
+        .sort((a, b) => a.recall - b.recall || (a.first < b.first ? -1 : a.first > b.first ? 1 : a.i - b.i))
+        .map(({ i, recall }) => ({ word: "w" + i, recall }));
+}
+
+const results = cases.map(run);
 const table = {
     made_by: `ts-fsrs ${FSRSVersion}, default parameters, enable_fuzz false, enable_short_term true, no learning steps`,
     parameters: f.parameters.w,
-    cases: cases.map(run),
+    cases: results,
+    due_lists: ["2019-01-01", "2025-03-03", "2025-03-10", "2026-01-01", "2027-03-12"].map((today) => ({
+        today,
+        due: due_list(results, today),
+    })),
 };
 const here = dirname(fileURLToPath(import.meta.url));
 const out = join(here, "..", "..", "tests", "core", "data", "memory_model_oracle.json");

@@ -1,0 +1,295 @@
+#include "memory_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <unordered_map>
+
+#include "json_text.h"
+#include "record_files.h"
+#include "study_error.h"
+
+namespace memory_model {
+
+namespace {
+
+constexpr const auto& w = DEFAULT_W;
+constexpr double S_MIN = 0.001;
+constexpr double S_MAX = 36500;
+constexpr long MAX_INTERVAL = 36500;
+
+double decay() {
+    return -w[20];
+}
+// Chosen so that recall is exactly 90% when the elapsed days equal the stability.
+double factor() {
+    static const double f = std::pow(DESIRED_RETENTION, 1.0 / decay()) - 1.0;
+    return f;
+}
+
+double init_difficulty(int grade) {
+    return w[4] - std::exp((grade - 1) * w[5]) + 1.0;
+}
+
+double next_difficulty(double d, int grade) {
+    const double delta = -w[6] * (grade - 3);
+    // Linear damping: the step shrinks as the difficulty nears 10.
+    const double damped = d + delta * (10.0 - d) / 9.0;
+    // Mean reversion toward the initial difficulty of "Easy".
+    return std::clamp(w[7] * init_difficulty(4) + (1.0 - w[7]) * damped, 1.0, 10.0);
+}
+
+[[noreturn]] void damaged(const std::string& why) {
+    throw StudyError(data_manager::MSG_RESULTS_UNREADABLE, data_manager::RESULTS_FILE + " " + why);
+}
+
+// days_from_civil: the proleptic Gregorian calendar.
+Day days_from_civil(int y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long>(doe) - 719468;
+}
+
+int digits(std::string_view s) {
+    int v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// One graded answer, as the replay needs it.
+struct Answer {
+    std::uint32_t word; // index into the words seen
+    bool again;
+    Day day;
+    std::string_view timestamp; // for the order of the answers
+};
+
+// Takes entries one at a time, as they are read; the first damaged entry is
+// remembered and reported once all are in.
+class Replayer {
+public:
+    void add(const ResultEntry& e) {
+        using C = ResultEntry::Correct;
+        if (!problem_.empty())
+            return;
+        if (!e.is_object || (e.correct != C::True && e.correct != C::False)) {
+            problem_ = "holds an entry without a true/false \"correct\"";
+            return;
+        }
+        if (!e.has_timestamp) {
+            problem_ = "holds an entry without a text \"timestamp\"";
+            return;
+        }
+        if (!e.has_word_data || !e.has_word) {
+            problem_ = "holds an answer without a word";
+            return;
+        }
+        const std::optional<Day> day = day_of(e.timestamp);
+        if (!day) {
+            problem_ = "holds an answer whose timestamp is not a date";
+            return;
+        }
+        const auto [it, added] =
+            index_.try_emplace(e.word, static_cast<std::uint32_t>(seen_.size()));
+        if (added)
+            seen_.push_back({e.word, e.word_data});
+        else
+            seen_[it->second].word_data = e.word_data; // the newest record wins
+        if (!answers_.empty() && e.timestamp < answers_.back().timestamp)
+            in_order_ = false;
+        answers_.push_back({it->second, e.correct == C::False, *day, e.timestamp});
+    }
+
+    std::vector<WordMemory> finish() {
+        if (!problem_.empty())
+            damaged(problem_);
+        // The log is written in time order; one put together by hand or under a clock
+        // set back is put in order first.
+        if (!in_order_)
+            std::stable_sort(
+                answers_.begin(), answers_.end(),
+                [](const Answer& a, const Answer& b) { return a.timestamp < b.timestamp; });
+        std::vector<WordMemory> out(seen_.size());
+        for (const Answer& a : answers_) {
+            WordMemory& m = out[a.word];
+            const std::optional<State> before =
+                m.answers == 0 ? std::nullopt : std::optional<State>(m.state);
+            m.state = next_state(before, m.answers == 0 ? 0 : a.day - m.last_day, a.again);
+            m.last_day = a.day;
+            ++m.answers;
+        }
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i].word.assign(seen_[i].word);
+            out[i].word_data.assign(seen_[i].word_data);
+            out[i].due_day = out[i].last_day + interval_days(out[i].state.stability);
+        }
+        return out;
+    }
+
+private:
+    struct Seen {
+        std::string_view word;
+        std::string_view word_data;
+    };
+    std::unordered_map<std::string_view, std::uint32_t> index_;
+    std::vector<Seen> seen_;
+    std::vector<Answer> answers_;
+    bool in_order_ = true;
+    std::string problem_;
+};
+
+} // namespace
+
+std::optional<Day> day_of(std::string_view t) {
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-')
+        return std::nullopt;
+    const int y = digits(t.substr(0, 4)), m = digits(t.substr(5, 2)), d = digits(t.substr(8, 2));
+    if (y < 0 || m < 1 || m > 12 || d < 1)
+        return std::nullopt;
+    static constexpr int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > month_days[m - 1] || (m == 2 && d == 29 && !leap))
+        return std::nullopt;
+    return days_from_civil(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
+}
+
+std::string date_text(Day z) {
+    z += 719468;
+    const long era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    const long y = static_cast<long>(yoe) + era * 400 + (m <= 2);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04ld-%02u-%02u", y, m, d);
+    return buf;
+}
+
+State next_state(const std::optional<State>& before, long days, bool again) {
+    const int grade = again ? 1 : 3;
+    if (!before)
+        return {std::max(w[grade - 1], 0.1), std::clamp(init_difficulty(grade), 1.0, 10.0)};
+    const double s = before->stability, d = before->difficulty;
+    double next_s = 0;
+    if (days <= 0) {
+        // The same day: the short-term rule, which never lowers it on a right answer.
+        double growth = std::pow(s, -w[19]) * std::exp(w[17] * (grade - 3 + w[18]));
+        if (!again)
+            growth = std::max(growth, 1.0);
+        next_s = s * growth;
+    } else {
+        const double r = recall(*before, days);
+        if (again) {
+            const double forgotten =
+                std::clamp(w[11] * std::pow(d, -w[12]) * (std::pow(s + 1.0, w[13]) - 1.0) *
+                               std::exp(w[14] * (1.0 - r)),
+                           S_MIN, S_MAX);
+            // A lapse never leaves it above what the same-day rule would.
+            next_s = std::min(forgotten, std::max(s / std::exp(w[17] * w[18]), S_MIN));
+        } else {
+            next_s = s * (1.0 + std::exp(w[8]) * (11.0 - d) * std::pow(s, -w[9]) *
+                                    (std::exp(w[10] * (1.0 - r)) - 1.0));
+        }
+    }
+    return {std::clamp(next_s, S_MIN, S_MAX), next_difficulty(d, grade)};
+}
+
+double recall(const State& state, long days) {
+    return std::pow(1.0 + factor() * static_cast<double>(std::max(days, 0L)) / state.stability,
+                    decay());
+}
+
+long interval_days(double stability) {
+    return std::clamp(std::lround(stability), 1L, MAX_INTERVAL);
+}
+
+std::vector<WordMemory> replay(const std::vector<ResultEntry>& entries) {
+    Replayer r;
+    for (const ResultEntry& e : entries)
+        r.add(e);
+    return r.finish();
+}
+
+std::vector<WordMemory> load_word_memory() {
+    Replayer r;
+    ResultsLog log;
+    log.hand_entries_to([&r](const ResultEntry& e) { r.add(e); });
+    if (!data_manager::read_results_log(log))
+        return {};
+    return r.finish();
+}
+
+std::vector<const WordMemory*> due_words(const std::vector<WordMemory>& words, Day today,
+                                         std::size_t limit) {
+    struct Due {
+        double recall;
+        const WordMemory* word;
+    };
+    std::vector<Due> due;
+    for (const WordMemory& m : words)
+        if (m.due_day <= today)
+            due.push_back({recall(m.state, today - m.last_day), &m});
+    // Ties keep the order of first answers, so the same log always gives the same list.
+    const auto by_recall = [](const Due& a, const Due& b) {
+        return a.recall < b.recall;
+    };
+    const std::size_t n = std::min(limit, due.size());
+    std::partial_sort(due.begin(), due.begin() + static_cast<std::ptrdiff_t>(n), due.end(),
+                      [&](const Due& a, const Due& b) {
+                          return by_recall(a, b) || (!by_recall(b, a) && a.word < b.word);
+                      });
+    std::vector<const WordMemory*> out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back(due[i].word);
+    return out;
+}
+
+ListCounts count_list(const data_manager::WordList& list, const std::vector<WordMemory>& words) {
+    std::unordered_map<std::string_view, const WordMemory*> by_word;
+    for (const WordMemory& m : words)
+        by_word.emplace(m.word, &m);
+    ListCounts counts;
+    for (const auto& record : list) {
+        const auto word = record.find("word");
+        const auto it = word != record.end() && word->is_string()
+                            ? by_word.find(word->get_ref<const std::string&>())
+                            : by_word.end();
+        if (it == by_word.end())
+            ++counts.never_answered;
+        else if (it->second->state.stability >= KNOWN_STABILITY)
+            ++counts.known;
+        else
+            ++counts.learning;
+    }
+    return counts;
+}
+
+Day today() {
+    return day_of(data_manager::stamp_now()).value_or(0);
+}
+
+data_manager::WordList load_due_words(std::size_t limit) {
+    const std::vector<WordMemory> words = load_word_memory();
+    data_manager::WordList out;
+    for (const WordMemory* m : due_words(words, today(), limit)) {
+        std::optional<data_manager::WordRecord> record = json::parse_tree(m->word_data);
+        if (!record)
+            damaged("holds a word record that cannot be read");
+        out.push_back(std::move(*record));
+    }
+    return out;
+}
+
+} // namespace memory_model

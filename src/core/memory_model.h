@@ -1,0 +1,95 @@
+#pragma once
+// How well each word is remembered, worked out from the results file alone: every
+// word's answers are replayed, oldest first, through the FSRS-6 memory model with
+// its published default parameters. A wrong answer is the rating "Again", a right
+// one "Good". Time between two answers counts in whole local calendar days, the
+// days of the daily tally; answers on one day use the model's same-day rule.
+// Nothing is written anywhere.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data_manager.h"
+#include "results_reader.h"
+
+namespace memory_model {
+
+// FSRS-6's default w[0..20].
+inline constexpr std::array<double, 21> DEFAULT_W = {
+    0.212,  1.2931, 2.3065, 8.2956, 6.4133, 0.8334, 3.0194, 0.001,  1.8722, 0.1666, 0.796,
+    1.4835, 0.0614, 0.2629, 1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
+// The recall the next due date aims at: the interval is the stability in days.
+inline constexpr double DESIRED_RETENTION = 0.9;
+// A word whose stability reaches this many days counts as known.
+inline constexpr double KNOWN_STABILITY = 21.0;
+// The most words one sitting of due review takes.
+inline constexpr std::size_t DUE_LIMIT = 50;
+
+// A calendar date as a count of days since 1970-01-01.
+using Day = long;
+
+// The day of a timestamp's first ten characters, "YYYY-MM-DD"; nothing when they are
+// not a date.
+std::optional<Day> day_of(std::string_view timestamp);
+// "YYYY-MM-DD".
+std::string date_text(Day day);
+
+// The memory state of a card.
+struct State {
+    double stability = 0;  // days until recall falls to 90%
+    double difficulty = 0; // 1 to 10
+};
+
+// One answer through the model: `again` for a wrong answer, else "Good"; `days` since
+// the previous answer (0 on the same day). `before` is nothing for the first answer.
+State next_state(const std::optional<State>& before, long days, bool again);
+// The predicted recall `days` after the last answer.
+double recall(const State& state, long days);
+// Whole days from the last answer to the next due date: the stability rounded, at
+// least 1.
+long interval_days(double stability);
+
+struct WordMemory {
+    std::string word;      // as the records spell it, escapes decoded
+    std::string word_data; // the JSON text of the word's newest record in the log
+    State state;
+    Day last_day = 0; // the day of the last answer
+    Day due_day = 0;  // the next due date
+    long answers = 0;
+};
+
+// Replays every answer of `entries` (the results file's entries in file order). One
+// element per word, in the order of each word's first answer. A word is one word
+// however the file writes its escapes. Throws StudyError when an entry is not a
+// graded answer to a word with a dated timestamp.
+std::vector<WordMemory> replay(const std::vector<ResultEntry>& entries);
+
+// The same from the results file; empty without one. Creates nothing. Throws
+// StudyError when it cannot be read or is damaged.
+std::vector<WordMemory> load_word_memory();
+
+// The words due on `today` (due date on or before it), the lowest predicted recall
+// first, at most `limit`. The pointers point into `words`.
+std::vector<const WordMemory*> due_words(const std::vector<WordMemory>& words, Day today,
+                                         std::size_t limit = DUE_LIMIT);
+
+// What the learner has made of a word list.
+struct ListCounts {
+    long never_answered = 0;
+    long learning = 0; // answered, stability under KNOWN_STABILITY
+    long known = 0;
+};
+ListCounts count_list(const data_manager::WordList& list, const std::vector<WordMemory>& words);
+
+// Today's date by the clock that stamps result entries.
+Day today();
+
+// The records of the words due today from the results file, as due_words orders them.
+// Throws StudyError as load_word_memory does.
+data_manager::WordList load_due_words(std::size_t limit = DUE_LIMIT);
+
+} // namespace memory_model

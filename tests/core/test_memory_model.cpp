@@ -1,0 +1,344 @@
+// The memory model against a table that ts-fsrs (FSRS-6) made from the same answer
+// histories (tools/fsrs-oracle), the choice of due words, the word-list counts, and
+// a word written with different escapes counting as one word.
+
+#include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "memory_model.h"
+#include "record_files.h"
+#include "study_error.h"
+#include "test_support.h"
+
+using namespace memory_model;
+using namespace test_support;
+using nlohmann::ordered_json;
+
+namespace {
+
+const ordered_json& oracle() {
+    static const ordered_json table = [] {
+        const char* src = std::getenv("PELMORA_SOURCE_DIR");
+        const std::string text =
+            read_file(std::string(src ? src : ".") + "/tests/core/data/memory_model_oracle.json");
+        return ordered_json::parse(text);
+    }();
+    return table;
+}
+
+const ordered_json& oracle_case(const std::string& name) {
+    for (const auto& c : oracle()["cases"])
+        if (c["name"] == name)
+            return c;
+    throw std::runtime_error("no oracle case " + name);
+}
+
+ordered_json entry(const std::string& word, const std::string& timestamp, bool correct,
+                   const std::string& meaning = "") {
+    ordered_json record = ordered_json::object();
+    record["word"] = word;
+    record["meaning"] = meaning;
+    ordered_json e = ordered_json::object();
+    e["word_data"] = record;
+    e["correct"] = correct;
+    e["timestamp"] = timestamp;
+    return e;
+}
+
+// The oracle case's answers as entries of `word`.
+std::vector<ordered_json> entries_of(const ordered_json& c, const std::string& word) {
+    std::vector<ordered_json> out;
+    for (const auto& a : c["answers"])
+        out.push_back(entry(word, a[0].get<std::string>(), a[1] == "right"));
+    return out;
+}
+
+std::vector<WordMemory> replay_text(const std::string& text) {
+    ResultsLog log;
+    if (log.check(std::string_view(text), true) != ResultsLog::Verdict::Read)
+        throw std::runtime_error("not a results log");
+    return replay(log.entries());
+}
+
+std::vector<WordMemory> replay_entries(const std::vector<ordered_json>& entries) {
+    ordered_json log = ordered_json::array();
+    for (const auto& e : entries)
+        log.push_back(e);
+    return replay_text(log.dump(2));
+}
+
+const WordMemory* find(const std::vector<WordMemory>& words, const std::string& word) {
+    for (const auto& m : words)
+        if (m.word == word)
+            return &m;
+    return nullptr;
+}
+
+void compare_with_oracle(const WordMemory& m, const ordered_json& c) {
+    const double s = c["stability"], d = c["difficulty"];
+    // ts-fsrs rounds each step to 8 decimals; the published formulas do not.
+    QVERIFY2(std::abs(m.state.stability - s) <= 1e-6 * std::max(1.0, s),
+             qPrintable(QString("stability %1, oracle %2")
+                            .arg(m.state.stability, 0, 'g', 12)
+                            .arg(s, 0, 'g', 12)));
+    QVERIFY2(std::abs(m.state.difficulty - d) <= 1e-6,
+             qPrintable(QString("difficulty %1, oracle %2")
+                            .arg(m.state.difficulty, 0, 'g', 12)
+                            .arg(d, 0, 'g', 12)));
+    QCOMPARE(date_text(m.last_day), c["last_day"].get<std::string>());
+    QCOMPARE(date_text(m.due_day), c["due"].get<std::string>());
+    QCOMPARE(m.answers, static_cast<long>(c["answers"].size()));
+    const Day today = *day_of(c["today"].get<std::string>());
+    QVERIFY(std::abs(recall(m.state, today - m.last_day) - c["recall"].get<double>()) <= 1e-6);
+}
+
+// Every oracle case as a word of its own ("w0", "w1", ... in case order) in one log,
+// the answers of all words mixed in time order.
+std::vector<ordered_json> all_cases() {
+    std::vector<ordered_json> entries;
+    int i = 0;
+    for (const auto& c : oracle()["cases"])
+        for (auto& e : entries_of(c, "w" + std::to_string(i++)))
+            entries.push_back(e);
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a["timestamp"].template get<std::string>() <
+               b["timestamp"].template get<std::string>();
+    });
+    return entries;
+}
+
+} // namespace
+
+class TestMemoryModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parameters_are_the_oracles() {
+        const auto& w = oracle()["parameters"];
+        QCOMPARE(w.size(), DEFAULT_W.size());
+        for (std::size_t i = 0; i < DEFAULT_W.size(); ++i)
+            QCOMPARE(DEFAULT_W[i], w[i].get<double>());
+    }
+
+    void against_oracle_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("reversed");
+        for (const auto& c : oracle()["cases"]) {
+            const QString name = QString::fromStdString(c["name"].get<std::string>());
+            QTest::newRow(qPrintable(name)) << name << false;
+            // The file order is not trusted: the times are.
+            if (c["answers"].size() > 1)
+                QTest::newRow(qPrintable(name + ", written newest first")) << name << true;
+        }
+    }
+    void against_oracle() {
+        QFETCH(QString, name);
+        QFETCH(bool, reversed);
+        const ordered_json& c = oracle_case(name.toStdString());
+        std::vector<ordered_json> entries = entries_of(c, "plan");
+        if (reversed)
+            std::reverse(entries.begin(), entries.end());
+        const auto words = replay_entries(entries);
+        QCOMPARE(words.size(), std::size_t{1});
+        compare_with_oracle(words.front(), c);
+    }
+
+    // Every case as a word of its own in one log, the answers of all words mixed in
+    // time order: no word's answers touch another's state.
+    void all_words_in_one_log() {
+        const auto words = replay_entries(all_cases());
+        QCOMPARE(words.size(), oracle()["cases"].size());
+        int i = 0;
+        for (const auto& c : oracle()["cases"]) {
+            const WordMemory* m = find(words, "w" + std::to_string(i++));
+            QVERIFY(m);
+            compare_with_oracle(*m, c);
+        }
+    }
+
+    // The due words of that log on a given day, in order, as the oracle lists them.
+    void due_words_data() {
+        QTest::addColumn<int>("list");
+        int i = 0;
+        for (const auto& d : oracle()["due_lists"])
+            QTest::newRow(d["today"].get<std::string>().c_str()) << i++;
+    }
+    void due_words() {
+        QFETCH(int, list);
+        const ordered_json& expected = oracle()["due_lists"][static_cast<std::size_t>(list)];
+        const Day today = *day_of(expected["today"].get<std::string>());
+        const auto words = replay_entries(all_cases());
+        const auto due = memory_model::due_words(words, today);
+        QStringList got, want;
+        for (const WordMemory* m : due)
+            got << QString::fromStdString(m->word);
+        for (const auto& d : expected["due"])
+            want << QString::fromStdString(d["word"].get<std::string>());
+        QCOMPARE(got, want);
+        for (std::size_t k = 0; k < due.size(); ++k)
+            QVERIFY(std::abs(recall(due[k]->state, today - due[k]->last_day) -
+                             expected["due"][k]["recall"].get<double>()) <= 1e-6);
+    }
+
+    // Sixty words missed once each on sixty days in a row: all are due, the oldest miss
+    // is the lowest recall, and one sitting takes the fifty oldest.
+    void at_most_fifty_most_overdue_first() {
+        std::vector<ordered_json> entries;
+        for (int i = 0; i < 60; ++i) {
+            const std::string day = date_text(*day_of("2025-01-01") + i);
+            entries.push_back(entry("w" + std::to_string(i), day + "T10:00:00", false));
+        }
+        const auto words = replay_entries(entries);
+        const auto due = memory_model::due_words(words, *day_of("2025-03-15"));
+        QCOMPARE(due.size(), std::size_t{50});
+        for (int i = 0; i < 50; ++i)
+            QCOMPARE(due[static_cast<std::size_t>(i)]->word, "w" + std::to_string(i));
+        QCOMPARE(memory_model::due_words(words, *day_of("2025-03-15"), 3).size(), std::size_t{3});
+    }
+
+    // One word however its escapes are written, as the review selection counts it;
+    // letter case still makes another word.
+    void escapes_make_one_word_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("\\u00e9 and é") << R"(caf\u00e9)"
+                                       << "café";
+        QTest::newRow("\\u0063 and c") << R"(\u0063afé)"
+                                       << "café";
+        QTest::newRow("\\/ and /") << R"(and\/or)"
+                                   << "and/or";
+        QTest::newRow("surrogate pair and the emoji") << R"(\ud83c\udf31)"
+                                                      << "🌱";
+    }
+    void escapes_make_one_word() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const auto text = [](const QString& word, const char* ts, const char* meaning) {
+            return QString(
+                       R"({"word_data": {"word": "%1", "meaning": "%2"}, "correct": true, "timestamp": "%3"})")
+                .arg(word, meaning, ts);
+        };
+        const QString log = "[" + text(first, "2025-03-01T09:00:00", "old") + ",\n" +
+                            text(second, "2025-03-02T09:00:00", "new") + ",\n" +
+                            text("Caf", "2025-03-02T09:00:01", "other") + "]";
+        const auto words = replay_text(log.toStdString());
+        QCOMPARE(words.size(), std::size_t{2});
+        compare_with_oracle(words.front(), oracle_case("right then right the next day"));
+        QCOMPARE(words.front().word, second.toStdString());
+        QVERIFY(words.front().word_data.find("\"new\"") != std::string::npos);
+    }
+
+    void list_counts() {
+        std::vector<ordered_json> entries;
+        for (auto& e : entries_of(oracle_case("twenty rights a month apart"), "known"))
+            entries.push_back(e);
+        for (auto& e : entries_of(oracle_case("answered long before it was due"), "almost"))
+            entries.push_back(e);
+        for (auto& e : entries_of(oracle_case("a lapse after a long streak"), "lapsed"))
+            entries.push_back(e);
+        for (auto& e : entries_of(oracle_case("a single right"), "not listed"))
+            entries.push_back(e);
+        const auto words = replay_entries(entries);
+        data_manager::WordList list;
+        for (const char* w : {"known", "almost", "lapsed", "fresh", "Known"})
+            list.push_back(ordered_json{{"word", w}, {"meaning", ""}});
+        const ListCounts counts = count_list(list, words);
+        QCOMPARE(counts.never_answered, 2L); // "fresh" and "Known"
+        QCOMPARE(counts.learning, 2L);       // stability 20.6 and 9.2
+        QCOMPARE(counts.known, 1L);          // stability 1317
+    }
+
+    void dates_data() {
+        QTest::addColumn<QString>("timestamp");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("plain") << "2025-03-01T09:00:00"
+                               << "2025-03-01";
+        QTest::newRow("leap day") << "2024-02-29T23:59:59.999999"
+                                  << "2024-02-29";
+        QTest::newRow("year 2000 is a leap year") << "2000-02-29T00:00:00"
+                                                  << "2000-02-29";
+        QTest::newRow("1900 is not") << "1900-02-29T00:00:00"
+                                     << "";
+        QTest::newRow("month 13") << "2025-13-01T00:00:00"
+                                  << "";
+        QTest::newRow("day 31 of April") << "2025-04-31T00:00:00"
+                                         << "";
+        QTest::newRow("not digits") << "2025-0a-01T00:00:00"
+                                    << "";
+        QTest::newRow("too short") << "2025-03-1"
+                                   << "";
+        QTest::newRow("slashes") << "2025/03/01T00:00:00"
+                                 << "";
+    }
+    void dates() {
+        QFETCH(QString, timestamp);
+        QFETCH(QString, date);
+        const std::optional<Day> day = day_of(timestamp.toStdString());
+        QCOMPARE(day.has_value(), !date.isEmpty());
+        if (day)
+            QCOMPARE(QString::fromStdString(date_text(*day)), date);
+    }
+
+    void day_numbers_count_calendar_days() {
+        QCOMPARE(*day_of("1970-01-01"), 0L);
+        QCOMPARE(*day_of("2025-03-01") - *day_of("2025-02-28"), 1L);
+        QCOMPARE(*day_of("2024-03-01") - *day_of("2024-02-28"), 2L);
+        QCOMPARE(*day_of("2026-01-01") - *day_of("2025-01-01"), 365L);
+    }
+
+    void damaged_log_data() {
+        QTest::addColumn<QString>("log");
+        QTest::newRow("no word")
+            << R"([{"word_data": {"meaning": "x"}, "correct": true, "timestamp": "2025-03-01T09:00:00"}])";
+        QTest::newRow("no word_data")
+            << R"([{"correct": false, "timestamp": "2025-03-01T09:00:00"}])";
+        QTest::newRow("correct not true/false")
+            << R"([{"word_data": {"word": "a"}, "correct": 1, "timestamp": "2025-03-01T09:00:00"}])";
+        QTest::newRow("no timestamp") << R"([{"word_data": {"word": "a"}, "correct": true}])";
+        QTest::newRow("timestamp not a date")
+            << R"([{"word_data": {"word": "a"}, "correct": true, "timestamp": "yesterday"}])";
+        QTest::newRow("not an object")
+            << R"([{"word_data": {"word": "a"}, "correct": true, "timestamp": "2025-03-01T09:00:00"}, 3])";
+    }
+    void damaged_log() {
+        QFETCH(QString, log);
+        bool thrown = false;
+        try {
+            (void)replay_text(log.toStdString());
+        } catch (const StudyError& e) {
+            thrown = true;
+            QCOMPARE(e.user_message(), std::string(data_manager::MSG_RESULTS_UNREADABLE));
+        }
+        QVERIFY(thrown);
+    }
+
+    // From the file, with the day from the clock that stamps answers: the newest
+    // record of each due word, nothing written.
+    void due_records_from_the_file() {
+        TempWorkDir dir;
+        QVERIFY(load_due_words().empty());
+        QVERIFY(!std::filesystem::exists(data_manager::DATA_FOLDER));
+
+        ordered_json log = ordered_json::array();
+        log.push_back(entry("late", "2025-03-01T09:00:00", false, "old"));
+        log.push_back(entry("soon", "2025-03-02T09:00:00", true));
+        log.push_back(entry("late", "2025-03-01T09:30:00", false, "new"));
+        log.push_back(entry("later", "2025-03-04T09:00:00", true));
+        const std::string text = log.dump(2);
+        write_file(data_manager::RESULTS_FILE, text);
+        auto old = data_manager::set_clock([] { return std::string("2025-03-04T20:00:00"); });
+        const data_manager::WordList due = load_due_words();
+        data_manager::set_clock(std::move(old));
+        // "late": two misses on one day; "soon": due 2025-03-04; "later": due tomorrow.
+        QCOMPARE(due.size(), std::size_t{2});
+        QCOMPARE(due[0]["word"].get<std::string>(), "late");
+        QCOMPARE(due[0]["meaning"].get<std::string>(), "new");
+        QCOMPARE(due[1]["word"].get<std::string>(), "soon");
+        QCOMPARE(read_file(data_manager::RESULTS_FILE), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMemoryModel)
+#include "test_memory_model.moc"
