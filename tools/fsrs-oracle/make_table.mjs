@@ -101,6 +101,13 @@ const cases = [
         today: "2025-02-21",
     },
     {
+        // After a long time the forgetting formula alone would raise the stability;
+        // the lapse keeps it below what it was.
+        name: "wrong, then wrong again ten months later",
+        answers: [["2024-01-10T09:00:00", W], ["2024-11-10T09:00:00", W]],
+        today: "2024-11-11",
+    },
+    {
         name: "a lapse after a long streak",
         answers: [
             ...[0, 3, 13, 40, 100, 220, 430, 800].map((d) => [day("2023-05-01", d), R]),
