@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include "daily_tally.h"
 #include "data_manager.h"
 #include "file_io.h"
@@ -34,6 +36,40 @@ std::string fmt(const char* f, double v) {
 
 std::string ms(double v) {
     return fmt(v < 10 ? "%.2f" : v < 100 ? "%.1f" : "%.0f", v);
+}
+
+struct Times {
+    double wall = 0; // ms of wall-clock time
+    double cpu = 0;  // ms of this process's processor time
+};
+
+double cpu_now_ms() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+template <class F> Times measure(F&& f) {
+    const double cpu = cpu_now_ms();
+    const double wall = bench::time_runs(1, f)[0];
+    return {wall, cpu_now_ms() - cpu};
+}
+
+Times medians(const std::vector<Times>& times) {
+    std::vector<double> wall, cpu;
+    for (const Times& t : times) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    }
+    return {bench::median(wall), bench::median(cpu)};
+}
+
+// Other work on the machine shows in the timings; the table says how much there was.
+std::string load_average() {
+    std::istringstream in(file_io::read_if_exists("/proc/loadavg").value_or(""));
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 } // namespace
@@ -66,7 +102,9 @@ int main(int argc, char** argv) {
     }
     const auto words = bench::load_word_records(words_file);
 
-    std::cout << "| entries | file MB | due words ms | tally ms | due ÷ tally | Python ms | "
+    std::cout << "Wall-clock ms, and in brackets processor ms of the measuring process "
+                 "(what a busy machine disturbs least); medians.\n\n"
+              << "| entries | file MB | due words ms | tally ms | due ÷ tally | Python ms | "
                  "Python ÷ due | due words | same words as Python |\n"
               << "|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
     const fs::path old_cwd = fs::current_path();
@@ -82,6 +120,7 @@ int main(int argc, char** argv) {
             file_io::replace(file, text);
             mb = static_cast<double>(text.size()) / (1024.0 * 1024.0);
         }
+        const std::string abs = fs::absolute(file).string();
         fs::current_path(dir);
         // The day after the last answer, as a learner coming back the next day would
         // see it; the fixture's dates run into the future at 1M entries.
@@ -90,46 +129,58 @@ int main(int argc, char** argv) {
             last = std::max(last, m.last_day);
         const std::string today = memory_model::date_text(last + 1);
         auto old_clock = data_manager::set_clock([&] { return today + "T12:00:00"; });
-        const int runs = n >= 1000000 ? 5 : 15;
+        const int runs = n >= 1000000 ? 3 : 9;
+        const int py_every = 3; // one Python run of each kind per 3 of ours
         data_manager::WordList due;
-        // Interleaved, so that a disturbance of the shared machine hits both alike.
-        std::vector<double> due_ms, tally_ms;
+        // Interleaved, Python too, so that a disturbance of the shared machine hits all
+        // alike.
+        std::vector<Times> due_t, tally_t;
+        std::vector<double> py_wall, py_cpu;
         for (int i = 0; i < runs; ++i) {
-            due_ms.push_back(bench::time_runs(1, [&] { due = memory_model::load_due_words(); })[0]);
-            tally_ms.push_back(bench::time_runs(1, [&] { (void)load_daily_tally(); })[0]);
+            due_t.push_back(measure([&] { due = memory_model::load_due_words(); }));
+            tally_t.push_back(measure([] { (void)load_daily_tally(); }));
+            if (i % py_every == 0) {
+                for (const char* op : {"due", "due-cpu"}) {
+                    const auto py = bench::run_child({python, reference, op, abs, "1", today});
+                    const auto t = bench::parse_times(py.out);
+                    if (py.exit_code == 0 && !t.empty())
+                        (op[3] ? py_cpu : py_wall).push_back(t.front());
+                }
+            }
         }
         data_manager::set_clock(std::move(old_clock));
         fs::current_path(old_cwd);
 
-        const fs::path abs = fs::absolute(file);
-        const int py_runs = n >= 1000000 ? 1 : 3;
-        const auto py = bench::run_child(
-            {python, reference, "due", abs.string(), std::to_string(py_runs), today});
-        const double py_ms = py.exit_code == 0 ? bench::median(bench::parse_times(py.out)) : 0;
         // The Python replay must choose the same words, or the comparison means nothing.
         std::string ours;
         for (const auto& w : due)
             ours += w["word"].get<std::string>() + "\n";
-        const auto listed =
-            bench::run_child({python, reference, "duelist", abs.string(), "1", today});
+        const auto listed = bench::run_child({python, reference, "duelist", abs, "1", today});
         const bool same = listed.exit_code == 0 && listed.out == ours;
 
-        const double d = bench::median(due_ms), t = bench::median(tally_ms);
-        std::cout << "| " << n << " | " << fmt("%.1f", mb) << " | " << ms(d) << " | " << ms(t)
-                  << " | " << fmt("%.2f", d / t) << " | " << ms(py_ms) << " | "
-                  << fmt("%.1f", d > 0 ? py_ms / d : 0) << " | " << due.size() << " | "
-                  << (same ? "yes" : "NO") << " |\n";
+        const Times d = medians(due_t), t = medians(tally_t);
+        const Times py{bench::median(py_wall), bench::median(py_cpu)};
+        const auto both = [](double wall, double cpu, const char* f) {
+            return fmt(f, wall) + " (" + fmt(f, cpu) + ")";
+        };
+        std::cout << "| " << n << " | " << fmt("%.1f", mb) << " | " << ms(d.wall) << " ("
+                  << ms(d.cpu) << ") | " << ms(t.wall) << " (" << ms(t.cpu) << ") | "
+                  << both(d.wall / t.wall, d.cpu / t.cpu, "%.2f") << " | " << ms(py.wall) << " ("
+                  << ms(py.cpu) << ") | " << both(py.wall / d.wall, py.cpu / d.cpu, "%.1f") << " | "
+                  << due.size() << " | " << (same ? "yes" : "NO") << " |\n";
         if (n == 100000) {
-            goals.push_back("due words ≤ 1.5× the tally at 100k: " + fmt("%.2f", d / t) + "× (" +
-                            (d <= 1.5 * t ? "met" : "not met") + ")");
-            goals.push_back(
-                "due words ≥ 25× faster than Python at 100k: " + fmt("%.1f", py_ms / d) + "× (" +
-                (py_ms >= 25 * d ? "met" : "not met") + ")");
+            goals.push_back("due words ≤ 1.5× the tally at 100k: " +
+                            both(d.wall / t.wall, d.cpu / t.cpu, "%.2f") + "× (" +
+                            (d.wall <= 1.5 * t.wall ? "met" : "not met") + ")");
+            goals.push_back("due words ≥ 25× faster than Python at 100k: " +
+                            both(py.wall / d.wall, py.cpu / d.cpu, "%.1f") + "× (" +
+                            (py.wall >= 25 * d.wall ? "met" : "not met") + ")");
         }
         fs::remove_all(dir);
     }
-    std::cout << "\n";
+    std::cout << "\nGoals judged on wall-clock time.\n";
     for (const auto& g : goals)
         std::cout << "Goal: " << g << ".\n";
+    std::cout << "Load average (1, 5, 15 min) at the end: " << load_average() << ".\n";
     return 0;
 }

@@ -10,7 +10,8 @@ Usage: reference.py OPERATION RESULTS_FILE RUNS [WORDS_FILE | TODAY]
           50, lowest recall first: each word's answers replayed in time order
   duelist print the words "due" gives, one a line
   check   print "same" when re-dumping the file gives its text byte for byte
-Prints the time of each run in milliseconds on one line.
+Prints the time of each run in milliseconds on one line; with "-cpu" after the
+operation (due-cpu) the processor time of this process instead of the wall clock.
 """
 import datetime
 import json
@@ -132,6 +133,9 @@ def due(path, today, limit=50):
 
 def main():
     op, path, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    clock = time.perf_counter
+    if op.endswith("-cpu"):
+        op, clock = op[:-len("-cpu")], time.process_time
     if op == "check":
         with open(path, encoding="utf-8") as f:
             text = f.read()
@@ -148,7 +152,7 @@ def main():
             word_data = json.load(f)[0]
     times = []
     for _ in range(runs):
-        start = time.perf_counter()
+        start = clock()
         if op == "save":
             save(path, word_data)
         elif op == "review":
@@ -159,7 +163,7 @@ def main():
             due(path, sys.argv[4])
         else:
             sys.exit("unknown operation " + op)
-        times.append((time.perf_counter() - start) * 1000.0)
+        times.append((clock() - start) * 1000.0)
     print(" ".join("%.3f" % t for t in times))
 
 

@@ -19,17 +19,24 @@ constexpr double S_MIN = 0.001;
 constexpr double S_MAX = 36500;
 constexpr long MAX_INTERVAL = 36500;
 
-double decay() {
-    return -w[20];
-}
-// Chosen so that recall is exactly 90% when the elapsed days equal the stability.
-double factor() {
-    static const double f = std::pow(DESIRED_RETENTION, 1.0 / decay()) - 1.0;
-    return f;
-}
-
 double init_difficulty(int grade) {
     return w[4] - std::exp((grade - 1) * w[5]) + 1.0;
+}
+
+// What does not change from one answer to the next is worked out once.
+struct Constants {
+    double decay = -w[20];
+    // Chosen so that recall is exactly 90% when the elapsed days equal the stability.
+    double factor = std::pow(DESIRED_RETENTION, 1.0 / -w[20]) - 1.0;
+    double easy_difficulty = init_difficulty(4); // where difficulty reverts to
+    double recall_growth = std::exp(w[8]);
+    double lapse_floor = std::exp(w[17] * w[18]); // a lapse divides by at least this
+    double same_day_again = std::exp(w[17] * (1 - 3 + w[18]));
+    double same_day_good = std::exp(w[17] * (3 - 3 + w[18]));
+};
+const Constants& k() {
+    static const Constants c;
+    return c;
 }
 
 double next_difficulty(double d, int grade) {
@@ -37,7 +44,7 @@ double next_difficulty(double d, int grade) {
     // Linear damping: the step shrinks as the difficulty nears 10.
     const double damped = d + delta * (10.0 - d) / 9.0;
     // Mean reversion toward the initial difficulty of "Easy".
-    return std::clamp(w[7] * init_difficulty(4) + (1.0 - w[7]) * damped, 1.0, 10.0);
+    return std::clamp(w[7] * k().easy_difficulty + (1.0 - w[7]) * damped, 1.0, 10.0);
 }
 
 [[noreturn]] void damaged(const std::string& why) {
@@ -184,7 +191,7 @@ State next_state(const std::optional<State>& before, long days, bool again) {
     double next_s = 0;
     if (days <= 0) {
         // The same day: the short-term rule, which never lowers it on a right answer.
-        double growth = std::pow(s, -w[19]) * std::exp(w[17] * (grade - 3 + w[18]));
+        double growth = std::pow(s, -w[19]) * (again ? k().same_day_again : k().same_day_good);
         if (!again)
             growth = std::max(growth, 1.0);
         next_s = s * growth;
@@ -196,9 +203,9 @@ State next_state(const std::optional<State>& before, long days, bool again) {
                                std::exp(w[14] * (1.0 - r)),
                            S_MIN, S_MAX);
             // A lapse never leaves it above what the same-day rule would.
-            next_s = std::min(forgotten, std::max(s / std::exp(w[17] * w[18]), S_MIN));
+            next_s = std::min(forgotten, std::max(s / k().lapse_floor, S_MIN));
         } else {
-            next_s = s * (1.0 + std::exp(w[8]) * (11.0 - d) * std::pow(s, -w[9]) *
+            next_s = s * (1.0 + k().recall_growth * (11.0 - d) * std::pow(s, -w[9]) *
                                     (std::exp(w[10] * (1.0 - r)) - 1.0));
         }
     }
@@ -206,8 +213,8 @@ State next_state(const std::optional<State>& before, long days, bool again) {
 }
 
 double recall(const State& state, long days) {
-    return std::pow(1.0 + factor() * static_cast<double>(std::max(days, 0L)) / state.stability,
-                    decay());
+    return std::pow(1.0 + k().factor * static_cast<double>(std::max(days, 0L)) / state.stability,
+                    k().decay);
 }
 
 long interval_days(double stability) {
