@@ -71,21 +71,18 @@ int digits(std::string_view s) {
     return v;
 }
 
-// One graded answer, as the replay needs it.
-struct Answer {
-    std::uint32_t word; // index into the words seen
-    bool again;
-    Day day;
-    std::string_view timestamp; // for the order of the answers
-};
-
 // Takes entries one at a time, as they are read; the first damaged entry is
-// remembered and reported once all are in.
+// remembered and reported once all are in. The log is written in time order, so each
+// answer normally goes through the model as it comes. Only when a word's answers are
+// out of order (a log put together by hand, or a clock set back) must they all be
+// kept and put in order first: with `keep` false such a log is left to a second pass.
 class Replayer {
 public:
+    explicit Replayer(bool keep) : keep_(keep) {}
+
     void add(const ResultEntry& e) {
         using C = ResultEntry::Correct;
-        if (!problem_.empty())
+        if (!problem_.empty() || out_of_order_)
             return;
         if (!e.is_object || (e.correct != C::True && e.correct != C::False)) {
             problem_ = "holds an entry without a true/false \"correct\"";
@@ -105,51 +102,77 @@ public:
             return;
         }
         const auto [it, added] =
-            index_.try_emplace(e.word, static_cast<std::uint32_t>(seen_.size()));
+            index_.try_emplace(e.word, static_cast<std::uint32_t>(words_.size()));
         if (added)
-            seen_.push_back({e.word, e.word_data});
-        else
-            seen_[it->second].word_data = e.word_data; // the newest record wins
-        if (!answers_.empty() && e.timestamp < answers_.back().timestamp)
-            in_order_ = false;
-        answers_.push_back({it->second, e.correct == C::False, *day, e.timestamp});
+            words_.emplace_back().word = e.word;
+        Word& w = words_[it->second];
+        w.word_data = e.word_data; // the newest record wins
+        const bool again = e.correct == C::False;
+        if (keep_) {
+            answers_.push_back({it->second, again, *day, e.timestamp});
+        } else if (w.answers != 0 &&
+                   (*day < w.last_day || (*day == w.last_day && e.timestamp < w.last_timestamp))) {
+            out_of_order_ = true;
+        } else {
+            answer(w, *day, again);
+            w.last_timestamp = e.timestamp;
+        }
     }
 
-    std::vector<WordMemory> finish() {
+    // Nothing when the answers must be put in order first (only when not kept).
+    std::optional<std::vector<WordMemory>> finish() {
         if (!problem_.empty())
             damaged(problem_);
-        // The log is written in time order; one put together by hand or under a clock
-        // set back is put in order first.
-        if (!in_order_)
+        if (out_of_order_)
+            return std::nullopt;
+        if (keep_) {
             std::stable_sort(
                 answers_.begin(), answers_.end(),
                 [](const Answer& a, const Answer& b) { return a.timestamp < b.timestamp; });
-        std::vector<WordMemory> out(seen_.size());
-        for (const Answer& a : answers_) {
-            WordMemory& m = out[a.word];
-            const std::optional<State> before =
-                m.answers == 0 ? std::nullopt : std::optional<State>(m.state);
-            m.state = next_state(before, m.answers == 0 ? 0 : a.day - m.last_day, a.again);
-            m.last_day = a.day;
-            ++m.answers;
+            for (const Answer& a : answers_)
+                answer(words_[a.word], a.day, a.again);
         }
+        std::vector<WordMemory> out(words_.size());
         for (std::size_t i = 0; i < out.size(); ++i) {
-            out[i].word.assign(seen_[i].word);
-            out[i].word_data.assign(seen_[i].word_data);
-            out[i].due_day = out[i].last_day + interval_days(out[i].state.stability);
+            const Word& w = words_[i];
+            out[i].word.assign(w.word);
+            out[i].word_data.assign(w.word_data);
+            out[i].state = w.state;
+            out[i].last_day = w.last_day;
+            out[i].due_day = w.last_day + interval_days(w.state.stability);
+            out[i].answers = w.answers;
         }
         return out;
     }
 
 private:
-    struct Seen {
+    struct Word {
         std::string_view word;
         std::string_view word_data;
+        std::string_view last_timestamp;
+        State state;
+        Day last_day = 0;
+        long answers = 0;
     };
+    struct Answer {
+        std::uint32_t word; // index into words_
+        bool again;
+        Day day;
+        std::string_view timestamp;
+    };
+
+    static void answer(Word& w, Day day, bool again) {
+        w.state = next_state(w.answers == 0 ? std::nullopt : std::optional<State>(w.state),
+                             w.answers == 0 ? 0 : day - w.last_day, again);
+        w.last_day = day;
+        ++w.answers;
+    }
+
+    bool keep_;
     std::unordered_map<std::string_view, std::uint32_t> index_;
-    std::vector<Seen> seen_;
+    std::vector<Word> words_;
     std::vector<Answer> answers_;
-    bool in_order_ = true;
+    bool out_of_order_ = false;
     std::string problem_;
 };
 
@@ -222,19 +245,27 @@ long interval_days(double stability) {
 }
 
 std::vector<WordMemory> replay(const std::vector<ResultEntry>& entries) {
-    Replayer r;
-    for (const ResultEntry& e : entries)
-        r.add(e);
-    return r.finish();
+    for (const bool keep : {false, true}) {
+        Replayer r(keep);
+        for (const ResultEntry& e : entries)
+            r.add(e);
+        if (auto words = r.finish())
+            return std::move(*words);
+    }
+    return {}; // not reached: a replay that keeps its answers always finishes
 }
 
 std::vector<WordMemory> load_word_memory() {
-    Replayer r;
-    ResultsLog log;
-    log.hand_entries_to([&r](const ResultEntry& e) { r.add(e); });
-    if (!data_manager::read_results_log(log))
-        return {};
-    return r.finish();
+    for (const bool keep : {false, true}) {
+        Replayer r(keep);
+        ResultsLog log;
+        log.hand_entries_to([&r](const ResultEntry& e) { r.add(e); });
+        if (!data_manager::read_results_log(log))
+            return {};
+        if (auto words = r.finish())
+            return std::move(*words);
+    }
+    return {};
 }
 
 std::vector<const WordMemory*> due_words(const std::vector<WordMemory>& words, Day today,
