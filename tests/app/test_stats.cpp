@@ -246,6 +246,37 @@ private:
         }
     }
 
+    // The days' axis title, as drawn: once, below the plot area and every date,
+    // around the plot's middle, inside the window.
+    void check_axis_title(ChartWindow* window) {
+        DailyChart* chart = window->chart();
+        QList<QRectF> titles;
+        for (QGraphicsItem* item : window->chart_view->scene()->items()) {
+            auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            if (text && text->isVisible() && text->toPlainText() == QStringLiteral("日付") &&
+                text->defaultTextColor().alpha() > 0)
+                titles << text->sceneBoundingRect();
+        }
+        QCOMPARE(titles.size(), 1);
+        const QRectF title = titles[0];
+        const QRectF plot = chart->plotArea();
+        const QString where = QStringLiteral("title at (%1, %2), plot (%3, %4)–(%5, %6)")
+                                  .arg(title.left())
+                                  .arg(title.top())
+                                  .arg(plot.left())
+                                  .arg(plot.top())
+                                  .arg(plot.right())
+                                  .arg(plot.bottom());
+        QVERIFY2(QRectF(window->chart_view->rect()).contains(title), qPrintable(where));
+        QVERIFY2(qAbs(title.center().x() - plot.center().x()) < 0.1 * plot.width(),
+                 qPrintable(where));
+        for (QGraphicsSimpleTextItem* label : chart->day_labels)
+            if (label->isVisible())
+                QVERIFY2(title.top() >= label->sceneBoundingRect().bottom() - 0.01,
+                         qPrintable(where));
+        QVERIFY2(title.top() > plot.bottom(), qPrintable(where));
+    }
+
     // Every day of the stretch shown has its bar and its point on the screen.
     void check_days_drawn(ChartWindow* window, const History& h) {
         DailyChart* chart = window->chart();
@@ -509,6 +540,7 @@ private slots:
             QTest::newRow(qPrintable("14 days" + w)) << 14 << width << QList<int>{};
             QTest::newRow(qPrintable("60 days" + w)) << 60 << width << QList<int>{30, 0};
             QTest::newRow(qPrintable("400 days" + w)) << 400 << width << QList<int>{30, 90, 0};
+            QTest::newRow(qPrintable("450 days" + w)) << 450 << width << QList<int>{30, 90, 0};
             QTest::newRow(qPrintable("1500 days" + w)) << 1500 << width << QList<int>{30, 90, 0};
         }
     }
@@ -541,6 +573,7 @@ private slots:
         QCOMPARE(chart->shown_count(), count);
         QVERIFY(!window->day_scroll->isVisible());
         check_labels(window, h.days);
+        check_axis_title(window);
         if (QTest::currentTestFailed())
             return;
         if (count <= 30) {
@@ -565,6 +598,7 @@ private slots:
                 QVERIFY(settle(window));
                 QCOMPARE(chart->first_shown(), std::min(first, count - (span ? span : count)));
                 check_labels(window, h.days);
+                check_axis_title(window);
                 if (span == 30)
                     check_days_drawn(window, h);
                 if (QTest::currentTestFailed())
