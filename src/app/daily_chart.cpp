@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "axis_scale.h"
+#include "card_text.h"
 #include "colors.h"
 #include "day_labels.h"
 
@@ -149,7 +150,9 @@ DailyChart::DailyChart(const DailyTally& tally) {
     const QBrush brush = day_axis->labelsBrush();
     day_axis->setLabelsBrush(Qt::transparent);
     for (const std::string& day : tally.days) {
-        auto* label = new QGraphicsSimpleTextItem(QString::fromStdString(day), this);
+        // A day key is data: set apart, it cannot turn the chart's own text around.
+        auto* label =
+            new QGraphicsSimpleTextItem(QString::fromStdString(card_text::isolated(day)), this);
         label->setFont(day_axis->labelsFont());
         label->setBrush(brush);
         label->setTransformOriginPoint(label->boundingRect().center());

@@ -704,19 +704,29 @@ private slots:
                  shown.convertToFormat(QImage::Format_RGB32));
     }
 
-    // Day keys are data: markup in a timestamp is shown as the characters it is.
+    // Day keys are data: markup in a timestamp is shown as the characters it is, and
+    // a mark that steers text direction is kept to its own label (U+2068 … U+2069).
     void day_labels_markup_in_timestamp_drawn_as_plain_text_data() {
         QTest::addColumn<QString>("day");
         QTest::addColumn<QString>("as_markup"); // what the key would read as if it were markup
-        QTest::newRow("image") << "<img src=a" << QString(QChar::ObjectReplacementCharacter);
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("image") << "<img src=a" << QString(QChar::ObjectReplacementCharacter)
+                               << "<img src=a";
         QTest::newRow("bold") << "<b>bold</b"
-                              << "bold";
+                              << "bold"
+                              << "<b>bold</b";
         QTest::newRow("entity") << "&lt;b&gt;x"
-                                << "<b>x";
+                                << "<b>x"
+                                << "&lt;b&gt;x";
+        QTest::newRow("override") << QStringLiteral("\u202E2024-05-0") << QString()
+                                  << QStringLiteral("\u2068\u202E2024-05-0\u2069");
+        QTest::newRow("isolate left open") << QStringLiteral("2024-05\u2067-0") << QString()
+                                           << QStringLiteral("\u20682024-05\u2067-0\u2069\u2069");
     }
     void day_labels_markup_in_timestamp_drawn_as_plain_text() {
         QFETCH(QString, day);
         QFETCH(QString, as_markup);
+        QFETCH(QString, shown);
         TempWorkDir dir;
         NoticeRecorder notices;
         // An image that markup in a day label would load from the working folder.
@@ -737,10 +747,10 @@ private slots:
                 text && text->isVisible())
                 labels << text->text();
             // No text item anywhere on the chart reads the key as markup.
-            if (auto* rich = dynamic_cast<QGraphicsTextItem*>(item))
+            if (auto* rich = dynamic_cast<QGraphicsTextItem*>(item); rich && !as_markup.isNull())
                 QVERIFY2(rich->toPlainText() != as_markup, qPrintable(rich->toPlainText()));
         }
-        QStringList expected{"2024-05-01", day};
+        QStringList expected{"2024-05-01", shown};
         labels.sort();
         expected.sort();
         QCOMPARE(labels, expected);
