@@ -5,7 +5,6 @@
 // the one before.
 
 #include <cstdint>
-
 #include <memory>
 
 #include <QObject>
