@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
             last = std::max(last, m.last_day);
         const std::string today = memory_model::date_text(last + 1);
         auto old_clock = data_manager::set_clock([&] { return today + "T12:00:00"; });
-        const int runs = n >= 1000000 ? 3 : 9;
+        const int runs = n >= 1000000 ? 3 : 21;
         const int py_every = 3; // one Python run of each kind per 3 of ours
         data_manager::WordList due;
         // Interleaved, Python too, so that a disturbance of the shared machine hits all
