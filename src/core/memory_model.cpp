@@ -278,7 +278,8 @@ std::vector<const WordMemory*> due_words(const std::vector<WordMemory>& words, D
     for (const WordMemory& m : words)
         if (m.due_day <= today)
             due.push_back({recall(m.state, today - m.last_day), &m});
-    // Ties keep the order of first answers, so the same log always gives the same list.
+    // Ties keep the order in which the file first names the words, so the same log
+    // always gives the same list.
     const auto by_recall = [](const Due& a, const Due& b) {
         return a.recall < b.recall;
     };

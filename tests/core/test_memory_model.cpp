@@ -326,6 +326,9 @@ private slots:
         log.push_back(entry("soon", "2025-03-02T09:00:00", true));
         log.push_back(entry("late", "2025-03-01T09:30:00", false, "new"));
         log.push_back(entry("later", "2025-03-04T09:00:00", true));
+        // Written newest first: read a second time and put in order.
+        log.push_back(entry("twice", "2025-03-03T09:00:00", true));
+        log.push_back(entry("twice", "2025-03-02T09:00:00", true));
         const std::string text = log.dump(2);
         write_file(data_manager::RESULTS_FILE, text);
         auto old = data_manager::set_clock([] { return std::string("2025-03-04T20:00:00"); });
@@ -336,6 +339,15 @@ private slots:
         QCOMPARE(due[0]["word"].get<std::string>(), "late");
         QCOMPARE(due[0]["meaning"].get<std::string>(), "new");
         QCOMPARE(due[1]["word"].get<std::string>(), "soon");
+        const auto words = load_word_memory();
+        QCOMPARE(words.size(), std::size_t{4});
+        const WordMemory* twice = find(words, "twice");
+        QVERIFY(twice);
+        // The oracle's right-then-right-the-next-day, one day later.
+        const ordered_json& c = oracle_case("right then right the next day");
+        QVERIFY(std::abs(twice->state.stability - c["stability"].get<double>()) <= 1e-5);
+        QVERIFY(std::abs(twice->state.difficulty - c["difficulty"].get<double>()) <= 1e-6);
+        QCOMPARE(date_text(twice->due_day), std::string("2025-03-10"));
         QCOMPARE(read_file(data_manager::RESULTS_FILE), text);
     }
 };
