@@ -155,6 +155,9 @@ void save_result(const WordRecord& word_data, bool correct) {
         known_good = whole_file_writes ? std::nullopt : file_io::identity_of(RESULTS_FILE);
     } catch (const file_io::LockBusy& e) {
         throw StudyError(MSG_RESULTS_BUSY, e.what());
+    } catch (const file_io::NotPlainFile& e) {
+        known_good.reset();
+        throw StudyError(not_plain_file_message(e.path().string(), MSG_RESULT_NOT_SAVED), e.what());
     } catch (const file_io::FileError& e) {
         known_good.reset();
         throw StudyError(MSG_RESULT_NOT_SAVED, e.what());
@@ -194,6 +197,9 @@ bool read_results_log(ResultsLog& log) {
             open_settled_journal();
         }
         verdict = log.read(RESULTS_FILE, true);
+    } catch (const file_io::NotPlainFile& e) {
+        throw StudyError(not_plain_file_message(e.path().string(), MSG_RESULTS_UNREADABLE),
+                         e.what());
     } catch (const file_io::FileError& e) {
         throw StudyError(MSG_RESULTS_UNREADABLE, e.what());
     }
