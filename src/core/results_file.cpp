@@ -87,18 +87,6 @@ std::string_view checked_log_text(const file_io::OpenFile& file, ResultsLog& log
 
 void save_result(const WordRecord& word_data, bool correct) {
     ensure_data_folder();
-    ordered_json entry = ordered_json::object();
-    entry["word_data"] = word_data;
-    entry["correct"] = correct;
-    entry["timestamp"] = stamp_now();
-
-    // The new end of the log: the entry after the last one, and the closing bracket.
-    std::string tail = ",";
-    tail.append(json::LINE_BREAK);
-    tail += "  ";
-    json::render(entry, 1, tail);
-    tail.append(json::LINE_BREAK);
-    tail += ']';
     std::string old_end(json::LINE_BREAK);
     old_end += ']';
 
@@ -106,6 +94,20 @@ void save_result(const WordRecord& word_data, bool correct) {
         // Two running programs must not both read the old log and each drop the
         // other's entry.
         file_io::Lock lock(LOCK_FILE);
+        // Stamped only now, so that of two programs grading at once, the one that
+        // waited for the other logs the later time, and the log stays oldest first.
+        ordered_json entry = ordered_json::object();
+        entry["word_data"] = word_data;
+        entry["correct"] = correct;
+        entry["timestamp"] = stamp_now();
+        // The new end of the log: the entry after the last one, and the closing bracket.
+        std::string tail = ",";
+        tail.append(json::LINE_BREAK);
+        tail += "  ";
+        json::render(entry, 1, tail);
+        tail.append(json::LINE_BREAK);
+        tail += ']';
+
         // Made at the first append, so that a log never appended to has none.
         std::optional<append_journal::Journal> journal = open_settled_journal();
         std::optional<file_io::OpenFile> file = file_io::OpenFile::open(RESULTS_FILE);
