@@ -189,6 +189,10 @@ void forget_known_results_file() {
 bool read_results_log(ResultsLog& log) {
     ResultsLog::Verdict verdict;
     try {
+        // Without a results file there is nothing to wait for, and no lock file is
+        // made. A grade replaces the file by renaming, so it never seems to vanish.
+        if (!file_io::identity_of(RESULTS_FILE))
+            return false;
         // Shared: readers take turns with a grade, never with each other, and so
         // never see the end of the log half-written.
         std::optional<file_io::Lock> lock;
