@@ -247,8 +247,32 @@ void TestSpecialFiles::own_file_not_plain_refused_by_name() {
         break;
     }
 
-    // As the program does at start.
+    const auto stands_as_it_was = [&] {
+        switch (standing) {
+        case LinkToFile:
+        case LinkToEmptyFile:
+            QCOMPARE(fs::file_size(target), notes.size());
+            QCOMPARE(read_file(target), notes);
+            QCOMPARE(fs::read_symlink(path), fs::path("../elsewhere/notes.txt"));
+            break;
+        case LinkToNothing:
+            QVERIFY(!fs::exists(fs::symlink_status(target)));
+            QCOMPARE(fs::read_symlink(path), fs::path("../elsewhere/notes.txt"));
+            break;
+        case Folder:
+            QCOMPARE(read_file(path / "inside"), std::string("kept"));
+            break;
+        case Pipe:
+            QVERIFY(::is_fifo(path));
+            break;
+        }
+    };
+
+    // As the program does at start: a journal there is left alone, and not told of.
     data_manager::settle_results_file();
+    stands_as_it_was();
+    if (QTest::currentTestFailed())
+        return;
 
     NoticeRecorder notices;
     auto* app = new QuizApp(make_root(), data_manager::load_words());
@@ -273,25 +297,8 @@ void TestSpecialFiles::own_file_not_plain_refused_by_name() {
     QCOMPARE(live_window<QuizApp>(), app);
 
     // Nothing was written through what stands there, and it stands as it was.
+    stands_as_it_was();
     QCOMPARE(read_file(data_manager::RESULTS_FILE), old_results);
-    switch (standing) {
-    case LinkToFile:
-    case LinkToEmptyFile:
-        QCOMPARE(fs::file_size(target), notes.size());
-        QCOMPARE(read_file(target), notes);
-        QCOMPARE(fs::read_symlink(path), fs::path("../elsewhere/notes.txt"));
-        break;
-    case LinkToNothing:
-        QVERIFY(!fs::exists(fs::symlink_status(target)));
-        QCOMPARE(fs::read_symlink(path), fs::path("../elsewhere/notes.txt"));
-        break;
-    case Folder:
-        QCOMPARE(read_file(path / "inside"), std::string("kept"));
-        break;
-    case Pipe:
-        QVERIFY(::is_fifo(path));
-        break;
-    }
 }
 
 QTEST_MAIN(TestSpecialFiles)
