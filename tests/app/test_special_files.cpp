@@ -2,7 +2,11 @@
 // (or anything else that is not a regular file) is refused with the usual box, and
 // a results file that another program keeps locked is given up after a while.
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include <QLabel>
 #include <QTest>
@@ -153,13 +157,28 @@ void TestSpecialFiles::results_locked_by_another_grade_not_logged() {
     app->root->show();
     press(app->show_answer_btn);
     {
-        // Another program's hold on the lock: a lock of an open file of its own.
+        // Another program's hold on the lock: a lock of an open file of its own. It
+        // lets go after 20 s at the latest, so that a grade that waits for it longer
+        // than a few seconds ends all the same, logged, and is seen to have waited.
         const int other = ::open((data_manager::DATA_FOLDER + "/.quiz_results.lock").c_str(),
                                  O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         QVERIFY(other >= 0);
         QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        std::mutex mutex;
+        std::condition_variable graded;
+        bool done = false;
+        std::thread holder([&] {
+            std::unique_lock lock(mutex);
+            graded.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
+            ::close(other);
+        });
         press(app->correct_btn);
-        ::close(other);
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        graded.notify_one();
+        holder.join();
     }
     QCOMPARE(notices.shown.size(), std::size_t{1});
     QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
