@@ -167,9 +167,11 @@ void TestSpecialFiles::results_locked_by_another_grade_not_logged() {
         std::mutex mutex;
         std::condition_variable graded;
         bool done = false;
+        bool held_to_the_end = false;
         std::thread holder([&] {
             std::unique_lock lock(mutex);
-            graded.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
+            held_to_the_end =
+                !graded.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
             ::close(other);
         });
         press(app->correct_btn);
@@ -179,6 +181,7 @@ void TestSpecialFiles::results_locked_by_another_grade_not_logged() {
         }
         graded.notify_one();
         holder.join();
+        QVERIFY2(!held_to_the_end, "the grade waited for the lock until it was let go");
     }
     QCOMPARE(notices.shown.size(), std::size_t{1});
     QCOMPARE(notices.shown[0].kind, notices::Kind::Error);

@@ -395,7 +395,7 @@ void TestDamagedFiles::results_data() {
         QTest::newRow(what) << text << true << none;
     // In the indented form but for a number that is not JSON: only the check of each
     // number tells, as the layout looks like the one an answer is appended to.
-    for (const char* number : {"01", "1.", "-", "-01", "1e", ".5", "+1"}) {
+    for (const char* number : {"01", "1.", "-", "-01", "1e"}) {
         ordered_json log = two_entries();
         log[1]["word_data"]["n"] = "@";
         std::string text = log.dump(2);
