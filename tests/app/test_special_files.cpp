@@ -158,7 +158,7 @@ void TestSpecialFiles::results_locked_by_another_grade_not_logged() {
     press(app->show_answer_btn);
     {
         // Another program's hold on the lock: a lock of an open file of its own. It
-        // lets go after 20 s at the latest, so that a grade that waits for it longer
+        // lets go after 15 s at the latest, so that a grade that waits for it longer
         // than a few seconds ends all the same, logged, and is seen to have waited.
         const int other = ::open((data_manager::DATA_FOLDER + "/.quiz_results.lock").c_str(),
                                  O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -171,7 +171,7 @@ void TestSpecialFiles::results_locked_by_another_grade_not_logged() {
         std::thread holder([&] {
             std::unique_lock lock(mutex);
             held_to_the_end =
-                !graded.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
+                !graded.wait_for(lock, std::chrono::seconds(15), [&] { return done; });
             ::close(other);
         });
         press(app->correct_btn);
