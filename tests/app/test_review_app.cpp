@@ -156,6 +156,29 @@ private slots:
         QVERIFY(!review->root->findChild<QPushButton*>(QStringLiteral("stats_btn")));
     }
 
+    // A missed word from the results file, fields in forms the word list would not
+    // take, is shown with its direction marks kept to their own fields.
+    void direction_marks_in_a_missed_word_stay_in_their_field() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        write_words(3);
+        write_file(RESULTS_FILE,
+                   R"([{"word_data": {"word": "\u202Egnp.exe", "meaning": "m",)"
+                   R"( "derivatives": "\u202Ea, b", "example": 12, "rank": "\u202B7"},)"
+                   R"( "correct": false, "timestamp": "2024-05-01T12:00:00.000001"}])");
+        QWidget* root = make_root();
+        auto* normal = new QuizApp(root, load_words());
+        root->show();
+        ReviewApp* review = enter_review(normal);
+        QVERIFY(review);
+        QCOMPARE(review->question_label->text(),
+                 QStringLiteral("Q1: \u2068\u202Egnp.exe\u2069（登録番号#\u2068\u202B7\u2069）"));
+        press(review->show_answer_btn);
+        QCOMPARE(review->answer_label->text(),
+                 QStringLiteral("意味: m\n派生語: \u2068\u202Ea, b\u2069\n例文: 12"));
+        QVERIFY(notices.shown.empty());
+    }
+
     void the_walk_data() {
         QTest::addColumn<QString>("grades");
         QTest::addColumn<QStringList>("questions"); // shown after each next press
