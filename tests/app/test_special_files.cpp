@@ -4,7 +4,11 @@
 // link or anything else at the place of the program's own journal or lock file is
 // refused by name, and nothing is written through it.
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include <QLabel>
 #include <QTest>
@@ -171,13 +175,31 @@ void TestSpecialFiles::results_locked_by_another_grade_not_logged() {
     app->root->show();
     press(app->show_answer_btn);
     {
-        // Another program's hold on the lock: a lock of an open file of its own.
+        // Another program's hold on the lock: a lock of an open file of its own. It
+        // lets go after 15 s at the latest, so that a grade that waits for it longer
+        // than a few seconds ends all the same, logged, and is seen to have waited.
         const int other = ::open((data_manager::DATA_FOLDER + "/.quiz_results.lock").c_str(),
                                  O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         QVERIFY(other >= 0);
         QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        std::mutex mutex;
+        std::condition_variable graded;
+        bool done = false;
+        bool held_to_the_end = false;
+        std::thread holder([&] {
+            std::unique_lock lock(mutex);
+            held_to_the_end =
+                !graded.wait_for(lock, std::chrono::seconds(15), [&] { return done; });
+            ::close(other);
+        });
         press(app->correct_btn);
-        ::close(other);
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        graded.notify_one();
+        holder.join();
+        QVERIFY2(!held_to_the_end, "the grade waited for the lock until it was let go");
     }
     QCOMPARE(notices.shown.size(), std::size_t{1});
     QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
