@@ -68,6 +68,29 @@ private slots:
         QCOMPARE(normal->question_label->text(), question(1, 0));
     }
 
+    // Only the data folder may be made, and nothing in it.
+    void nothing_to_review_without_results_file_creates_nothing_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("no data folder") << false;
+        QTest::newRow("data folder, no results file") << true;
+    }
+    void nothing_to_review_without_results_file_creates_nothing() {
+        QFETCH(bool, folder);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        QuizApp* normal = normal_window_after_misses(3, 0);
+        std::filesystem::remove_all(DATA_FOLDER); // the window made it as it opened
+        if (folder)
+            std::filesystem::create_directory(DATA_FOLDER);
+        press(normal->review_btn);
+        QCOMPARE(notices.shown.size(), std::size_t(1));
+        QCOMPARE(notices.shown[0].text, std::string("最近の間違いはありません。"));
+        settle();
+        QCOMPARE(live_window<QuizApp>(), normal);
+        QVERIFY(std::filesystem::is_directory(DATA_FOLDER));
+        QVERIFY(std::filesystem::is_empty(DATA_FOLDER));
+    }
+
     void a_results_file_that_cannot_be_read_is_reported() {
         TempWorkDir dir;
         NoticeRecorder notices;

@@ -329,7 +329,8 @@ private slots:
         QCOMPARE(notices.shown[0].text, "まだ記録がありません。");
         QVERIFY(chart_windows().isEmpty());
         QCOMPARE(fs::exists(data_manager::DATA_FOLDER), folder);
-        QVERIFY(!fs::exists(data_manager::RESULTS_FILE));
+        if (folder) // not even a lock file
+            QVERIFY(fs::is_empty(data_manager::DATA_FOLDER));
     }
 
     void stats_button_damaged_file_shows_error_and_no_chart_data() {
