@@ -96,6 +96,7 @@ void TestSpecialFiles::results_not_regular_refused_everywhere() {
 
     NoticeRecorder notices;
     auto* app = new QuizApp(make_root(), data_manager::load_words());
+    link_modes(app);
     app->root->show();
     press(app->show_answer_btn);
     press(app->correct_btn);

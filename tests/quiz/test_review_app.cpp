@@ -26,6 +26,7 @@ QuizApp* normal_window_after_misses(int n, int missed) {
         save_result(words[static_cast<std::size_t>(i)], false);
     QWidget* root = make_root();
     auto* app = new QuizApp(root, load_words());
+    link_modes(app);
     root->show();
     return app;
 }
