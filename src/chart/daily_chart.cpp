@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "axis_scale.h"
+#include "card_text.h"
 #include "colors.h"
 #include "day_labels.h"
 
@@ -148,13 +150,25 @@ DailyChart::DailyChart(const DailyTally& tally) {
     const QBrush brush = day_axis->labelsBrush();
     day_axis->setLabelsBrush(Qt::transparent);
     for (const std::string& day : tally.days) {
-        auto* label = new QGraphicsSimpleTextItem(QString::fromStdString(day), this);
+        // A day key is data: set apart, it cannot turn the chart's own text around.
+        auto* label =
+            new QGraphicsSimpleTextItem(QString::fromStdString(card_text::isolated(day)), this);
         label->setFont(day_axis->labelsFont());
         label->setBrush(brush);
         label->setTransformOriginPoint(label->boundingRect().center());
         label->setRotation(day_axis->labelsAngle());
+        label_depth_ = std::max(label_depth_, label->sceneBoundingRect().height());
         day_labels << label;
     }
+    // Qt Charts places the axis title only while each day has two pixels or more;
+    // below that (some 450 days in a 1,000 pixel window) the title stays wherever it
+    // was last, or at the chart's corner. The axis keeps its title, transparent, for
+    // the room it makes; the title seen is this one, placed with the dates.
+    day_title_ = new QGraphicsTextItem(this);
+    day_title_->setPlainText(day_axis->titleText());
+    day_title_->setFont(day_axis->titleFont());
+    day_title_->setDefaultTextColor(day_axis->titleBrush().color());
+    day_axis->setTitleBrush(Qt::transparent);
     shown_count_ = day_labels.size();
     connect(this, &QChart::plotAreaChanged, this, &DailyChart::lay_out_days);
 }
@@ -171,11 +185,14 @@ void DailyChart::show_days(qsizetype first, qsizetype count) {
 }
 
 void DailyChart::lay_out_days() {
+    const QRectF plot = plotArea();
+    // Centred under the plot, below the lowest reach of the dates.
+    day_title_->setPos(plot.center().x() - day_title_->boundingRect().width() / 2,
+                       plot.bottom() + LABEL_GAP + label_depth_);
     for (QGraphicsSimpleTextItem* label : day_labels)
         label->setVisible(false);
     if (shown_count_ == 0)
         return;
-    const QRectF plot = plotArea();
     const qreal pitch = plot.width() / static_cast<qreal>(shown_count_);
     // Circles no wider than half a day's room, so that the line between them can
     // still be seen when many days are shown.

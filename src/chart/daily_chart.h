@@ -11,6 +11,7 @@
 
 class QBarCategoryAxis;
 class QGraphicsSimpleTextItem;
+class QGraphicsTextItem;
 class QLineSeries;
 
 // The font families of all chart text, first choice first.
@@ -38,6 +39,8 @@ private:
     void lay_out_days();
 
     QBarCategoryAxis* day_axis_ = nullptr;
+    QGraphicsTextItem* day_title_ = nullptr;
+    qreal label_depth_ = 0; // how far the tallest turned date reaches below its top
     QLineSeries* rates_ = nullptr;
     qsizetype first_shown_ = 0;
     qsizetype shown_count_ = 0;

@@ -37,6 +37,37 @@ private:
     int fd_;
 };
 
+// Opens one of the program's own files with `access` (O_RDWR or O_RDONLY), never
+// through a link. -1 with errno set when it cannot be opened; NotPlainFile when
+// anything but a regular file stands there.
+int open_own_file(const std::filesystem::path& path, int access) {
+    // O_NONBLOCK: opening a pipe would wait for a writer; O_NOCTTY: a terminal there
+    // must not become this program's.
+    Fd fd(::open(path.c_str(), access | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    struct stat st {};
+    if (fd.get() < 0) {
+        const int err = errno;
+        // A link fails with ELOOP, a folder with EISDIR, a socket with ENXIO.
+        if (err != ENOENT && err != ENOTDIR && ::lstat(path.c_str(), &st) == 0 &&
+            !S_ISREG(st.st_mode))
+            throw NotPlainFile(path);
+        errno = err;
+        return -1;
+    }
+    if (::fstat(fd.get(), &st) != 0)
+        fail("cannot stat", path, errno);
+    if (!S_ISREG(st.st_mode))
+        throw NotPlainFile(path);
+    return fd.release();
+}
+
+// Makes one of the program's own files where no entry is. O_EXCL: whatever stands
+// there meanwhile, even a link that leads nowhere, is left alone (EEXIST).
+int create_own_file(const std::filesystem::path& path, int extra_flags, mode_t mode) {
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | extra_flags,
+                  mode);
+}
+
 mode_t new_file_mode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -130,6 +161,9 @@ std::filesystem::path folder_of(const std::filesystem::path& file) {
 }
 
 } // namespace
+
+NotPlainFile::NotPlainFile(const std::filesystem::path& path)
+    : FileError("not a regular file of this program's own: " + path.string()), path_(path) {}
 
 std::optional<std::string> read_if_exists(const std::filesystem::path& path) {
     // The files read this way are small, so the copy costs nothing worth a second
@@ -252,7 +286,8 @@ void replace(const std::filesystem::path& path, std::initializer_list<std::strin
     std::string tmp =
         (dir / (temporary_prefix(target) + std::string(TEMP_RANDOM, 'X') + std::string(TEMP_END)))
             .string();
-    Fd fd(::mkostemps(tmp.data(), static_cast<int>(TEMP_END.size()), O_CLOEXEC));
+    // mkostemps makes the file with O_EXCL, so nothing already at its name is opened.
+    Fd fd(::mkostemps(tmp.data(), static_cast<int>(TEMP_END.size()), O_CLOEXEC | O_NOFOLLOW));
     if (fd.get() < 0)
         fail("cannot create a temporary file for", path, errno);
     auto abandon = [&](const char* what, int err) {
@@ -291,18 +326,33 @@ void replace(const std::filesystem::path& path, std::initializer_list<std::strin
 }
 
 Lock::Lock(const std::filesystem::path& path, Mode mode, std::chrono::milliseconds patience) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd_ < 0 && mode == Shared) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return; // no folder: nothing to read, and no writer
-        if (errno == EACCES || errno == EROFS) {
-            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-            if (fd_ < 0 && (errno == ENOENT || errno == EACCES))
-                return;
+    for (;;) {
+        fd_ = open_own_file(path, O_RDWR);
+        if (fd_ >= 0)
+            break;
+        int err = errno;
+        if (err == ENOENT) {
+            fd_ = create_own_file(path, O_NONBLOCK, 0666);
+            if (fd_ >= 0)
+                break;
+            err = errno;
+            if (err == EEXIST)
+                continue; // made by another program meanwhile
         }
+        if (mode == Shared) {
+            if (err == ENOENT || err == ENOTDIR)
+                return; // no folder: nothing to read, and no writer
+            if (err == EACCES || err == EROFS) {
+                fd_ = open_own_file(path, O_RDONLY);
+                if (fd_ >= 0)
+                    break;
+                if (errno == ENOENT || errno == EACCES)
+                    return;
+                err = errno;
+            }
+        }
+        fail("cannot open the lock file", path, err);
     }
-    if (fd_ < 0)
-        fail("cannot open the lock file", path, errno);
     const int how = mode == Shared ? LOCK_SH : LOCK_EX;
     // A holder that is writing replaces files in the lock's folder, which changes the
     // folder's time stamp; one that holds the lock without writing is stuck or not
@@ -378,12 +428,24 @@ OpenFile::~OpenFile() {
 }
 
 std::optional<OpenFile> OpenFile::open(const std::filesystem::path& path) {
-    bool writable = true;
+    return open_as(path, false);
+}
+
+std::optional<OpenFile> OpenFile::open_own(const std::filesystem::path& path) {
+    return open_as(path, true);
+}
+
+std::optional<OpenFile> OpenFile::open_as(const std::filesystem::path& path, bool own) {
     // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
-    int raw = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    auto open_with = [&](int access) {
+        return own ? open_own_file(path, access)
+                   : ::open(path.c_str(), access | O_CLOEXEC | O_NONBLOCK);
+    };
+    bool writable = true;
+    int raw = open_with(O_RDWR);
     if (raw < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
         writable = false;
-        raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        raw = open_with(O_RDONLY);
     }
     Fd fd(raw);
     if (fd.get() < 0) {
@@ -400,17 +462,19 @@ std::optional<OpenFile> OpenFile::open(const std::filesystem::path& path) {
     return OpenFile(fd.release(), path, writable, identity_from(st));
 }
 
-OpenFile OpenFile::open_or_create(const std::filesystem::path& path, bool& created) {
+OpenFile OpenFile::open_or_create_own(const std::filesystem::path& path, bool& created) {
     for (;;) {
-        if (std::optional<OpenFile> file = open(path)) {
+        if (std::optional<OpenFile> file = open_own(path)) {
             if (!file->writable())
                 fail("cannot write", path, EACCES);
             created = false;
             return std::move(*file);
         }
-        Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, new_file_mode()));
+        Fd fd(create_own_file(path, 0, new_file_mode()));
+        // Made by another program meanwhile; a link that leads nowhere is refused
+        // by open_own next time round.
         if (fd.get() < 0 && errno == EEXIST)
-            continue; // made by another program meanwhile
+            continue;
         if (fd.get() < 0)
             fail("cannot create", path, errno);
         struct stat st {};

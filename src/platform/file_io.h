@@ -24,6 +24,19 @@ public:
     using FileError::FileError;
 };
 
+// Something else stands where one of the program's own files (a journal, a lock)
+// belongs: a symbolic link, a folder, a pipe or the like. It is the user's: nothing
+// was read or written through it, and it is left as it is.
+class NotPlainFile : public FileError {
+public:
+    explicit NotPlainFile(const std::filesystem::path& path);
+    // The place as the caller named it.
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 // The whole content, or nothing when no entry exists at `path` (a missing parent
 // folder, or a file where a folder should be, counts as no entry). Anything but a
 // regular file (a folder, a pipe, a device) throws FileError without waiting, and
@@ -102,9 +115,13 @@ public:
     // Links are followed. Nothing when no file is there; anything but a regular file
     // is refused. A file that may not be written is opened for reading only.
     static std::optional<OpenFile> open(const std::filesystem::path& path);
-    // A file open for reading and writing, made when none is there yet; `created`
-    // tells which. One that may not be written is refused.
-    static OpenFile open_or_create(const std::filesystem::path& path, bool& created);
+    // One of the program's own files: as open(), but a link at `path` is never
+    // followed; a link or anything but a regular file there throws NotPlainFile.
+    static std::optional<OpenFile> open_own(const std::filesystem::path& path);
+    // One of the program's own files, as open_own(), open for reading and writing,
+    // made when none is there yet; `created` tells which. One that may not be
+    // written is refused.
+    static OpenFile open_or_create_own(const std::filesystem::path& path, bool& created);
 
     OpenFile(OpenFile&& other) noexcept;
     OpenFile& operator=(OpenFile&&) = delete;
@@ -129,6 +146,7 @@ public:
 
 private:
     OpenFile(int fd, std::filesystem::path path, bool writable, FileIdentity opened_as);
+    static std::optional<OpenFile> open_as(const std::filesystem::path& path, bool own);
     int fd_;
     std::filesystem::path path_;
     bool writable_;
@@ -138,7 +156,8 @@ private:
 // Holds an exclusive advisory lock on `path` (created when missing) for its
 // lifetime, so that running programs take turns at a read-modify-write. Waits for
 // another holder as long as it keeps writing in the lock's folder, but no more than
-// `patience` after its last write there; then throws LockBusy.
+// `patience` after its last write there; then throws LockBusy. The lock file is the
+// program's own: a link or anything but a regular file at `path` throws NotPlainFile.
 //
 // A shared lock is for readers: they take turns with writers, not with each other.
 // Where the lock file cannot be made (no folder, a read-only one), a shared lock

@@ -174,7 +174,7 @@ StepHook set_step_hook(StepHook hook) {
 }
 
 std::optional<Journal> Journal::open(const std::filesystem::path& path) {
-    std::optional<file_io::OpenFile> file = file_io::OpenFile::open(path);
+    std::optional<file_io::OpenFile> file = file_io::OpenFile::open_own(path);
     if (!file)
         return std::nullopt;
     if (!file->writable())
@@ -184,7 +184,7 @@ std::optional<Journal> Journal::open(const std::filesystem::path& path) {
 
 Journal Journal::open_or_create(const std::filesystem::path& path) {
     bool created = false;
-    file_io::OpenFile file = file_io::OpenFile::open_or_create(path, created);
+    file_io::OpenFile file = file_io::OpenFile::open_or_create_own(path, created);
     return Journal(std::move(file), created);
 }
 
@@ -263,7 +263,7 @@ std::string read_journal(const file_io::OpenFile& journal) {
 } // namespace
 
 bool pending(const std::filesystem::path& path) {
-    const std::optional<file_io::OpenFile> journal = file_io::OpenFile::open(path);
+    const std::optional<file_io::OpenFile> journal = file_io::OpenFile::open_own(path);
     return journal && !cleared(read_journal(*journal));
 }
 

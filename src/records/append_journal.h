@@ -28,9 +28,11 @@ enum class Outcome {
 // change of the file takes.
 class Journal {
 public:
-    // The journal at `path`; nothing when there is none. Throws FileError.
+    // The journal at `path`; nothing when there is none. Throws FileError, and
+    // NotPlainFile for a link or anything but a regular file there, which is never
+    // followed: a journal is cleared in place, and must not clear a file elsewhere.
     static std::optional<Journal> open(const std::filesystem::path& path);
-    // The journal at `path`, made when missing. Throws FileError.
+    // The journal at `path`, made when missing. Throws as open().
     static Journal open_or_create(const std::filesystem::path& path);
 
     // Settles a record that a program left when it ended part-way through
@@ -49,7 +51,7 @@ private:
 };
 
 // Whether the journal at `path` holds a record that recover() must settle. Cheap,
-// and makes nothing. Throws FileError when the journal cannot be read.
+// and makes nothing. Throws as Journal::open() when the journal cannot be read.
 bool pending(const std::filesystem::path& path);
 
 // For tests: called at each step of replace_end and recover with the step's name.

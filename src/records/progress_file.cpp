@@ -58,6 +58,9 @@ void save_progress(long long index) {
         file_io::Lock lock(LOCK_FILE);
         file_io::remove_stale_temporaries(PROGRESS_FILE);
         file_io::replace(PROGRESS_FILE, text);
+    } catch (const file_io::NotPlainFile& e) {
+        throw StudyError(not_plain_file_message(e.path().string(), MSG_PROGRESS_NOT_SAVED),
+                         e.what());
     } catch (const file_io::FileError& e) {
         throw StudyError(MSG_PROGRESS_NOT_SAVED, e.what());
     }

@@ -26,6 +26,13 @@ inline const char* const MSG_PROGRESS_UNREADABLE =
 inline const char* const MSG_RESULTS_UNREADABLE =
     "学習記録を読み込めませんでした（記録ファイルは変更していません）。";
 
+// The sentence for a failure because something else stands where one of the
+// program's own files in the data folder belongs (a link, a folder, a pipe): that
+// file named, then `message`, the failure's usual sentence.
+inline std::string not_plain_file_message(const std::string& file, const char* message) {
+    return file + " が通常のファイルではないため、" + message;
+}
+
 // The timestamp for a new result entry, from the clock set_clock installed.
 std::string stamp_now();
 

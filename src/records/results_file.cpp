@@ -87,18 +87,6 @@ std::string_view checked_log_text(const file_io::OpenFile& file, ResultsLog& log
 
 void save_result(const WordRecord& word_data, bool correct) {
     ensure_data_folder();
-    ordered_json entry = ordered_json::object();
-    entry["word_data"] = word_data;
-    entry["correct"] = correct;
-    entry["timestamp"] = stamp_now();
-
-    // The new end of the log: the entry after the last one, and the closing bracket.
-    std::string tail = ",";
-    tail.append(json::LINE_BREAK);
-    tail += "  ";
-    json::render(entry, 1, tail);
-    tail.append(json::LINE_BREAK);
-    tail += ']';
     std::string old_end(json::LINE_BREAK);
     old_end += ']';
 
@@ -106,6 +94,20 @@ void save_result(const WordRecord& word_data, bool correct) {
         // Two running programs must not both read the old log and each drop the
         // other's entry.
         file_io::Lock lock(LOCK_FILE);
+        // Stamped only now, so that of two programs grading at once, the one that
+        // waited for the other logs the later time, and the log stays oldest first.
+        ordered_json entry = ordered_json::object();
+        entry["word_data"] = word_data;
+        entry["correct"] = correct;
+        entry["timestamp"] = stamp_now();
+        // The new end of the log: the entry after the last one, and the closing bracket.
+        std::string tail = ",";
+        tail.append(json::LINE_BREAK);
+        tail += "  ";
+        json::render(entry, 1, tail);
+        tail.append(json::LINE_BREAK);
+        tail += ']';
+
         // Made at the first append, so that a log never appended to has none.
         std::optional<append_journal::Journal> journal = open_settled_journal();
         std::optional<file_io::OpenFile> file = file_io::OpenFile::open(RESULTS_FILE);
@@ -155,6 +157,9 @@ void save_result(const WordRecord& word_data, bool correct) {
         known_good = whole_file_writes ? std::nullopt : file_io::identity_of(RESULTS_FILE);
     } catch (const file_io::LockBusy& e) {
         throw StudyError(MSG_RESULTS_BUSY, e.what());
+    } catch (const file_io::NotPlainFile& e) {
+        known_good.reset();
+        throw StudyError(not_plain_file_message(e.path().string(), MSG_RESULT_NOT_SAVED), e.what());
     } catch (const file_io::FileError& e) {
         known_good.reset();
         throw StudyError(MSG_RESULT_NOT_SAVED, e.what());
@@ -184,6 +189,10 @@ void forget_known_results_file() {
 bool read_results_log(ResultsLog& log) {
     ResultsLog::Verdict verdict;
     try {
+        // Without a results file there is nothing to wait for, and no lock file is
+        // made. A grade replaces the file by renaming, so it never seems to vanish.
+        if (!file_io::identity_of(RESULTS_FILE))
+            return false;
         // Shared: readers take turns with a grade, never with each other, and so
         // never see the end of the log half-written.
         std::optional<file_io::Lock> lock;
@@ -194,6 +203,9 @@ bool read_results_log(ResultsLog& log) {
             open_settled_journal();
         }
         verdict = log.read(RESULTS_FILE, true);
+    } catch (const file_io::NotPlainFile& e) {
+        throw StudyError(not_plain_file_message(e.path().string(), MSG_RESULTS_UNREADABLE),
+                         e.what());
     } catch (const file_io::FileError& e) {
         throw StudyError(MSG_RESULTS_UNREADABLE, e.what());
     }

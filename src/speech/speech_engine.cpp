@@ -1,12 +1,20 @@
 #include "speech_engine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QPointer>
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
+
+#include "speech_text.h"
 
 extern "C" {
 #include <flite/flite.h>
@@ -45,10 +53,49 @@ pa_simple* open_output(int rate) {
 
 // The voice's own rate; Flite's slt voice speaks at 16 kHz.
 constexpr int VOICE_RATE = 16000;
+// A long text is made into sound this many bytes at a time (some tenths of a
+// second of work each), so that a newer request or the end never waits long.
+constexpr std::size_t PIECE_BYTES = 200;
+// How long the window's thread lets the worker end on its own before leaving it
+// behind: enough for an idle or playing worker, not for one the server holds up.
+constexpr std::chrono::milliseconds LET_END{200};
 
 cst_voice* voice = nullptr; // touched only by the worker thread
 
 } // namespace
+
+struct SpeechEngine::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::string pending;
+    bool has_pending = false;
+    bool probe_wanted = false;
+    std::atomic<std::uint64_t> generation{0};
+    std::atomic<bool> quit{false};
+    SpeechEngine* engine = nullptr; // null once the engine is going
+    bool ended = false;             // the worker has given the voice back
+    std::condition_variable ended_changed;
+
+    bool cancelled(std::uint64_t g) const { return quit || generation != g; }
+
+    // Hands `call` to the engine on its own thread, unless it is going.
+    template <typename Call> void post(Call call) {
+        std::lock_guard lock(mutex);
+        if (engine)
+            QMetaObject::invokeMethod(
+                engine, [e = engine, call] { call(e); }, Qt::QueuedConnection);
+    }
+    void post_status(Status status) {
+        post([status](SpeechEngine* e) { e->set_status(status); });
+    }
+
+    void run();
+    bool probe_output();
+    // Plays `text` unless a newer request or the end comes first; false when the
+    // audio output failed.
+    bool speak(const std::string& text, std::uint64_t generation);
+    bool play(pa_simple* out, const cst_wave* wave, std::uint64_t generation);
+};
 
 SpeechEngine& SpeechEngine::instance() {
     static QPointer<SpeechEngine> engine;
@@ -57,40 +104,56 @@ SpeechEngine& SpeechEngine::instance() {
     return *engine;
 }
 
-SpeechEngine::SpeechEngine(QObject* parent) : QObject(parent) {
-    worker_ = std::thread([this] { run(); });
+SpeechEngine::SpeechEngine(QObject* parent) : QObject(parent), shared_(new Shared) {
+    shared_->engine = this;
+    // Detached from the start: the thread holds what it needs, and the engine
+    // never has to wait for it.
+    std::thread([shared = shared_] { shared->run(); }).detach();
 }
 
 SpeechEngine::~SpeechEngine() {
-    {
-        std::lock_guard lock(mutex_);
-        quit_ = true;
-    }
-    wake_.notify_one();
-    worker_.join();
+    std::unique_lock lock(shared_->mutex);
+    shared_->engine = nullptr;
+    shared_->quit = true;
+    shared_->wake.notify_one();
+    // A worker that is idle or playing ends at once and gives its voice back; one
+    // that waits on a stalled sound server is left to end with the process.
+    shared_->ended_changed.wait_for(lock, LET_END, [this] { return shared_->ended; });
 }
 
 void SpeechEngine::say(const QString& text) {
     {
-        std::lock_guard lock(mutex_);
-        pending_ = text.toStdString();
-        has_pending_ = true;
-        asked_ = ++generation_;
+        std::lock_guard lock(shared_->mutex);
+        shared_->pending = text.toStdString();
+        shared_->has_pending = true;
+        asked_ = ++shared_->generation;
     }
-    wake_.notify_one();
+    shared_->wake.notify_one();
 }
 
 void SpeechEngine::recheck() {
     if (status_ != Status::NoOutput)
         return;
     {
-        std::lock_guard lock(mutex_);
-        probe_wanted_ = true;
+        std::lock_guard lock(shared_->mutex);
+        shared_->probe_wanted = true;
     }
-    wake_.notify_one();
+    shared_->wake.notify_one();
 }
 
-void SpeechEngine::run() {
+void SpeechEngine::set_status(Status status) {
+    if (status_ == status)
+        return;
+    status_ = status;
+    emit status_changed(status);
+}
+
+void SpeechEngine::report_finished(std::uint64_t generation) {
+    if (generation == asked_)
+        emit finished();
+}
+
+void SpeechEngine::Shared::run() {
     flite_init();
     voice = register_cmu_us_slt(nullptr);
     if (!voice)
@@ -98,35 +161,38 @@ void SpeechEngine::run() {
     else
         post_status(probe_output() ? Status::Ready : Status::NoOutput);
     for (;;) {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return quit_ || has_pending_ || probe_wanted_; });
-        if (quit_)
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return quit || has_pending || probe_wanted; });
+        if (quit)
             break;
-        if (probe_wanted_ && !has_pending_) {
-            probe_wanted_ = false;
+        if (probe_wanted && !has_pending) {
+            probe_wanted = false;
             lock.unlock();
             if (voice)
                 post_status(probe_output() ? Status::Ready : Status::NoOutput);
             continue;
         }
-        const std::string text = std::move(pending_);
-        has_pending_ = false;
-        probe_wanted_ = false;
-        const std::uint64_t generation = generation_;
+        const std::string text = std::move(pending);
+        has_pending = false;
+        probe_wanted = false;
+        const std::uint64_t g = generation;
         lock.unlock();
         if (voice) {
-            const bool played = speak(text, generation);
+            const bool played = speak(text, g);
             post_status(played ? Status::Ready : Status::NoOutput);
         }
-        post_finished(generation);
+        post([g](SpeechEngine* e) { e->report_finished(g); });
     }
     if (voice) {
         unregister_cmu_us_slt(voice);
         voice = nullptr;
     }
+    std::lock_guard lock(mutex);
+    ended = true;
+    ended_changed.notify_all();
 }
 
-bool SpeechEngine::probe_output() {
+bool SpeechEngine::Shared::probe_output() {
     pa_simple* out = open_output(VOICE_RATE);
     if (!out)
         return false;
@@ -134,65 +200,51 @@ bool SpeechEngine::probe_output() {
     return true;
 }
 
-bool SpeechEngine::cancelled(std::uint64_t generation) const {
-    return quit_ || generation_ != generation;
-}
-
-bool SpeechEngine::speak(const std::string& text, std::uint64_t generation) {
-    cst_wave* wave = flite_text_to_wave(text.c_str(), voice);
-    if (!wave)
-        return true; // nothing to say is no fault of the output
+bool SpeechEngine::Shared::speak(const std::string& text, std::uint64_t generation) {
+    pa_simple* out = nullptr;
+    int rate = 0;
     bool ok = true;
-    if (!cancelled(generation) && wave->num_samples > 0) {
-        pa_simple* out = open_output(wave->sample_rate);
-        if (!out) {
-            ok = false;
-        } else {
-            const int chunk = std::max(1, wave->sample_rate * CHUNK_MS / 1000);
-            int error = 0;
-            for (int at = 0; at < wave->num_samples; at += chunk) {
-                if (cancelled(generation)) {
-                    pa_simple_flush(out, &error);
-                    break;
-                }
-                const int n = std::min(chunk, wave->num_samples - at);
-                if (pa_simple_write(out, wave->samples + at, sizeof(short) * std::size_t(n),
-                                    &error) < 0) {
-                    ok = false;
-                    break;
-                }
+    for (const std::string& piece : speech_text::pieces(text, PIECE_BYTES)) {
+        if (cancelled(generation))
+            break;
+        cst_wave* wave = flite_text_to_wave(piece.c_str(), voice);
+        if (!wave)
+            continue; // nothing to say is no fault of the output
+        if (!cancelled(generation) && wave->num_samples > 0) {
+            if (out && rate != wave->sample_rate) {
+                int error = 0;
+                pa_simple_drain(out, &error);
+                pa_simple_free(out);
+                out = nullptr;
             }
-            if (ok && !cancelled(generation))
-                ok = pa_simple_drain(out, &error) >= 0;
-            pa_simple_free(out);
+            if (!out) {
+                out = open_output(wave->sample_rate);
+                rate = wave->sample_rate;
+            }
+            ok = out && play(out, wave, generation);
         }
+        delete_wave(wave);
+        if (!ok)
+            break;
     }
-    delete_wave(wave);
+    if (out) {
+        int error = 0;
+        if (ok && !cancelled(generation))
+            ok = pa_simple_drain(out, &error) >= 0;
+        else
+            pa_simple_flush(out, &error);
+        pa_simple_free(out);
+    }
     return ok;
 }
 
-void SpeechEngine::post_status(Status status) {
-    if (quit_)
-        return; // the engine is going: nobody is left to tell
-    QMetaObject::invokeMethod(
-        this,
-        [this, status] {
-            if (status_ == status)
-                return;
-            status_ = status;
-            emit status_changed(status);
-        },
-        Qt::QueuedConnection);
-}
-
-void SpeechEngine::post_finished(std::uint64_t generation) {
-    if (quit_)
-        return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation] {
-            if (generation == asked_)
-                emit finished();
-        },
-        Qt::QueuedConnection);
+bool SpeechEngine::Shared::play(pa_simple* out, const cst_wave* wave, std::uint64_t generation) {
+    const int chunk = std::max(1, wave->sample_rate * CHUNK_MS / 1000);
+    int error = 0;
+    for (int at = 0; at < wave->num_samples && !cancelled(generation); at += chunk) {
+        const int n = std::min(chunk, wave->num_samples - at);
+        if (pa_simple_write(out, wave->samples + at, sizeof(short) * std::size_t(n), &error) < 0)
+            return false;
+    }
+    return true;
 }

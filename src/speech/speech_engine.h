@@ -1,14 +1,11 @@
 #pragma once
 // English speech for the cards, offline: Flite's "slt" voice turns the text into
 // samples and PulseAudio plays them. Both run on a worker thread of the engine's
-// own, so a window never waits for either; a new text cuts off the one before.
+// own, so a window never waits for either, not even to end; a new text cuts off
+// the one before.
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <string>
-#include <thread>
+#include <memory>
 
 #include <QObject>
 #include <QString>
@@ -39,27 +36,17 @@ signals:
     void finished();
 
 private:
+    // What the worker thread shares with the engine. The worker holds it too, so
+    // the engine can go without waiting for a worker held up by the sound server.
+    struct Shared;
+
     explicit SpeechEngine(QObject* parent);
     ~SpeechEngine() override;
 
-    void run();
-    bool probe_output();
-    // Plays `text` unless a newer request or the end comes first; false when the
-    // audio output failed.
-    bool speak(const std::string& text, std::uint64_t generation);
-    bool cancelled(std::uint64_t generation) const;
-    void post_status(Status status);
-    void post_finished(std::uint64_t generation);
+    void set_status(Status status);
+    void report_finished(std::uint64_t generation);
 
     Status status_ = Status::Starting;
     std::uint64_t asked_ = 0; // generation of the last say, on the window's thread
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::string pending_;
-    bool has_pending_ = false;
-    bool probe_wanted_ = false;
-    std::atomic<std::uint64_t> generation_{0};
-    std::atomic<bool> quit_{false};
-    std::thread worker_;
+    std::shared_ptr<Shared> shared_;
 };

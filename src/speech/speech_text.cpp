@@ -1,5 +1,7 @@
 #include "speech_text.h"
 
+#include <algorithm>
+
 namespace speech_text {
 
 namespace {
@@ -35,6 +37,37 @@ std::string spoken_text(const nlohmann::ordered_json& record, CardStep step, Par
     if (it == record.end() || !it->is_string())
         return {};
     return collapse_blanks(it->get<std::string>());
+}
+
+std::vector<std::string> pieces(const std::string& text, std::size_t longest) {
+    std::vector<std::string> out;
+    longest = std::max<std::size_t>(longest, 1);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t cut = text.size();
+        if (text.size() - start > longest) {
+            const std::size_t limit = start + longest; // the piece ends at or before it
+            cut = std::string::npos;
+            for (std::size_t i = limit; cut == std::string::npos && i > start + 1; --i)
+                if (text[i] == ' ' &&
+                    (text[i - 1] == '.' || text[i - 1] == '!' || text[i - 1] == '?'))
+                    cut = i;
+            for (std::size_t i = limit; cut == std::string::npos && i > start; --i)
+                if (text[i] == ' ')
+                    cut = i;
+            if (cut == std::string::npos) {
+                cut = limit;
+                // Not inside a UTF-8 sequence.
+                while (cut > start + 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+                    --cut;
+            }
+        }
+        out.push_back(text.substr(start, cut - start));
+        start = cut;
+        while (start < text.size() && text[start] == ' ')
+            ++start;
+    }
+    return out;
 }
 
 } // namespace speech_text

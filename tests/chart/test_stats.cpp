@@ -246,6 +246,37 @@ private:
         }
     }
 
+    // The days' axis title, as drawn: once, below the plot area and every date,
+    // around the plot's middle, inside the window.
+    void check_axis_title(ChartWindow* window) {
+        DailyChart* chart = window->chart();
+        QList<QRectF> titles;
+        for (QGraphicsItem* item : window->chart_view->scene()->items()) {
+            auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            if (text && text->isVisible() && text->toPlainText() == QStringLiteral("日付") &&
+                text->defaultTextColor().alpha() > 0)
+                titles << text->sceneBoundingRect();
+        }
+        QCOMPARE(titles.size(), 1);
+        const QRectF title = titles[0];
+        const QRectF plot = chart->plotArea();
+        const QString where = QStringLiteral("title at (%1, %2), plot (%3, %4)–(%5, %6)")
+                                  .arg(title.left())
+                                  .arg(title.top())
+                                  .arg(plot.left())
+                                  .arg(plot.top())
+                                  .arg(plot.right())
+                                  .arg(plot.bottom());
+        QVERIFY2(QRectF(window->chart_view->rect()).contains(title), qPrintable(where));
+        QVERIFY2(qAbs(title.center().x() - plot.center().x()) < 0.1 * plot.width(),
+                 qPrintable(where));
+        for (QGraphicsSimpleTextItem* label : chart->day_labels)
+            if (label->isVisible())
+                QVERIFY2(title.top() >= label->sceneBoundingRect().bottom() - 0.01,
+                         qPrintable(where));
+        QVERIFY2(title.top() > plot.bottom(), qPrintable(where));
+    }
+
     // Every day of the stretch shown has its bar and its point on the screen.
     void check_days_drawn(ChartWindow* window, const History& h) {
         DailyChart* chart = window->chart();
@@ -298,7 +329,8 @@ private slots:
         QCOMPARE(notices.shown[0].text, "まだ記録がありません。");
         QVERIFY(chart_windows().isEmpty());
         QCOMPARE(fs::exists(data_manager::DATA_FOLDER), folder);
-        QVERIFY(!fs::exists(data_manager::RESULTS_FILE));
+        if (folder) // not even a lock file
+            QVERIFY(fs::is_empty(data_manager::DATA_FOLDER));
     }
 
     void stats_button_damaged_file_shows_error_and_no_chart_data() {
@@ -509,6 +541,7 @@ private slots:
             QTest::newRow(qPrintable("14 days" + w)) << 14 << width << QList<int>{};
             QTest::newRow(qPrintable("60 days" + w)) << 60 << width << QList<int>{30, 0};
             QTest::newRow(qPrintable("400 days" + w)) << 400 << width << QList<int>{30, 90, 0};
+            QTest::newRow(qPrintable("450 days" + w)) << 450 << width << QList<int>{30, 90, 0};
             QTest::newRow(qPrintable("1500 days" + w)) << 1500 << width << QList<int>{30, 90, 0};
         }
     }
@@ -541,6 +574,7 @@ private slots:
         QCOMPARE(chart->shown_count(), count);
         QVERIFY(!window->day_scroll->isVisible());
         check_labels(window, h.days);
+        check_axis_title(window);
         if (QTest::currentTestFailed())
             return;
         if (count <= 30) {
@@ -565,6 +599,7 @@ private slots:
                 QVERIFY(settle(window));
                 QCOMPARE(chart->first_shown(), std::min(first, count - (span ? span : count)));
                 check_labels(window, h.days);
+                check_axis_title(window);
                 if (span == 30)
                     check_days_drawn(window, h);
                 if (QTest::currentTestFailed())
@@ -670,19 +705,29 @@ private slots:
                  shown.convertToFormat(QImage::Format_RGB32));
     }
 
-    // Day keys are data: markup in a timestamp is shown as the characters it is.
+    // Day keys are data: markup in a timestamp is shown as the characters it is, and
+    // a mark that steers text direction is kept to its own label (U+2068 … U+2069).
     void day_labels_markup_in_timestamp_drawn_as_plain_text_data() {
         QTest::addColumn<QString>("day");
         QTest::addColumn<QString>("as_markup"); // what the key would read as if it were markup
-        QTest::newRow("image") << "<img src=a" << QString(QChar::ObjectReplacementCharacter);
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("image") << "<img src=a" << QString(QChar::ObjectReplacementCharacter)
+                               << "<img src=a";
         QTest::newRow("bold") << "<b>bold</b"
-                              << "bold";
+                              << "bold"
+                              << "<b>bold</b";
         QTest::newRow("entity") << "&lt;b&gt;x"
-                                << "<b>x";
+                                << "<b>x"
+                                << "&lt;b&gt;x";
+        QTest::newRow("override") << QStringLiteral("\u202E2024-05-0") << QString()
+                                  << QStringLiteral("\u2068\u202E2024-05-0\u2069");
+        QTest::newRow("isolate left open") << QStringLiteral("2024-05\u2067-0") << QString()
+                                           << QStringLiteral("\u20682024-05\u2067-0\u2069\u2069");
     }
     void day_labels_markup_in_timestamp_drawn_as_plain_text() {
         QFETCH(QString, day);
         QFETCH(QString, as_markup);
+        QFETCH(QString, shown);
         TempWorkDir dir;
         NoticeRecorder notices;
         // An image that markup in a day label would load from the working folder.
@@ -703,10 +748,10 @@ private slots:
                 text && text->isVisible())
                 labels << text->text();
             // No text item anywhere on the chart reads the key as markup.
-            if (auto* rich = dynamic_cast<QGraphicsTextItem*>(item))
+            if (auto* rich = dynamic_cast<QGraphicsTextItem*>(item); rich && !as_markup.isNull())
                 QVERIFY2(rich->toPlainText() != as_markup, qPrintable(rich->toPlainText()));
         }
-        QStringList expected{"2024-05-01", day};
+        QStringList expected{"2024-05-01", shown};
         labels.sort();
         expected.sort();
         QCOMPARE(labels, expected);

@@ -14,6 +14,8 @@
 
 #include "quiz_app.h"
 #include "review_app.h"
+#include "speech_buttons.h"
+#include "speech_engine.h"
 #include "stats.h"
 #include "test_support.h"
 
@@ -74,9 +76,9 @@ QString after_press(const QString& state, const QString& pressed) {
 
 const char* const MODES[] = {"normal", "review"};
 // Every button of either window; a mode lacks some.
-const char* const ALL_BUTTONS[] = {"show_answer_btn", "correct_btn",     "incorrect_btn",
-                                   "next_btn",        "exit_btn",        "stats_btn",
-                                   "review_btn",      "toggle_theme_btn"};
+const char* const ALL_BUTTONS[] = {
+    "show_answer_btn", "correct_btn", "incorrect_btn",    "next_btn",       "exit_btn",
+    "stats_btn",       "review_btn",  "toggle_theme_btn", "speak_word_btn", "speak_example_btn"};
 
 } // namespace
 
@@ -369,6 +371,11 @@ void CardKeys::keys_in_a_chart_window_leave_the_card_data() {
         QTest::addRow("revealed %s", key.name) << "revealed" << int(key.key);
     for (const Key& key : WRONG_KEYS)
         QTest::addRow("revealed %s", key.name) << "revealed" << int(key.key);
+    // The pronunciation keys, with their buttons on.
+    for (const char* state : {"presented", "revealed", "graded"}) {
+        QTest::addRow("%s P", state) << state << int(Qt::Key_P);
+        QTest::addRow("%s E", state) << state << int(Qt::Key_E);
+    }
 }
 
 void CardKeys::keys_in_a_chart_window_leave_the_card() {
@@ -389,6 +396,11 @@ void CardKeys::keys_in_a_chart_window_leave_the_card() {
     chart->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(chart));
     watch_buttons(); // the statistics button's own press is not counted
+    // As where audio output is to be had, once the engine has looked for it: a key
+    // that reached these buttons would press them.
+    QTRY_VERIFY(SpeechEngine::instance().status() != SpeechEngine::Status::Starting);
+    app->speech_buttons->word_btn->setEnabled(true);
+    app->speech_buttons->example_btn->setEnabled(true);
     send_key(chart, Qt::Key(key), true, false);
     send_key(chart, Qt::Key(key), false, false);
     QCOMPARE(pressed(), QStringList());

@@ -276,6 +276,74 @@ private slots:
                  QStringLiteral("意味: <i>m</i>\n派生語: a, b\n例文: <img src=x>"));
     }
 
+    // A mark that steers text direction, in any field, is kept to its own field:
+    // the field is set apart (U+2068 … U+2069), and a field without one is as typed.
+    void direction_marks_stay_in_their_field_data() {
+        // The word list's one entry, from its fields as JSON texts.
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("answer");
+        const auto entry = [](const char* word, const char* meaning, const char* derivatives,
+                              const char* example, const char* rank) {
+            return QByteArray("{\"word\": ") + word + ", \"meaning\": " + meaning +
+                   ", \"derivatives\": " + derivatives + ", \"example\": " + example +
+                   ", \"rank\": " + rank + "}";
+        };
+        QTest::newRow("override in the word")
+            << entry(R"("\u202Egnp.exe")", R"("m")", "[]", R"("e")", "1")
+            << QStringLiteral("Q1: \u2068\u202Egnp.exe\u2069（登録番号#1）")
+            << QStringLiteral("意味: m\n派生語: \n例文: e");
+        QTest::newRow("embedding in the rank")
+            << entry(R"("w")", R"("m")", "[]", R"("e")", R"("\u202B7")")
+            << QStringLiteral("Q1: w（登録番号#\u2068\u202B7\u2069）")
+            << QStringLiteral("意味: m\n派生語: \n例文: e");
+        QTest::newRow("marks in the meaning")
+            << entry(R"("w")", R"("\u200F意味\u061C")", "[]", R"("e")", "1")
+            << QStringLiteral("Q1: w（登録番号#1）")
+            << QStringLiteral("意味: \u2068\u200F意味\u061C\u2069\n派生語: \n例文: e");
+        QTest::newRow("overrides in two derived words")
+            << entry(R"("w")", R"("m")", R"(["a", "\u202Eb", "\u202Dc\u200E"])", R"("e")", "1")
+            << QStringLiteral("Q1: w（登録番号#1）")
+            << QStringLiteral(
+                   "意味: m\n派生語: a, \u2068\u202Eb\u2069, \u2068\u202Dc\u200E\u2069\n例文: e");
+        QTest::newRow("embedding in the example")
+            << entry(R"("w")", R"("m")", "[]", R"("\u202Aex")", "1")
+            << QStringLiteral("Q1: w（登録番号#1）")
+            << QStringLiteral("意味: m\n派生語: \n例文: \u2068\u202Aex\u2069");
+        QTest::newRow("isolate left open in the example")
+            << entry(R"("w")", R"("m")", "[]", R"("\u2067ex")", "1")
+            << QStringLiteral("Q1: w（登録番号#1）")
+            << QStringLiteral("意味: m\n派生語: \n例文: \u2068\u2067ex\u2069\u2069");
+        QTest::newRow("close of nothing in the word")
+            << entry(R"("e\u2069\u202Ex\u2066y\u2069")", R"("m")", "[]", R"("e")", "1")
+            << QStringLiteral("Q1: \u2068e\u202Ex\u2066y\u2069\u2069（登録番号#1）")
+            << QStringLiteral("意味: m\n派生語: \n例文: e");
+        QTest::newRow("override on a second line of the word")
+            << entry(R"("a\n\u202Eb")", R"("m")", "[]", R"("e")", "2")
+            << QStringLiteral("Q1: \u2068a\u2069\n\u2068\u202Eb\u2069（登録番号#2）")
+            << QStringLiteral("意味: m\n派生語: \n例文: e");
+        QTest::newRow("right-to-left letters and separators, no mark")
+            << entry(R"("שלום")", R"("\u2028")", R"(["\u2029"])", R"("a\u0085b")", "3")
+            << QStringLiteral("Q1: שלום（登録番号#3）")
+            << QStringLiteral("意味: \u2028\n派生語: \u2029\n例文: a\u0085b");
+    }
+    void direction_marks_stay_in_their_field() {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, question);
+        QFETCH(QString, answer);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        write_file(WORDS_FILE, "[" + record.toStdString() + "]");
+        QuizApp* app = open_quiz();
+        QCOMPARE(app->question_label->text(), question);
+        press(app->show_answer_btn);
+        QCOMPARE(app->answer_label->text(), answer);
+        // The log keeps the word as it came.
+        press(app->correct_btn);
+        const auto log = nlohmann::json::parse(read_file(RESULTS_FILE));
+        QVERIFY(log.at(0).at("word_data") == nlohmann::json::parse(record.toStdString()));
+    }
+
     void theme_toggles_both_ways() {
         TempWorkDir dir;
         NoticeRecorder notices;

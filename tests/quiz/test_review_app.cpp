@@ -69,6 +69,29 @@ private slots:
         QCOMPARE(normal->question_label->text(), question(1, 0));
     }
 
+    // Only the data folder may be made, and nothing in it.
+    void nothing_to_review_without_results_file_creates_nothing_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("no data folder") << false;
+        QTest::newRow("data folder, no results file") << true;
+    }
+    void nothing_to_review_without_results_file_creates_nothing() {
+        QFETCH(bool, folder);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        QuizApp* normal = normal_window_after_misses(3, 0);
+        std::filesystem::remove_all(DATA_FOLDER); // the window made it as it opened
+        if (folder)
+            std::filesystem::create_directory(DATA_FOLDER);
+        press(normal->review_btn);
+        QCOMPARE(notices.shown.size(), std::size_t(1));
+        QCOMPARE(notices.shown[0].text, std::string("最近の間違いはありません。"));
+        settle();
+        QCOMPARE(live_window<QuizApp>(), normal);
+        QVERIFY(std::filesystem::is_directory(DATA_FOLDER));
+        QVERIFY(std::filesystem::is_empty(DATA_FOLDER));
+    }
+
     void a_results_file_that_cannot_be_read_is_reported() {
         TempWorkDir dir;
         NoticeRecorder notices;
@@ -155,6 +178,30 @@ private slots:
         // The bar stands above the theme toggle, the window's last widget.
         QVERIFY(review->progress_bar->y() < review->toggle_theme_btn->y());
         QVERIFY(!review->root->findChild<QPushButton*>(QStringLiteral("stats_btn")));
+    }
+
+    // A missed word from the results file, fields in forms the word list would not
+    // take, is shown with its direction marks kept to their own fields.
+    void direction_marks_in_a_missed_word_stay_in_their_field() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        write_words(3);
+        write_file(RESULTS_FILE,
+                   R"([{"word_data": {"word": "\u202Egnp.exe", "meaning": "m",)"
+                   R"( "derivatives": "\u202Ea, b", "example": 12, "rank": "\u202B7"},)"
+                   R"( "correct": false, "timestamp": "2024-05-01T12:00:00.000001"}])");
+        QWidget* root = make_root();
+        auto* normal = new QuizApp(root, load_words());
+        link_modes(normal);
+        root->show();
+        ReviewApp* review = enter_review(normal);
+        QVERIFY(review);
+        QCOMPARE(review->question_label->text(),
+                 QStringLiteral("Q1: \u2068\u202Egnp.exe\u2069（登録番号#\u2068\u202B7\u2069）"));
+        press(review->show_answer_btn);
+        QCOMPARE(review->answer_label->text(),
+                 QStringLiteral("意味: m\n派生語: \u2068\u202Ea, b\u2069\n例文: 12"));
+        QVERIFY(notices.shown.empty());
     }
 
     void the_walk_data() {

@@ -29,6 +29,7 @@ inline bool is_timestamp(const std::string& t) {
 struct LoggedAnswer {
     std::string prefix;
     long long number = 0;
+    std::string timestamp;
 };
 
 // Fills `answers` in file order; returns what is wrong, or an empty text.
@@ -54,13 +55,14 @@ inline std::string read_logged_answers(const std::string& text,
         const auto digits = w.find_first_of("0123456789");
         if (digits == std::string::npos || digits == 0)
             return where + " has a word the writer never logs: " + w;
-        LoggedAnswer a{w.substr(0, digits), std::stoll(w.substr(digits))};
+        LoggedAnswer a{w.substr(0, digits), std::stoll(w.substr(digits)), {}};
         if (entry["word_data"] != writer_record::record(a.prefix, a.number))
             return where + " (" + w + ") has a changed word record";
         if (entry["correct"] != writer_record::correct(a.number))
             return where + " (" + w + ") has the wrong grade";
         if (!entry["timestamp"].is_string() || !is_timestamp(entry["timestamp"].get<std::string>()))
             return where + " (" + w + ") has a malformed timestamp";
+        a.timestamp = entry["timestamp"].get<std::string>();
         answers.push_back(std::move(a));
     }
     return {};

@@ -2,8 +2,10 @@
 // that lets the next access put back an end that a killed program left half-written.
 // Killed at each step, the next access of any kind leaves a file that parses, is in
 // the indented form and holds every acknowledged answer; a torn or stale journal
-// never damages the file; and the bytes are those the whole-file writer gives.
+// never damages the file; a file grown to its new size without its new end is put
+// back; and the bytes are those the whole-file writer gives.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -126,6 +128,8 @@ private slots:
     void killed_at_each_step_next_access_settles();
     void killed_while_putting_back_next_access_settles_data();
     void killed_while_putting_back_next_access_settles();
+    void at_new_size_without_new_end_rolled_back_data();
+    void at_new_size_without_new_end_rolled_back();
     void torn_journal_is_cleared_file_untouched();
     void stale_journal_file_left_alone_data();
     void stale_journal_file_left_alone();
@@ -205,6 +209,46 @@ void TestAppendJournal::killed_while_putting_back_next_access_settles() {
     QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
 }
 
+void TestAppendJournal::at_new_size_without_new_end_rolled_back_data() {
+    QTest::addColumn<int>("how");
+    // A crash can leave a file grown to its new size before its new bytes are on disk.
+    QTest::newRow("zeros where the new end should be") << 0;
+    QTest::newRow("old bytes where the new end should be") << 1;
+    QTest::newRow("the new end with one byte of it zero") << 2;
+}
+
+void TestAppendJournal::at_new_size_without_new_end_rolled_back() {
+    QFETCH(int, how);
+    TempWorkDir dir;
+    log_answers(dir, 3);
+    const std::string before = read_file(data_manager::RESULTS_FILE);
+    kill_at(dir, 3, "file-synced", "3");
+    QVERIFY(journal_holds_record());
+    std::string torn = read_file(data_manager::RESULTS_FILE);
+    // The new end begins at the old closing line break and bracket.
+    const std::size_t at = before.size() - 2;
+    QVERIFY(torn.size() > before.size());
+    QCOMPARE(torn.substr(0, at), before.substr(0, at));
+    switch (how) {
+    case 0:
+        std::fill(torn.begin() + static_cast<long>(at), torn.end(), '\0');
+        break;
+    case 1:
+        for (std::size_t i = at; i < torn.size(); ++i)
+            torn[i] = before[i - at];
+        break;
+    case 2:
+        torn[at + (torn.size() - at) / 2] = '\0';
+        break;
+    }
+    write_file(data_manager::RESULTS_FILE, torn); // in place: the same file
+
+    data_manager::settle_results_file();
+
+    QVERIFY(!journal_holds_record());
+    QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
+}
+
 void TestAppendJournal::torn_journal_is_cleared_file_untouched() {
     TempWorkDir dir;
     log_answers(dir, 3);
@@ -220,14 +264,21 @@ void TestAppendJournal::torn_journal_is_cleared_file_untouched() {
         QVERIFY(!journal_holds_record());
         QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
     }
-    // A whole journal with one byte changed fails its checksum the same way.
+    // A whole record with any one of its bytes changed fails its checksum the same
+    // way. The record is shorter than the journal, whose rest is zero padding.
     kill_at(dir, 3, "journal-durable", "3");
-    std::string whole = read_file(JOURNAL);
-    whole[whole.size() / 2] ^= 1;
-    write_file(JOURNAL, whole);
-    data_manager::settle_results_file();
-    QVERIFY(!journal_holds_record());
-    QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
+    const std::string whole = read_file(JOURNAL);
+    const std::size_t record = whole.find('\0');
+    QVERIFY(record != std::string::npos && record > 64);
+    for (std::size_t i = 0; i < record; ++i) {
+        std::string changed = whole;
+        changed[i] ^= 1;
+        write_file(JOURNAL, changed);
+        data_manager::settle_results_file();
+        const std::string at = "byte " + std::to_string(i) + " of " + std::to_string(record);
+        QVERIFY2(!journal_holds_record(), at.c_str());
+        QVERIFY2(read_file(data_manager::RESULTS_FILE) == before, at.c_str());
+    }
 }
 
 void TestAppendJournal::stale_journal_file_left_alone_data() {
@@ -239,6 +290,8 @@ void TestAppendJournal::stale_journal_file_left_alone_data() {
     QTest::newRow("removed") << 3;
     // Longer than the append could have made it: someone else wrote there since.
     QTest::newRow("written on past the end of the answer") << 4;
+    // Byte for byte the file the journal describes, but another file all the same.
+    QTest::newRow("replaced by a copy of itself") << 5;
 }
 
 void TestAppendJournal::stale_journal_file_left_alone() {
@@ -273,6 +326,11 @@ void TestAppendJournal::stale_journal_file_left_alone() {
         out << std::string(4096, ' ');
         break;
     }
+    case 5:
+        theirs = torn;
+        write_file("elsewhere.json", theirs);
+        fs::rename("elsewhere.json", file);
+        break;
     }
 
     data_manager::settle_results_file();

@@ -393,6 +393,15 @@ void TestDamagedFiles::results_data() {
 
     for (const auto& [what, text] : broken_texts(valid))
         QTest::newRow(what) << text << true << none;
+    // In the indented form but for a number that is not JSON: only the check of each
+    // number tells, as the layout looks like the one an answer is appended to.
+    for (const char* number : {"01", "1.", "-", "-01", "1e"}) {
+        ordered_json log = two_entries();
+        log[1]["word_data"]["n"] = "@";
+        std::string text = log.dump(2);
+        text.replace(text.find("\"@\""), 3, number);
+        QTest::addRow("indented, number %s", number) << text << true << none;
+    }
     add_cut_offs("results", valid, [none](QTestData& row) { row << true << none; });
     QTest::newRow("a folder") << A_FOLDER << true << none;
     // Its indented form would need gigabytes; refused rather than re-rendered.

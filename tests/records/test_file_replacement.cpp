@@ -33,6 +33,8 @@ const std::string ONE_ENTRY = "[\n"
                               "]";
 
 enum Written { Results, Progress };
+// What stands at the name of a temporary file before the write.
+enum Entry { File, Folder, Link };
 
 void write(Written which) {
     if (which == Results)
@@ -143,55 +145,71 @@ void TestFileReplacement::linked_file_is_replaced_where_it_lies() {
 void TestFileReplacement::stale_temporaries_only_ours_removed_data() {
     QTest::addColumn<int>("which");
     QTest::addColumn<std::string>("name");
-    QTest::addColumn<bool>("folder");
+    QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("removed");
     const std::pair<Written, const char*> files[] = {{Results, ".quiz_results.json"},
                                                      {Progress, ".progress.json"}};
     for (const auto& [which, base] : files) {
         const std::string b = base;
-        auto row = [&](const std::string& name, bool folder, bool removed) {
-            QTest::addRow("%s", (name + (folder ? " (a folder)" : "")).c_str())
-                << int(which) << name << folder << removed;
+        auto row = [&](const std::string& name, Entry kind, bool removed) {
+            const char* what = kind == Folder ? " (a folder)" : kind == Link ? " (a link)" : "";
+            QTest::addRow("%s", (name + what).c_str())
+                << int(which) << name << int(kind) << removed;
         };
-        row(b + ".pelmora-Ab12Cd.tmp", false, true);
-        row(b + ".pelmora-zzzzzz.tmp", false, true);
-        row(b + ".backup", false, false);
-        row(b + ".abc123", false, false);
-        row(b + ".pelmora-Ab12C.tmp", false, false);
-        row(b + ".pelmora-Ab12Cde.tmp", false, false);
-        row(b + ".pelmora-Ab-2Cd.tmp", false, false);
-        row(b + ".pelmora-Ab12Cd.tmp.keep", false, false);
-        row(b.substr(1) + ".pelmora-Ab12Cd.tmp", false, false);
-        row(b + ".pelmora-Ab12Cd.tmp", true, false);
+        row(b + ".pelmora-Ab12Cd.tmp", File, true);
+        row(b + ".pelmora-zzzzzz.tmp", File, true);
+        row(b + ".backup", File, false);
+        row(b + ".abc123", File, false);
+        row(b + ".pelmora-Ab12C.tmp", File, false);
+        row(b + ".pelmora-Ab12Cde.tmp", File, false);
+        row(b + ".pelmora-Ab-2Cd.tmp", File, false);
+        row(b + ".pelmora-Ab12Cd.tmp.keep", File, false);
+        row(b.substr(1) + ".pelmora-Ab12Cd.tmp", File, false);
+        row(b + ".pelmora-Ab12Cd.tmp", Folder, false);
+        row(b + ".pelmora-Ab12Cd.tmp", Link, false);
     }
     // Each file's clean-up leaves the other file's temporaries to that file's writes.
     QTest::newRow("results write, progress temporary")
-        << int(Results) << std::string(".progress.json.pelmora-Ab12Cd.tmp") << false << false;
+        << int(Results) << std::string(".progress.json.pelmora-Ab12Cd.tmp") << int(File) << false;
     QTest::newRow("progress write, results temporary")
-        << int(Progress) << std::string(".quiz_results.json.pelmora-Ab12Cd.tmp") << false << false;
+        << int(Progress) << std::string(".quiz_results.json.pelmora-Ab12Cd.tmp") << int(File)
+        << false;
 }
 
 void TestFileReplacement::stale_temporaries_only_ours_removed() {
     QFETCH(int, which);
     QFETCH(std::string, name);
-    QFETCH(bool, folder);
+    QFETCH(int, kind);
     QFETCH(bool, removed);
     TempWorkDir dir;
     const fs::path path = fs::path(data_manager::DATA_FOLDER) / name;
-    if (folder) {
+    const fs::path elsewhere = dir.path() / "elsewhere.txt";
+    switch (kind) {
+    case File:
+        write_file(path, "a user's copy");
+        break;
+    case Folder:
         fs::create_directories(path);
         write_file(path / "inside", "kept");
-    } else {
-        write_file(path, "a user's copy");
+        break;
+    case Link:
+        write_file(elsewhere, "a user's copy");
+        fs::create_directories(path.parent_path());
+        fs::create_symlink(elsewhere, path);
+        break;
     }
 
     write(static_cast<Written>(which));
 
     QCOMPARE(fs::exists(fs::symlink_status(path)), !removed);
-    if (!removed && !folder)
+    if (!removed && kind != Folder)
         QCOMPARE(read_file(path), std::string("a user's copy"));
-    if (folder)
+    if (kind == Folder)
         QCOMPARE(read_file(path / "inside"), std::string("kept"));
+    if (kind == Link) {
+        QVERIFY(fs::is_symlink(path));
+        QCOMPARE(fs::file_size(elsewhere), std::uintmax_t{13});
+    }
 }
 
 QTEST_MAIN(TestFileReplacement)

@@ -157,18 +157,26 @@ private slots:
         QTest::addColumn<int>("umask");
         QTest::addColumn<int>("set"); // the mode the user gives the file, or -1 for a new file
         QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("compact"); // the file put in another layout before the save
         for (const char* file : {"progress", "results"}) {
-            QTest::addRow("%s, new, umask 022", file) << file << 022 << -1 << 0644;
-            QTest::addRow("%s, new, umask 027", file) << file << 027 << -1 << 0640;
-            QTest::addRow("%s, set to 0640", file) << file << 022 << 0640 << 0640;
-            QTest::addRow("%s, set to 0664", file) << file << 022 << 0664 << 0664;
+            QTest::addRow("%s, new, umask 022", file) << file << 022 << -1 << 0644 << false;
+            QTest::addRow("%s, new, umask 027", file) << file << 027 << -1 << 0640 << false;
+            QTest::addRow("%s, set to 0640", file) << file << 022 << 0640 << 0640 << false;
+            QTest::addRow("%s, set to 0664", file) << file << 022 << 0664 << 0664 << false;
         }
+        // An answer is written in place; a log in another layout is written whole, as a
+        // new file put in the old one's place.
+        QTest::newRow("results in another layout, set to 0640")
+            << "results" << 022 << 0640 << 0640 << true;
+        QTest::newRow("results in another layout, set to 0664")
+            << "results" << 022 << 0664 << 0664 << true;
     }
     void saving_keeps_the_mode() {
         QFETCH(QString, file);
         QFETCH(int, umask);
         QFETCH(int, set);
         QFETCH(int, mode);
+        QFETCH(bool, compact);
         TempWorkDir dir;
         const mode_t old_mask = ::umask(static_cast<mode_t>(umask));
         const auto restore = qScopeGuard([old_mask] { ::umask(old_mask); });
@@ -184,10 +192,18 @@ private slots:
             save();
             QCOMPARE(::chmod(path.c_str(), static_cast<mode_t>(set)), 0);
         }
+        struct stat was {};
+        if (compact) {
+            // Rewritten in place, so that it keeps its mode.
+            write_file(path, ordered_json::parse(read_file(path)).dump());
+            QCOMPARE(::stat(path.c_str(), &was), 0);
+        }
         save();
         struct stat st {};
         QCOMPARE(::stat(path.c_str(), &st), 0);
         QCOMPARE(static_cast<int>(st.st_mode & 07777), mode);
+        if (compact)
+            QVERIFY2(st.st_ino != was.st_ino, "the log was not written whole");
     }
 
     void a_file_named_like_the_data_folder_survives() {

@@ -1,6 +1,6 @@
 // The results file survives the program being killed at any moment, keeps the
-// answers of two programs that log at the same time, and is not disturbed by the
-// temporary files that a killed program leaves behind.
+// answers of two programs that log at the same time, oldest first, and is not
+// disturbed by the temporary files that a killed program leaves behind.
 
 #include <chrono>
 #include <cstdint>
@@ -197,18 +197,26 @@ void TestResultsDurability::two_writers_at_once_keep_every_answer_once() {
     const std::string error = read_logged_answers(read_file(data_manager::RESULTS_FILE), answers);
     QVERIFY2(error.empty(), error.c_str());
     QCOMPARE(static_cast<long long>(answers.size()), 2 * EACH);
-    // Each program's answers appear once each, in the order it logged them.
+    // Each program's answers appear once each, in the order it logged them, and the
+    // log stays oldest first across the two. Timestamps of one form compare as text.
     long long next_a = 0, next_b = 0;
-    int switches = 0;
+    int switches = 0, out_of_order = 0;
     for (std::size_t i = 0; i < answers.size(); ++i) {
         long long& next = answers[i].prefix == "a" ? next_a : next_b;
         QCOMPARE(answers[i].number, next);
         ++next;
         if (i > 0 && answers[i].prefix != answers[i - 1].prefix)
             ++switches;
+        if (i > 0 && answers[i].timestamp < answers[i - 1].timestamp) {
+            if (out_of_order == 0)
+                qWarning("entry %zu at %s after one at %s", i, answers[i].timestamp.c_str(),
+                         answers[i - 1].timestamp.c_str());
+            ++out_of_order;
+        }
     }
     QCOMPARE(next_a, EACH);
     QCOMPARE(next_b, EACH);
+    QCOMPARE(out_of_order, 0);
     qInfo("two writers: %lld answers, each once; the writers took turns %d times", 2 * EACH,
           switches);
 }

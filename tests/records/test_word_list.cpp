@@ -2,9 +2,11 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -44,12 +46,53 @@ bool uses_headword(const std::string& word, const std::string& example) {
     return std::regex_search(lower(example), re);
 }
 
+// A derivative is worth a place on the card when it is at least this common, per
+// million words, in the written or the spoken source of the list's order,
+// whichever is higher: just under the rarest headword (pessimistic, 3.2). The
+// numbers come from tests/records/word_frequencies.tsv, made by
+// tools/word_families.py from both sources.
+constexpr double COMMON = 3.0;
+
+// Rarer family members kept all the same, each for a reason the corpora miss.
+struct Exception {
+    const char* word;
+    const char* why;
+};
+constexpr Exception RARE_BUT_KEPT[] = {
+    {"impolite", "polite and its opposite are taught together; film talk and the encyclopaedia "
+                 "both undercount them"},
+    {"politeness", "a school topic (manners) that neither corpus weighs"},
+    {"recyclable", "printed on packaging learners read daily; an exam topic"},
+    {"wasteful", "essay word of the environment topic, like recyclable"},
+    {"nutritious", "food labels and health reading; an exam topic"},
+    {"anxiously", "the adverb of anxious, a word of school reading the corpora undercount"},
+};
+
+// Lines of "a<TAB>b<TAB>c", comments (#) left out.
+std::vector<std::vector<std::string>> read_table(const std::string& name) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(test_support::read_file(qgetenv("PELMORA_SOURCE_DIR").toStdString() +
+                                                  "/tests/records/" + name));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line.starts_with('#'))
+            continue;
+        std::vector<std::string> cells;
+        std::istringstream cols(line);
+        for (std::string cell; std::getline(cols, cell, '\t');)
+            cells.push_back(cell);
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestWordList : public QObject {
     Q_OBJECT
 
     ordered_json list_;
+    // Written or spoken frequency per million, whichever is higher.
+    std::map<std::string, double> frequency_;
 
 private slots:
     void initTestCase() {
@@ -59,6 +102,11 @@ private slots:
             test_support::read_file(src.toStdString() + "/data/premium_words.json");
         QVERIFY(!text.starts_with("\xEF\xBB\xBF"));
         list_ = ordered_json::parse(text);
+        for (const auto& row : read_table("word_frequencies.tsv")) {
+            QCOMPARE(row.size(), std::size_t(3));
+            frequency_[row[0]] = std::max(std::stod(row[1]), std::stod(row[2]));
+        }
+        QVERIFY(frequency_.size() > 1000);
     }
 
     void loads_through_the_program() {
@@ -152,6 +200,71 @@ private slots:
             for (const std::string& m : members)
                 if (family.contains(m))
                     QVERIFY2(family[m].contains(word), (m + " does not list " + word).c_str());
+    }
+
+    // Every derivative is a word a learner commonly meets: as common as COMMON, or
+    // kept for a stated reason. Each exception is still rare and still listed, so the
+    // table cannot grow stale.
+    void derivatives_are_common() {
+        std::set<std::string> kept;
+        for (const Exception& e : RARE_BUT_KEPT) {
+            QVERIFY2(frequency_.contains(e.word), e.word);
+            QVERIFY2(frequency_.at(e.word) < COMMON, (std::string(e.word) + " is common").c_str());
+            QVERIFY(std::string(e.why).size() > 20);
+            kept.insert(e.word);
+        }
+        std::set<std::string> listed;
+        QStringList rare;
+        for (const auto& r : list_)
+            for (const auto& d : r["derivatives"]) {
+                const auto s = d.get<std::string>();
+                listed.insert(s);
+                // A word missing from the table is one added since it was made:
+                // run tools/word_families.py again.
+                QVERIFY2(frequency_.contains(s), ("no frequency for " + s).c_str());
+                if (frequency_.at(s) < COMMON && !kept.contains(s))
+                    rare << QString::fromStdString(r["word"].get<std::string>() + " → " + s);
+            }
+        for (const QString& r : rare)
+            qWarning("rare: %s", qPrintable(r));
+        QVERIFY2(rare.isEmpty(),
+                 qPrintable(QStringLiteral("%1 rare derivatives").arg(rare.size())));
+        for (const std::string& k : kept)
+            QVERIFY2(listed.contains(k), (k + " is excepted but not listed").c_str());
+    }
+
+    // Most common first, so a learner reads the form they meet most before the others.
+    void derivatives_most_common_first() {
+        for (const auto& r : list_) {
+            const auto members = r["derivatives"].get<std::vector<std::string>>();
+            for (std::size_t i = 1; i < members.size(); ++i)
+                QVERIFY2(
+                    frequency_[members[i - 1]] >= frequency_[members[i]],
+                    (r["word"].get<std::string>() + ": " + members[i - 1] + " before " + members[i])
+                        .c_str());
+        }
+    }
+
+    // The -ed and -ing adjectives a learner expects on a verb's card (interested,
+    // challenging), from tests/records/expected_adjectives.tsv.
+    void common_participle_adjectives_are_listed() {
+        std::map<std::string, std::set<std::string>> family;
+        for (const auto& r : list_)
+            family[r["word"].get<std::string>()] = r["derivatives"].get<std::set<std::string>>();
+        const auto rows = read_table("expected_adjectives.tsv");
+        QVERIFY(rows.size() > 50);
+        QStringList missing;
+        for (const auto& row : rows) {
+            QCOMPARE(row.size(), std::size_t(3));
+            QVERIFY2(family.contains(row[0]), row[0].c_str());
+            QVERIFY2(std::stod(row[2]) >= COMMON, row[1].c_str());
+            if (!family[row[0]].contains(row[1]))
+                missing << QString::fromStdString(row[0] + " → " + row[1]);
+        }
+        for (const QString& m : missing)
+            qWarning("missing: %s", qPrintable(m));
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("%1 expected adjectives missing").arg(missing.size())));
     }
 };
 

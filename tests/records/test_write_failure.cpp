@@ -1,11 +1,15 @@
 // A write that fails part-way (a file-size limit, a full disk, a read-only folder)
 // leaves the previous file byte for byte, reports the failure, leaves no temporary
-// file behind, and the same call succeeds once the cause is gone.
+// file behind, and the same call succeeds once the cause is gone. Meanwhile review
+// and the chart still read the history.
 
 #include <filesystem>
+#include <numeric>
+#include <optional>
 
 #include <QTest>
 
+#include "daily_tally.h"
 #include "data_manager.h"
 #include "json_text.h"
 #include "results_check.h"
@@ -121,7 +125,20 @@ void TestWriteFailure::check(bool results) {
         failed = true;
         message = e.user_message();
     }
+    // Reading needs no write: in a folder that has become read-only the lock file
+    // can only be opened for reading.
+    std::optional<DailyTally> tally;
+    std::string read_error;
+    try {
+        (void)data_manager::load_recent_incorrect_words();
+        tally = load_daily_tally();
+    } catch (const StudyError& e) {
+        read_error = e.what();
+    }
     fault.end();
+    QVERIFY2(read_error.empty(), read_error.c_str());
+    QVERIFY(tally.has_value());
+    QCOMPARE(std::accumulate(tally->totals.begin(), tally->totals.end(), 0LL), OLD_ANSWERS);
 
     QVERIFY2(failed, "the write did not fail");
     QVERIFY(!message.empty());

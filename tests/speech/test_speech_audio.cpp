@@ -1,17 +1,30 @@
 // Pronunciation for real: the buttons of a real window are pressed while the
 // default output's monitor is recorded with parec, and what came out must be
 // speech of a plausible length, not silence. Skipped where no PulseAudio server
-// runs (tools/test.sh starts one with a null sink).
+// runs (tools/test.sh starts one with a null sink). And the program's end, with a
+// server of the test's own that it stops: this program runs a speaking window in
+// a process of its own for that (--speaking-window).
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -65,7 +78,20 @@ Heard measure(const QByteArray& raw) {
 // parec on the default output's monitor, raw 16-bit mono.
 class Recording {
 public:
-    bool start() {
+    ~Recording() {
+        // parec waits for good on a server that stands still.
+        if (parec_.state() != QProcess::NotRunning) {
+            parec_.kill();
+            parec_.waitForFinished(5000);
+        }
+    }
+    // On the server the environment names, or on `server` when given.
+    bool start(const QString& server = {}) {
+        if (!server.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PULSE_SERVER"), server);
+            parec_.setProcessEnvironment(env);
+        }
         parec_.start(QStringLiteral("parec"),
                      {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"),
                       QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
@@ -96,6 +122,125 @@ private:
     QByteArray raw_;
 };
 
+// A PulseAudio server of the test's own, with a null sink, that can be stopped
+// (SIGSTOP) as a hung server would stand still: connections stay open, nothing
+// answers.
+class PrivateServer {
+public:
+    ~PrivateServer() {
+        if (daemon_.state() == QProcess::NotRunning)
+            return;
+        resume();
+        daemon_.terminate();
+        if (!daemon_.waitForFinished(5000))
+            daemon_.kill();
+        daemon_.waitForFinished(5000);
+    }
+    bool start() {
+        if (!dir_.isValid())
+            return false;
+        QFile config(dir_.filePath(QStringLiteral("null.pa")));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write("load-module module-native-protocol-unix socket=" +
+                     dir_.filePath(QStringLiteral("native")).toUtf8() +
+                     " auth-anonymous=1\n"
+                     "load-module module-null-sink sink_name=null\n"
+                     "set-default-sink null\n");
+        config.close();
+        daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        daemon_.setStandardOutputFile(QProcess::nullDevice());
+        daemon_.start(
+            QStringLiteral("pulseaudio"),
+            {QStringLiteral("-n"), QStringLiteral("-F"), config.fileName(),
+             QStringLiteral("--daemonize=no"), QStringLiteral("--use-pid-file=no"),
+             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
+             QStringLiteral("--enable-memfd=no"), QStringLiteral("--disable-shm=yes"),
+             QStringLiteral("--log-target=file:") + dir_.filePath(QStringLiteral("daemon.log"))});
+        if (!daemon_.waitForStarted(5000))
+            return false;
+        for (int i = 0; i < 100; ++i) {
+            QProcess info;
+            info.setProcessEnvironment(environment());
+            info.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+            if (info.waitForFinished(5000) && info.exitStatus() == QProcess::NormalExit &&
+                info.exitCode() == 0)
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+    QString address() const {
+        return QStringLiteral("unix:") + dir_.filePath(QStringLiteral("native"));
+    }
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PULSE_SERVER"), address());
+        return env;
+    }
+    void stop() { ::kill(static_cast<pid_t>(daemon_.processId()), SIGSTOP); }
+    void resume() { ::kill(static_cast<pid_t>(daemon_.processId()), SIGCONT); }
+
+private:
+    QTemporaryDir dir_;
+    QProcess daemon_;
+};
+
+// This program as a speaking window (see speaking_window below), talked to line by
+// line: it says "shown", "ready" and "finished"; it takes "example", "word" and
+// "exit".
+class WindowProcess {
+public:
+    ~WindowProcess() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    bool start(const QProcessEnvironment& env, const QString& example) {
+        process_.setProcessEnvironment(env);
+        process_.setWorkingDirectory(dir_.path());
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--speaking-window"), example});
+        return process_.waitForStarted(10000);
+    }
+    // Waits for the line `line`, earlier lines skipped.
+    bool wait_for(const QByteArray& line, int ms) {
+        QDeadlineTimer deadline(ms);
+        for (;;) {
+            while (process_.canReadLine())
+                if (process_.readLine().trimmed() == line)
+                    return true;
+            if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
+                return false;
+            process_.waitForReadyRead(
+                static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
+        }
+    }
+    void tell(const QByteArray& line) {
+        process_.write(line + '\n');
+        process_.waitForBytesWritten(1000);
+    }
+    // Whether the process ended, and normally, within `ms` milliseconds.
+    bool ended_within(int ms) {
+        return process_.waitForFinished(ms) && process_.exitStatus() == QProcess::NormalExit &&
+               process_.exitCode() == 0;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+};
+
+// A text of 21,000 characters and more: some seconds of Flite's work as a whole.
+QString very_long_example() {
+    QString text;
+    while (text.size() < 21000)
+        text += QString::fromLatin1(LONG_EXAMPLE) + QLatin1Char(' ');
+    return text.trimmed();
+}
+
 void send_key(QWidget* root, Qt::Key key) {
     QTest::simulateEvent(root->windowHandle(), true, key, Qt::NoModifier, QString(), false);
     QTest::simulateEvent(root->windowHandle(), false, key, Qt::NoModifier, QString(), false);
@@ -114,6 +259,9 @@ private slots:
     void word_then_example_data();
     void word_then_example();
     void pressing_again_restarts();
+    void program_ends_whatever_the_server_does_data();
+    void program_ends_whatever_the_server_does();
+    void a_newer_press_cuts_a_very_long_text();
 
 private:
     BaseQuizApp* open(const QString& mode, const char* example);
@@ -237,5 +385,125 @@ void SpeechAudio::pressing_again_restarts() {
     QVERIFY(heard.sound_ms <= 3000);
 }
 
-QTEST_MAIN(SpeechAudio)
+void SpeechAudio::program_ends_whatever_the_server_does_data() {
+    QTest::addColumn<bool>("stop_first");   // the server stands still before the start
+    QTest::addColumn<bool>("stop_playing"); // the server stands still while it plays
+    QTest::addColumn<bool>("very_long");    // a text far longer than an example
+    QTest::addRow("server stopped while an example plays") << false << true << false;
+    QTest::addRow("server stopped before the start") << true << false << false;
+    QTest::addRow("leaving while a very long text is made") << false << false << true;
+}
+
+void SpeechAudio::program_ends_whatever_the_server_does() {
+    QFETCH(bool, stop_first);
+    QFETCH(bool, stop_playing);
+    QFETCH(bool, very_long);
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+        QSKIP("pulseaudio is not installed");
+    PrivateServer server;
+    QVERIFY(server.start());
+    if (stop_first)
+        server.stop();
+    WindowProcess window;
+    QVERIFY(window.start(server.environment(),
+                         very_long ? very_long_example() : QString::fromLatin1(LONG_EXAMPLE)));
+    QVERIFY(window.wait_for("shown", 30000));
+    if (!stop_first) {
+        QVERIFY(window.wait_for("ready", 30000));
+        Recording recording;
+        if (stop_playing)
+            QVERIFY(recording.start(server.address()));
+        window.tell("example");
+        if (stop_playing) {
+            // Playing: then the server stands still, and the writes wait on it.
+            QTRY_VERIFY_WITH_TIMEOUT(recording.so_far().sound_ms >= 300, 20000);
+            server.stop();
+            QTest::qWait(500);
+        }
+    }
+    // 終了: the process ends within a second or so, whatever the server does.
+    window.tell("exit");
+    QVERIFY(window.ended_within(3000));
+}
+
+void SpeechAudio::a_newer_press_cuts_a_very_long_text() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+        QSKIP("pulseaudio is not installed");
+    PrivateServer server;
+    QVERIFY(server.start());
+    WindowProcess window;
+    QVERIFY(window.start(server.environment(), very_long_example()));
+    QVERIFY(window.wait_for("ready", 30000));
+    window.tell("example");
+    QTest::qWait(200);
+    // The word comes within moments, not once the long text has been made whole.
+    window.tell("word");
+    QVERIFY(window.wait_for("finished", 5000));
+    window.tell("exit");
+    QVERIFY(window.ended_within(3000));
+}
+
+namespace {
+
+void tell_parent(const char* line) {
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// A normal-mode window whose answer is shown, as the program has it, with
+// `example` for its example; run by the commands on standard input.
+int speaking_window(int argc, char** argv) {
+    QApplication app(argc, argv);
+    test_support::NoticeRecorder notices; // 終了's notice would wait for an OK
+    auto* root = new QWidget;
+    root->setAttribute(Qt::WA_DeleteOnClose);
+    BaseQuizApp* quiz = test_support::build_mode(QStringLiteral("normal"), root,
+                                                 words_with(argc > 2 ? argv[2] : EXAMPLE));
+    root->show();
+    quiz->show_answer_btn->click();
+    tell_parent("shown");
+    SpeechEngine& engine = SpeechEngine::instance();
+    const auto ready = [&engine] {
+        if (engine.status() == SpeechEngine::Status::Ready)
+            tell_parent("ready");
+    };
+    QObject::connect(&engine, &SpeechEngine::status_changed, root, ready);
+    ready();
+    QObject::connect(&engine, &SpeechEngine::finished, root, [] { tell_parent("finished"); });
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, root, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(buffer, n);
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0;) {
+            const QByteArray command = pending.left(end);
+            pending.remove(0, end + 1);
+            if (command == "example")
+                quiz->speech_buttons->example_btn->click();
+            else if (command == "word")
+                quiz->speech_buttons->word_btn->click();
+            else if (command == "exit")
+                quiz->exit_btn->click();
+        }
+    });
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--speaking-window") == 0)
+        return speaking_window(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    SpeechAudio test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_speech_audio.moc"

@@ -53,6 +53,38 @@ private slots:
         QTest::newRow("non-ASCII kept")
             << R"({"word": "café"})" << presented << word << QString::fromUtf8("café");
     }
+    void pieces_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("longest");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("empty") << "" << 10 << QStringList{};
+        QTest::newRow("fits") << "One. Two." << 10 << QStringList{"One. Two."};
+        QTest::newRow("exactly fits") << "abcdefghij" << 10 << QStringList{"abcdefghij"};
+        QTest::newRow("after the last sentence end")
+            << "One. Two! Three four" << 12 << QStringList{"One. Two!", "Three four"};
+        QTest::newRow("question mark")
+            << "Why? Because so" << 10 << QStringList{"Why?", "Because so"};
+        QTest::newRow("space right at the limit")
+            << "abcde fghij" << 5 << QStringList{"abcde", "fghij"};
+        QTest::newRow("at the last space")
+            << "aa bb cc dd ee" << 7 << QStringList{"aa bb", "cc dd", "ee"};
+        QTest::newRow("a dot without a space") << "a.b c.d e" << 6 << QStringList{"a.b", "c.d e"};
+        QTest::newRow("one long word") << "abcdefghijk" << 4 << QStringList{"abcd", "efgh", "ijk"};
+        // "é" is two bytes: a cut at byte 4 would split it.
+        QTest::newRow("whole characters")
+            << QString::fromUtf8("abcéfg") << 4 << QStringList{"abc", QString::fromUtf8("éfg")};
+    }
+    void pieces() {
+        QFETCH(QString, text);
+        QFETCH(int, longest);
+        QFETCH(QStringList, expected);
+        QStringList got;
+        for (const std::string& piece :
+             speech_text::pieces(text.toStdString(), static_cast<std::size_t>(longest)))
+            got << QString::fromStdString(piece);
+        QCOMPARE(got, expected);
+    }
+
     void spoken_text_by_step() {
         QFETCH(QString, record);
         QFETCH(int, step);

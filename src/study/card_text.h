@@ -3,6 +3,7 @@
 // both study modes share.
 
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,13 @@ std::string question_text(const nlohmann::ordered_json& record, long long counte
 
 // "意味: …\n派生語: …\n例文: …", the derived words joined with ", ".
 std::string answer_text(const nlohmann::ordered_json& record);
+
+// A field from the files as it is shown beside the program's own text: unchanged,
+// unless it holds a character that steers the direction of text (U+200E, U+200F,
+// U+061C, U+202A–U+202E, U+2066–U+2069). Then each of its lines is set apart as
+// an isolate (U+2068 … U+2069), closed however its own marks are nested, so that
+// nothing in it can reorder the text around it.
+std::string isolated(std::string_view text);
 
 enum class Stage { Red, Yellow, Green };
 
