@@ -4,7 +4,7 @@
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 build="$src/build-asan"
-cmake -S "$src" -B "$build" -DPELMORA_BUILD_TESTS=ON -DPELMORA_SANITIZE=address,undefined >/dev/null
+cmake -S "$src" -B "$build" -DPELMORA_BUILD_TESTS=ON -DPELMORA_BUILD_BENCH=ON -DPELMORA_SANITIZE=address,undefined >/dev/null
 cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$src/tools/lsan-suppressions.txt"

@@ -4,11 +4,11 @@
 Same sources as word_order.py (see data/README.md). Writes two tables that the
 word list test reads, so the test needs neither the sources nor a network:
 
-  tests/core/word_frequencies.tsv   every derivative of the list, every expected
+  tests/records/word_frequencies.tsv   every derivative of the list, every expected
                                     adjective and every word already in the table:
                                     word, spoken and written frequency per million
                                     (the word with its regular forms)
-  tests/core/expected_adjectives.tsv
+  tests/records/expected_adjectives.tsv
                                     the -ed / -ing adjectives a learner expects on
                                     a verb's card: headword, adjective, frequency
 
@@ -31,7 +31,7 @@ import sys
 import word_order as wo
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TESTS = os.path.join(HERE, "..", "tests", "core")
+TESTS = os.path.join(HERE, "..", "tests", "records")
 FREQ_FILE = os.path.join(TESTS, "word_frequencies.tsv")
 ADJ_FILE = os.path.join(TESTS, "expected_adjectives.tsv")
 

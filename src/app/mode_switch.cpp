@@ -13,6 +13,16 @@ QWidget* make_root() {
     return root;
 }
 
+void link_modes(QuizApp* quiz) {
+    QObject::connect(quiz, &QuizApp::review_requested, quiz,
+                     [](QWidget* root, bool dark_mode) { launch_review_mode(root, dark_mode); });
+}
+
+void link_modes(ReviewApp* review) {
+    QObject::connect(review, &ReviewApp::normal_requested, review,
+                     [](bool dark_mode) { launch_normal_mode(dark_mode); });
+}
+
 QuizApp* open_normal_window() {
     data_manager::WordList words = data_manager::load_words();
     if (words.empty())
@@ -20,6 +30,7 @@ QuizApp* open_normal_window() {
     QWidget* root = make_root();
     try {
         auto* quiz = new QuizApp(root, std::move(words));
+        link_modes(quiz);
         root->show();
         return quiz;
     } catch (const StudyError& e) {
@@ -52,6 +63,7 @@ void launch_review_mode(QWidget* current_root, bool dark_mode) {
         current->close_window();
     QWidget* root = make_root();
     auto* review = new ReviewApp(root, std::move(review_words));
+    link_modes(review);
     root->show();
     if (dark_mode)
         review->toggle_theme();

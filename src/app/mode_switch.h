@@ -4,6 +4,12 @@
 
 class QWidget;
 class QuizApp;
+class ReviewApp;
+
+// Connects a window's request for the other mode to the functions below. Every
+// window that the program opens is linked; a test that builds one itself links it.
+void link_modes(QuizApp* quiz);
+void link_modes(ReviewApp* review);
 
 // A new top-level window for a quiz; it is deleted when it closes.
 QWidget* make_root();

@@ -118,6 +118,7 @@ void TestSpecialFiles::results_not_regular_refused_everywhere() {
 
     NoticeRecorder notices;
     auto* app = new QuizApp(make_root(), data_manager::load_words());
+    link_modes(app);
     app->root->show();
     press(app->show_answer_btn);
     press(app->correct_btn);
@@ -147,6 +148,7 @@ void TestSpecialFiles::progress_not_regular_starts_over_and_keeps_it() {
 
     NoticeRecorder notices;
     auto* app = new QuizApp(make_root(), data_manager::load_words());
+    link_modes(app);
     app->root->show();
     QCOMPARE(notices.shown.size(), std::size_t{1});
     QCOMPARE(notices.shown[0].kind, notices::Kind::Information);
@@ -172,6 +174,7 @@ void TestSpecialFiles::results_locked_by_another_grade_not_logged() {
 
     NoticeRecorder notices;
     auto* app = new QuizApp(make_root(), data_manager::load_words());
+    link_modes(app);
     app->root->show();
     press(app->show_answer_btn);
     {
@@ -298,6 +301,7 @@ void TestSpecialFiles::own_file_not_plain_refused_by_name() {
 
     NoticeRecorder notices;
     auto* app = new QuizApp(make_root(), data_manager::load_words());
+    link_modes(app);
     app->root->show();
     press(app->show_answer_btn);
     press(app->correct_btn);

@@ -17,16 +17,7 @@
 namespace test_support {
 
 // Words "w0", "w1", … with ranks 1, 2, … as the word list file.
-inline void write_words(int n) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (int i = 0; i < n; ++i)
-        list.push_back({{"word", "w" + std::to_string(i)},
-                        {"meaning", "意味" + std::to_string(i)},
-                        {"derivatives", nlohmann::ordered_json::array()},
-                        {"example", "example " + std::to_string(i)},
-                        {"rank", i + 1}});
-    write_file(data_manager::WORDS_FILE, list.dump(2));
-}
+void write_words(int n);
 
 // The quiz object of the one visible window of type T, or nullptr.
 template <class T> T* live_window() {
@@ -37,41 +28,21 @@ template <class T> T* live_window() {
     return nullptr;
 }
 
-inline int visible_windows() {
-    int n = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        n += w->isVisible() ? 1 : 0;
-    return n;
-}
+int visible_windows();
 
-// A normal ("normal") or review ("review") window on `root`, not yet shown.
-inline BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words) {
-    if (mode == QLatin1String("normal"))
-        return new QuizApp(root, std::move(words));
-    return new ReviewApp(root, std::move(words));
-}
+// A normal ("normal") or review ("review") window on `root`, not yet shown, linked
+// to the other mode as the program links the windows it opens.
+BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words);
 
 // Lets closed windows be deleted.
-inline void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void settle();
 
 // Deletes every window a test left open.
-inline void close_all_windows() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        w->deleteLater();
-    settle();
-}
+void close_all_windows();
 
-inline void press(QPushButton* button) {
-    QVERIFY(button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
-}
+void press(QPushButton* button);
 
 // Show, grade and go on.
-inline void answer(BaseQuizApp* app, bool correct) {
-    press(app->show_answer_btn);
-    press(correct ? app->correct_btn : app->incorrect_btn);
-}
+void answer(BaseQuizApp* app, bool correct);
 
 } // namespace test_support

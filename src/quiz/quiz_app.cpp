@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "mode_switch.h"
 #include "notices.h"
 #include "stats.h"
 
@@ -21,7 +20,7 @@ QuizApp::QuizApp(QWidget* root_, WordList words_)
     review_btn = add_button(QStringLiteral("🔁 復習モード"), QStringLiteral("light pink"), 5);
     review_btn->setObjectName(QStringLiteral("review_btn"));
     connect(review_btn, &QPushButton::clicked, this,
-            [this] { launch_review_mode(root, dark_mode); });
+            [this] { emit review_requested(root, dark_mode); });
     dark_mode = false;
     create_theme_toggle();
     create_progress_bar(static_cast<int>(words.size()));

@@ -49,7 +49,7 @@ bool uses_headword(const std::string& word, const std::string& example) {
 // A derivative is worth a place on the card when it is at least this common, per
 // million words, in the written or the spoken source of the list's order,
 // whichever is higher: just under the rarest headword (pessimistic, 3.2). The
-// numbers come from tests/core/word_frequencies.tsv, made by
+// numbers come from tests/records/word_frequencies.tsv, made by
 // tools/word_families.py from both sources.
 constexpr double COMMON = 3.0;
 
@@ -72,7 +72,7 @@ constexpr Exception RARE_BUT_KEPT[] = {
 std::vector<std::vector<std::string>> read_table(const std::string& name) {
     std::vector<std::vector<std::string>> rows;
     std::istringstream in(test_support::read_file(qgetenv("PELMORA_SOURCE_DIR").toStdString() +
-                                                  "/tests/core/" + name));
+                                                  "/tests/records/" + name));
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line.starts_with('#'))
             continue;
@@ -246,7 +246,7 @@ private slots:
     }
 
     // The -ed and -ing adjectives a learner expects on a verb's card (interested,
-    // challenging), from tests/core/expected_adjectives.tsv.
+    // challenging), from tests/records/expected_adjectives.tsv.
     void common_participle_adjectives_are_listed() {
         std::map<std::string, std::set<std::string>> family;
         for (const auto& r : list_)

@@ -22,7 +22,7 @@ const ordered_json& oracle() {
     static const ordered_json table = [] {
         const char* src = std::getenv("PELMORA_SOURCE_DIR");
         const std::string text =
-            read_file(std::string(src ? src : ".") + "/tests/core/data/memory_model_oracle.json");
+            read_file(std::string(src ? src : ".") + "/tests/records/data/memory_model_oracle.json");
         return ordered_json::parse(text);
     }();
     return table;

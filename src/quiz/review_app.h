@@ -15,4 +15,8 @@ public:
     void exit_quiz() override;
 
     long long correct_count = 0;
+
+signals:
+    // Review is over or left, this window closed: the program opens normal mode.
+    void normal_requested(bool dark_mode);
 };

@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "mode_switch.h"
 #include "notices.h"
 
 ReviewApp::ReviewApp(QWidget* root_, WordList words_)
@@ -23,7 +22,7 @@ void ReviewApp::next_question() {
         notices::info("復習完了", "すべての復習が終わりました！\n今回の復習で " +
                                       std::to_string(correct_count) + " 問クリアしました！");
         close_window();
-        launch_normal_mode(false);
+        emit normal_requested(false);
         return;
     }
     if (index >= static_cast<long long>(words.size()))
@@ -55,5 +54,5 @@ void ReviewApp::exit_quiz() {
     notices::info("終了", "復習モードを終了し、通常モードに戻ります。");
     const bool dark = dark_mode;
     close_window();
-    launch_normal_mode(dark);
+    emit normal_requested(dark);
 }

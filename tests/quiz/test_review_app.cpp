@@ -26,6 +26,7 @@ QuizApp* normal_window_after_misses(int n, int missed) {
         save_result(words[static_cast<std::size_t>(i)], false);
     QWidget* root = make_root();
     auto* app = new QuizApp(root, load_words());
+    link_modes(app);
     root->show();
     return app;
 }
@@ -191,6 +192,7 @@ private slots:
                    R"( "correct": false, "timestamp": "2024-05-01T12:00:00.000001"}])");
         QWidget* root = make_root();
         auto* normal = new QuizApp(root, load_words());
+        link_modes(normal);
         root->show();
         ReviewApp* review = enter_review(normal);
         QVERIFY(review);

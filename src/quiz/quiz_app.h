@@ -16,4 +16,8 @@ public:
 
     QPushButton* stats_btn;
     QPushButton* review_btn;
+
+signals:
+    // The review button: the program decides how review mode opens over this window.
+    void review_requested(QWidget* root, bool dark_mode);
 };

@@ -1,0 +1,7 @@
+# Included by tests/CMakeLists.txt, which defines pelmora_test.
+pelmora_test(test_program_icon SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_program_icon.cpp LIBS pelmora_app TIMEOUT 10)
+pelmora_test(test_special_files SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_special_files.cpp LIBS pelmora_app TIMEOUT 25)
+pelmora_test(test_damaged_progress SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_damaged_progress.cpp LIBS pelmora_app TIMEOUT 10)
+pelmora_test(test_notice_parent SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_notice_parent.cpp LIBS pelmora_app TIMEOUT 10)
+# A crash there must end the test at once; the stack dump can hang on a broken heap.
+set_property(TEST test_notice_parent APPEND PROPERTY ENVIRONMENT "QTEST_DISABLE_STACK_DUMP=1")

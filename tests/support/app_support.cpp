@@ -1,0 +1,54 @@
+#include "app_support.h"
+
+namespace test_support {
+
+void write_words(int n) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (int i = 0; i < n; ++i)
+        list.push_back({{"word", "w" + std::to_string(i)},
+                        {"meaning", "意味" + std::to_string(i)},
+                        {"derivatives", nlohmann::ordered_json::array()},
+                        {"example", "example " + std::to_string(i)},
+                        {"rank", i + 1}});
+    write_file(data_manager::WORDS_FILE, list.dump(2));
+}
+
+int visible_windows() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += w->isVisible() ? 1 : 0;
+    return n;
+}
+
+BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words) {
+    if (mode == QLatin1String("normal")) {
+        auto* quiz = new QuizApp(root, std::move(words));
+        link_modes(quiz);
+        return quiz;
+    }
+    auto* review = new ReviewApp(root, std::move(words));
+    link_modes(review);
+    return review;
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void close_all_windows() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->deleteLater();
+    settle();
+}
+
+void press(QPushButton* button) {
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void answer(BaseQuizApp* app, bool correct) {
+    press(app->show_answer_btn);
+    press(correct ? app->correct_btn : app->incorrect_btn);
+}
+
+} // namespace test_support

@@ -1,0 +1,21 @@
+#pragma once
+// Headers nearly every test includes, compiled once for all of them. Qt Test's own
+// headers stay out: they read a build-folder path that differs between the tests.
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
