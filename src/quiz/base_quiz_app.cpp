@@ -295,25 +295,26 @@ void BaseQuizApp::create_progress_bar(int maximum) {
     add_to_column(progress_bar, 5, 5);
 }
 
-void BaseQuizApp::present_word() {
-    word_data = words.at(static_cast<std::size_t>(index));
-    question_label->setText(QString::fromStdString(card_text::question_text(word_data, counter)));
+void BaseQuizApp::present_word(const study::StudySession& session) {
+    index = session.index();
+    counter = session.counter();
+    word_data = session.card();
+    question_label->setText(
+        QString::fromStdString(card_text::question_text(word_data, session.card_number())));
     answer_label->clear();
     set_usable(show_answer_btn, true);
     set_usable(correct_btn, false);
     set_usable(incorrect_btn, false);
     set_usable(next_btn, false);
     speech_buttons->show_card(word_data, speech_text::CardStep::Presented);
-}
-
-void BaseQuizApp::apply_stage(double ratio) {
-    progress_style = QLatin1String(card_text::style_name(card_text::stage_for(ratio)));
+    progress_style = QLatin1String(session.style_name());
     set_progress_style(progress_bar, progress_style);
+    show_progress(session);
 }
 
-void BaseQuizApp::set_progress(double value) {
-    progress_var = value;
-    progress_bar->setValue(static_cast<int>(value));
+void BaseQuizApp::show_progress(const study::StudySession& session) {
+    progress_var = session.progress();
+    progress_bar->setValue(static_cast<int>(progress_var));
 }
 
 void BaseQuizApp::finish_grading() {

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "data_manager.h"
+#include "study_session.h"
 
 class QFrame;
 class QLabel;
@@ -76,10 +77,11 @@ protected:
     void create_theme_toggle();
     void create_progress_bar(int maximum);
 
-    // The shared steps of each mode's next_question.
-    void present_word();
-    void apply_stage(double ratio);
-    void set_progress(double value);
+    // The shared steps of each mode's next_question: the session's card, position,
+    // counter and stage drawn and mirrored in this window's fields.
+    void present_word(const study::StudySession& session);
+    // The bar's value from the session.
+    void show_progress(const study::StudySession& session);
     // Right and wrong off, next on: how every grade ends.
     void finish_grading();
     // Light ↔ dark, restoring this window's own light background.

@@ -14,6 +14,9 @@ public:
     void record(bool correct) override;
     void exit_quiz() override;
 
+    // The walk this window draws; index, counter and the bar mirror it.
+    study::NormalWalk session;
+
     QPushButton* stats_btn;
     QPushButton* review_btn;
 

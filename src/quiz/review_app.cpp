@@ -8,45 +8,37 @@
 ReviewApp::ReviewApp(QWidget* root_, WordList words_)
     : BaseQuizApp(root_, std::move(words_), QStringLiteral("mistyrose"),
                   QStringLiteral("Pelmora（復習モード）"), QStringLiteral("🔁 復習モード"),
-                  QStringLiteral("間違えた単語をもう一度確認しましょう")) {
-    counter = 1;
-    correct_count = 0;
-    create_progress_bar(static_cast<int>(words.size()));
+                  QStringLiteral("間違えた単語をもう一度確認しましょう")),
+      session(words) {
+    counter = session.counter();
+    correct_count = session.correct_count();
+    create_progress_bar(session.bar_length());
     dark_mode = false;
     create_theme_toggle();
     next_question();
 }
 
 void ReviewApp::next_question() {
-    if (words.empty()) {
+    if (session.next() == study::Advance::Finished) {
         notices::info("復習完了", "すべての復習が終わりました！\n今回の復習で " +
                                       std::to_string(correct_count) + " 問クリアしました！");
         close_window();
         emit normal_requested(false);
         return;
     }
-    if (index >= static_cast<long long>(words.size()))
-        index = 0;
-    present_word();
-    ++counter;
-    const double total = static_cast<double>(correct_count) + static_cast<double>(words.size());
-    apply_stage(static_cast<double>(correct_count) / total);
-    set_progress(static_cast<double>(correct_count));
+    present_word(session);
 }
 
 void ReviewApp::record(bool correct) {
     try {
-        data_manager::save_result(word_data, correct);
+        session.grade(correct);
     } catch (const StudyError& e) {
         report_failure(e);
         return;
     }
-    if (correct) {
-        words.erase(words.begin() + static_cast<std::ptrdiff_t>(index));
-        ++correct_count;
-    } else {
-        ++index;
-    }
+    words = session.words();
+    index = session.index();
+    correct_count = session.correct_count();
     finish_grading();
 }
 

@@ -14,6 +14,9 @@ public:
     void record(bool correct) override;
     void exit_quiz() override;
 
+    // The queue this window draws; words, index, counter, correct_count and the
+    // bar mirror it.
+    study::ReviewSession session;
     long long correct_count = 0;
 
 signals:

@@ -1,0 +1,90 @@
+#include "study_session.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace study {
+
+StudySession::StudySession(WordList words, long long start)
+    : words_(std::move(words)), index_(start), bar_length_(static_cast<int>(words_.size())) {}
+
+void StudySession::show(long long at) {
+    card_ = words_.at(static_cast<std::size_t>(at));
+    card_number_ = counter_;
+    ++counter_;
+}
+
+void StudySession::set_progress(double value, double ratio) {
+    progress_ = value;
+    ratio_ = ratio;
+}
+
+void StudySession::log_answer(bool correct) const {
+    data_manager::save_result(card_, correct);
+}
+
+NormalWalk::NormalWalk(WordList words, long long start) : StudySession(std::move(words), start) {}
+
+NormalWalk NormalWalk::resume(WordList words) {
+    return NormalWalk(std::move(words), data_manager::load_progress());
+}
+
+Advance NormalWalk::next() {
+    const auto n = static_cast<long long>(words_.size());
+    Advance step = Advance::Shown;
+    if (index_ >= n) {
+        index_ = 0;
+        counter_ = 1;
+        step = Advance::StartedOver;
+    }
+    show(index_);
+    ++index_;
+    set_progress(static_cast<double>(index_), static_cast<double>(index_) / static_cast<double>(n));
+    return step;
+}
+
+std::optional<StudyError> NormalWalk::grade(bool correct) {
+    log_answer(correct);
+    try {
+        data_manager::save_progress(index_);
+    } catch (const StudyError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+std::optional<StudyError> NormalWalk::leave() {
+    set_progress(static_cast<double>(index_ - 1), ratio());
+    try {
+        data_manager::save_progress(index_ - 1);
+    } catch (const StudyError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+ReviewSession::ReviewSession(WordList missed) : StudySession(std::move(missed)) {}
+
+Advance ReviewSession::next() {
+    if (words_.empty())
+        return Advance::Finished;
+    if (index_ >= static_cast<long long>(words_.size()))
+        index_ = 0;
+    show(index_);
+    const double done = static_cast<double>(correct_count_);
+    set_progress(done, done / (done + static_cast<double>(words_.size())));
+    return Advance::Shown;
+}
+
+std::optional<StudyError> ReviewSession::grade(bool correct) {
+    log_answer(correct);
+    if (correct) {
+        words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(index_));
+        ++correct_count_;
+    } else {
+        ++index_;
+    }
+    return std::nullopt;
+}
+
+} // namespace study

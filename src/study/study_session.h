@@ -1,0 +1,105 @@
+#pragma once
+// A study session without widgets: which card is on show, the question number,
+// the position, the progress bar's value and stage, and what goes to the record
+// files when. A window draws a session and forwards the learner's presses to it;
+// each mode is a session of its own built from the pieces here.
+
+#include <optional>
+
+#include "card_text.h"
+#include "data_manager.h"
+
+namespace study {
+
+using WordRecord = data_manager::WordRecord;
+using WordList = data_manager::WordList;
+
+// What moving on did.
+enum class Advance {
+    Shown,       // the next card is on show
+    StartedOver, // the list was done: the walk started again at its first word
+    Finished,    // nothing is left to show; the card on show is unchanged
+};
+
+class StudySession {
+public:
+    explicit StudySession(WordList words, long long start = 0);
+    virtual ~StudySession() = default;
+
+    // Shows the next card, or tells why there is none.
+    virtual Advance next() = 0;
+    // Logs the answer to the card on show. Throws StudyError when it was not logged:
+    // the card then waits for its grade. A failure after the answer was logged comes
+    // back as the value, for the card counts as graded whatever it was.
+    virtual std::optional<StudyError> grade(bool correct) = 0;
+
+    const WordList& words() const { return words_; }
+    // Where the session stands in its list (the mode says what that means).
+    long long index() const { return index_; }
+    // The number the next card's question will carry.
+    long long counter() const { return counter_; }
+    // The card on show, null until the first; and the number its question carries.
+    const WordRecord& card() const { return card_; }
+    long long card_number() const { return card_number_; }
+
+    // The progress bar: its length (the list's length at the start), its value,
+    // the share of the way done and the stage that share gives.
+    int bar_length() const { return bar_length_; }
+    double progress() const { return progress_; }
+    double ratio() const { return ratio_; }
+    card_text::Stage stage() const { return card_text::stage_for(ratio_); }
+    const char* style_name() const { return card_text::style_name(stage()); }
+
+protected:
+    // Puts the word at `at` on show under the next question number.
+    void show(long long at);
+    void set_progress(double value, double ratio);
+    // Appends the answer to the card on show to the results log; throws StudyError.
+    void log_answer(bool correct) const;
+
+    WordList words_;
+    long long index_ = 0;
+    long long counter_ = 1;
+
+private:
+    WordRecord card_;
+    long long card_number_ = 0;
+    int bar_length_;
+    double progress_ = 0;
+    double ratio_ = 0;
+};
+
+// Normal mode: the whole list in order from the saved position, starting over after
+// the last word. `index` is the number of words passed, which is what is saved.
+class NormalWalk : public StudySession {
+public:
+    NormalWalk(WordList words, long long start);
+    // Starts at the position saved in the progress file (0 without one).
+    static NormalWalk resume(WordList words);
+
+    Advance next() override;
+    // Logs the answer, then saves the position after the card.
+    std::optional<StudyError> grade(bool correct) override;
+    // Leaving: the bar steps back to the card on show, whose position is saved so
+    // that it comes again next time. A failure comes back as the value; the answers
+    // are logged already and it must not keep the learner from leaving.
+    std::optional<StudyError> leave();
+};
+
+// Review mode: the given words in turn until each has been answered right once.
+// A word answered right leaves the queue; one answered wrong stays, and the next
+// word comes first. `index` is the place in the queue.
+class ReviewSession : public StudySession {
+public:
+    explicit ReviewSession(WordList missed);
+
+    Advance next() override;
+    std::optional<StudyError> grade(bool correct) override;
+
+    long long correct_count() const { return correct_count_; }
+
+private:
+    long long correct_count_ = 0;
+};
+
+} // namespace study

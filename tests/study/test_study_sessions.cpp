@@ -1,0 +1,287 @@
+// The study sessions without a window: what comes next, the question numbers, the
+// start over at the end of the list, the review queue, the bar's value and stage,
+// and what each grade or leave writes.
+
+#include <filesystem>
+#include <string>
+
+#include <QtTest>
+
+#include "data_manager.h"
+#include "study_session.h"
+#include "test_support.h"
+
+using namespace test_support;
+using study::Advance;
+using study::NormalWalk;
+using study::ReviewSession;
+
+namespace {
+
+const QString RED = QStringLiteral("Red.Horizontal.TProgressbar");
+const QString YELLOW = QStringLiteral("Yellow.Horizontal.TProgressbar");
+const QString GREEN = QStringLiteral("Green.Horizontal.TProgressbar");
+
+// w0, w1, … with ranks 1, 2, …
+study::WordList words(int n) {
+    study::WordList list;
+    for (int i = 0; i < n; ++i)
+        list.push_back({{"word", "w" + std::to_string(i)}, {"rank", i + 1}});
+    return list;
+}
+
+QString word_of(const study::StudySession& s) {
+    return QString::fromStdString(s.card().at("word").get<std::string>());
+}
+
+QString style_of(const study::StudySession& s) {
+    return QLatin1String(s.style_name());
+}
+
+// Shows a card, grades it with the next press ('o' right, 'x' wrong), and so on;
+// gives the words shown, space-separated.
+QString review(ReviewSession& s, const QString& presses) {
+    QStringList shown;
+    for (QChar press : presses) {
+        if (s.next() != Advance::Shown)
+            return shown.join(' ') + QStringLiteral(" (finished early)");
+        shown << word_of(s);
+        s.grade(press == 'o');
+    }
+    return shown.join(' ');
+}
+
+nlohmann::ordered_json log_entries() {
+    return nlohmann::ordered_json::parse(read_file(data_manager::RESULTS_FILE));
+}
+
+} // namespace
+
+class TestStudySessions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void normal_walk_data() {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<long long>("start");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<long long>("number");
+        QTest::addColumn<long long>("index");
+        QTest::addColumn<bool>("started_over");
+        QTest::addColumn<QString>("style");
+        // index is also the bar's value
+        QTest::newRow("first card") << 3 << 0LL << 1 << "w0" << 1LL << 1LL << false << RED;
+        QTest::newRow("last card") << 3 << 0LL << 3 << "w2" << 3LL << 3LL << false << GREEN;
+        QTest::newRow("past the last: start over")
+            << 3 << 0LL << 4 << "w0" << 1LL << 1LL << true << RED;
+        QTest::newRow("after start over, numbers go on")
+            << 3 << 0LL << 5 << "w1" << 2LL << 2LL << false << YELLOW;
+        QTest::newRow("resumed: numbers start at 1")
+            << 5 << 2LL << 2 << "w3" << 2LL << 4LL << false << GREEN;
+        QTest::newRow("saved at the end") << 3 << 3LL << 1 << "w0" << 1LL << 1LL << true << RED;
+        QTest::newRow("saved past a shorter list")
+            << 3 << 7LL << 1 << "w0" << 1LL << 1LL << true << RED;
+        QTest::newRow("0.4 red") << 10 << 3LL << 1 << "w3" << 1LL << 4LL << false << RED;
+        QTest::newRow("0.5 yellow") << 10 << 4LL << 1 << "w4" << 1LL << 5LL << false << YELLOW;
+        QTest::newRow("0.7 yellow") << 10 << 6LL << 1 << "w6" << 1LL << 7LL << false << YELLOW;
+        QTest::newRow("0.8 green") << 10 << 7LL << 1 << "w7" << 1LL << 8LL << false << GREEN;
+    }
+    void normal_walk() {
+        QFETCH(int, n);
+        QFETCH(long long, start);
+        QFETCH(int, steps);
+        QFETCH(QString, word);
+        QFETCH(long long, number);
+        QFETCH(long long, index);
+        QFETCH(bool, started_over);
+        QFETCH(QString, style);
+        NormalWalk s(words(n), start);
+        QVERIFY(s.card().is_null());
+        QCOMPARE(s.counter(), 1LL);
+        Advance last = Advance::Finished;
+        for (int i = 0; i < steps; ++i)
+            last = s.next();
+        QCOMPARE(last, started_over ? Advance::StartedOver : Advance::Shown);
+        QCOMPARE(word_of(s), word);
+        QCOMPARE(s.card_number(), number);
+        QCOMPARE(s.counter(), number + 1);
+        QCOMPARE(s.index(), index);
+        QCOMPARE(s.progress(), static_cast<double>(index));
+        QCOMPARE(style_of(s), style);
+        QCOMPARE(s.bar_length(), n);
+    }
+
+    void normal_walk_resumes_at_the_saved_position() {
+        TempWorkDir dir;
+        write_file(data_manager::PROGRESS_FILE, "{\"index\": 2}");
+        NormalWalk s = NormalWalk::resume(words(4));
+        QCOMPARE(s.index(), 2LL);
+        s.next();
+        QCOMPARE(word_of(s), QStringLiteral("w2"));
+    }
+
+    // Each grade logs the card on show, then saves the position after it.
+    void normal_grade_saves_answer_then_position() {
+        TempWorkDir dir;
+        data_manager::ensure_data_folder();
+        NormalWalk s(words(3), 0);
+        s.next();
+        QVERIFY(!s.grade(true));
+        QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string("{\"index\": 1}"));
+        s.next();
+        QVERIFY(!s.grade(false));
+        QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string("{\"index\": 2}"));
+        const auto log = log_entries();
+        QCOMPARE(log.size(), std::size_t(2));
+        QCOMPARE(log[0]["word_data"].dump(), std::string(R"({"word":"w0","rank":1})"));
+        QVERIFY(log[0]["correct"] == true);
+        QVERIFY(log[1]["word_data"]["word"] == "w1");
+        QVERIFY(log[1]["correct"] == false);
+    }
+
+    // Leaving saves the card on show, so that it comes again; the bar steps back
+    // one and keeps its stage.
+    void normal_leave_saves_the_card_on_show() {
+        TempWorkDir dir;
+        data_manager::ensure_data_folder();
+        NormalWalk s(words(3), 0);
+        s.next();
+        s.next();
+        QVERIFY(!s.leave());
+        QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string("{\"index\": 1}"));
+        QCOMPARE(s.progress(), 1.0);
+        QCOMPARE(style_of(s), YELLOW);
+        QVERIFY(!std::filesystem::exists(data_manager::RESULTS_FILE));
+    }
+
+    void normal_grade_not_logged_saves_nothing() {
+        TempWorkDir dir;
+        std::filesystem::create_directories(data_manager::RESULTS_FILE);
+        NormalWalk s(words(3), 0);
+        s.next();
+        QVERIFY_THROWS_EXCEPTION(StudyError, s.grade(true));
+        QVERIFY(!std::filesystem::exists(data_manager::PROGRESS_FILE));
+    }
+
+    // The answer is logged; the position's failure comes back as the value.
+    void normal_grade_position_not_saved() {
+        TempWorkDir dir;
+        std::filesystem::create_directories(data_manager::PROGRESS_FILE);
+        NormalWalk s(words(3), 0);
+        s.next();
+        QVERIFY(s.grade(false).has_value());
+        QCOMPARE(log_entries().size(), std::size_t(1));
+        QVERIFY(s.leave().has_value());
+    }
+
+    void review_queue_data() {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("presses");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<long long>("right");
+        QTest::newRow("all right") << 3 << "ooo"
+                                   << "w0 w1 w2" << 3LL;
+        QTest::newRow("a miss comes back after the rest") << 3 << "xooo"
+                                                          << "w0 w1 w2 w0" << 3LL;
+        QTest::newRow("all missed, then round again") << 3 << "xxxooo"
+                                                      << "w0 w1 w2 w0 w1 w2" << 3LL;
+        QTest::newRow("a miss at the end comes again at once") << 2 << "oxo"
+                                                               << "w0 w1 w1" << 2LL;
+        QTest::newRow("two misses") << 3 << "xoxoo"
+                                    << "w0 w1 w2 w0 w2" << 3LL;
+        QTest::newRow("missed twice") << 2 << "xoxo"
+                                      << "w0 w1 w0 w0" << 2LL;
+    }
+    void review_queue() {
+        QFETCH(int, n);
+        QFETCH(QString, presses);
+        QFETCH(QString, shown);
+        QFETCH(long long, right);
+        TempWorkDir dir;
+        data_manager::ensure_data_folder();
+        ReviewSession s(words(n));
+        QCOMPARE(review(s, presses), shown);
+        QCOMPARE(s.card_number(), static_cast<long long>(presses.size()));
+        QCOMPARE(s.correct_count(), right);
+        QVERIFY(s.words().empty());
+        QCOMPARE(s.next(), Advance::Finished);
+        QCOMPARE(s.bar_length(), n);
+    }
+
+    // A miss keeps the word and moves on; a right answer takes it out of the queue
+    // and the next word takes its place.
+    void review_grade_changes_the_queue() {
+        TempWorkDir dir;
+        data_manager::ensure_data_folder();
+        ReviewSession s(words(3));
+        s.next();
+        s.grade(false);
+        QCOMPARE(s.index(), 1LL);
+        QCOMPARE(s.words().size(), std::size_t(3));
+        s.next();
+        s.grade(true);
+        QCOMPARE(s.index(), 1LL);
+        QCOMPARE(s.words().size(), std::size_t(2));
+        QVERIFY(s.words()[1]["word"] == "w2");
+        QCOMPARE(s.correct_count(), 1LL);
+    }
+
+    void review_stage_data() {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("presses");
+        QTest::addColumn<double>("bar");
+        QTest::addColumn<QString>("style");
+        QTest::newRow("start") << 5 << "" << 0.0 << RED;
+        QTest::newRow("2 of 5: 0.4") << 5 << "oo" << 2.0 << RED;
+        QTest::newRow("misses do not count") << 5 << "xxoo" << 2.0 << RED;
+        QTest::newRow("1 of 2: 0.5") << 2 << "o" << 1.0 << YELLOW;
+        QTest::newRow("3 of 5: 0.6") << 5 << "ooo" << 3.0 << YELLOW;
+        QTest::newRow("4 of 5: 0.8") << 5 << "oooo" << 4.0 << GREEN;
+    }
+    void review_stage() {
+        QFETCH(int, n);
+        QFETCH(QString, presses);
+        QFETCH(double, bar);
+        QFETCH(QString, style);
+        TempWorkDir dir;
+        data_manager::ensure_data_folder();
+        ReviewSession s(words(n));
+        review(s, presses);
+        QCOMPARE(s.next(), Advance::Shown);
+        QCOMPARE(s.progress(), bar);
+        QCOMPARE(style_of(s), style);
+    }
+
+    // Each grade is logged; review never saves a position.
+    void review_saves_answers_only() {
+        TempWorkDir dir;
+        data_manager::ensure_data_folder();
+        ReviewSession s(words(2));
+        QCOMPARE(review(s, QStringLiteral("xoo")), QStringLiteral("w0 w1 w0"));
+        const auto log = log_entries();
+        QCOMPARE(log.size(), std::size_t(3));
+        QVERIFY(log[0]["word_data"]["word"] == "w0");
+        QVERIFY(log[0]["correct"] == false);
+        QVERIFY(log[1]["word_data"]["word"] == "w1");
+        QVERIFY(log[1]["correct"] == true);
+        QVERIFY(log[2]["word_data"]["word"] == "w0");
+        QVERIFY(log[2]["correct"] == true);
+        QVERIFY(!std::filesystem::exists(data_manager::PROGRESS_FILE));
+    }
+
+    // Not logged: the word stays where it was, to be graded again.
+    void review_grade_not_logged_keeps_the_queue() {
+        TempWorkDir dir;
+        std::filesystem::create_directories(data_manager::RESULTS_FILE);
+        ReviewSession s(words(2));
+        s.next();
+        QVERIFY_THROWS_EXCEPTION(StudyError, s.grade(true));
+        QCOMPARE(s.words().size(), std::size_t(2));
+        QCOMPARE(s.index(), 0LL);
+        QCOMPARE(s.correct_count(), 0LL);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStudySessions)
+#include "test_study_sessions.moc"
