@@ -30,6 +30,7 @@ QuizApp::QuizApp(QWidget* root_, WordList words_)
 
 void QuizApp::next_question() {
     if (session.next() == study::Advance::StartedOver) {
+        // While the notice is up the window stands at the start of the list.
         index = session.index() - 1;
         counter = session.card_number();
         notices::info("お知らせ", "すべての問題が終了しました！最初の問題に戻ります。");

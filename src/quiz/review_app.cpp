@@ -31,6 +31,7 @@ void ReviewApp::next_question() {
 
 void ReviewApp::record(bool correct) {
     try {
+        // Review saves no position, so nothing can fail once the answer is logged.
         session.grade(correct);
     } catch (const StudyError& e) {
         report_failure(e);

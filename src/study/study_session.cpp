@@ -23,6 +23,15 @@ void StudySession::log_answer(bool correct) const {
     data_manager::save_result(card_, correct);
 }
 
+std::optional<StudyError> StudySession::save_position(long long position) {
+    try {
+        data_manager::save_progress(position);
+    } catch (const StudyError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
 NormalWalk::NormalWalk(WordList words, long long start) : StudySession(std::move(words), start) {}
 
 NormalWalk NormalWalk::resume(WordList words) {
@@ -45,22 +54,12 @@ Advance NormalWalk::next() {
 
 std::optional<StudyError> NormalWalk::grade(bool correct) {
     log_answer(correct);
-    try {
-        data_manager::save_progress(index_);
-    } catch (const StudyError& e) {
-        return e;
-    }
-    return std::nullopt;
+    return save_position(index_);
 }
 
 std::optional<StudyError> NormalWalk::leave() {
     set_progress(static_cast<double>(index_ - 1), ratio());
-    try {
-        data_manager::save_progress(index_ - 1);
-    } catch (const StudyError& e) {
-        return e;
-    }
-    return std::nullopt;
+    return save_position(index_ - 1);
 }
 
 ReviewSession::ReviewSession(WordList missed) : StudySession(std::move(missed)) {}

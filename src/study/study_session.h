@@ -56,6 +56,8 @@ protected:
     void set_progress(double value, double ratio);
     // Appends the answer to the card on show to the results log; throws StudyError.
     void log_answer(bool correct) const;
+    // Saves where to resume; a failure comes back as the value.
+    static std::optional<StudyError> save_position(long long position);
 
     WordList words_;
     long long index_ = 0;
