@@ -27,6 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bench::fmt;
+using bench::ms;
+
 struct Options {
     std::string words; // the shipped word list
     std::string python = "python3";
@@ -49,16 +52,6 @@ struct SizeResult {
 // Fewer runs where one run takes seconds.
 int runs_for(std::size_t entries) {
     return entries <= 10000 ? 15 : entries <= 100000 ? 9 : 3;
-}
-
-std::string fmt(const char* f, double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, f, v);
-    return buf;
-}
-
-std::string ms(double v) {
-    return fmt(v < 10 ? "%.2f" : v < 100 ? "%.1f" : "%.0f", v);
 }
 
 std::string ratio(double a, double b) {

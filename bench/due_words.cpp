@@ -28,15 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string fmt(const char* f, double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, f, v);
-    return buf;
-}
-
-std::string ms(double v) {
-    return fmt(v < 10 ? "%.2f" : v < 100 ? "%.1f" : "%.0f", v);
-}
+using bench::fmt;
+using bench::ms;
 
 struct Times {
     double wall = 0; // ms of wall-clock time

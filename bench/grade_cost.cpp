@@ -28,11 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ms(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, v < 10 ? "%.2f" : v < 100 ? "%.1f" : "%.0f", v);
-    return buf;
-}
+using bench::ms;
 
 // The floor: the entry's bytes appended to a file of their own and flushed.
 void append_floor(const std::string& path, const std::string& bytes) {

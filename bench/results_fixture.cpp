@@ -1,5 +1,6 @@
 #include "results_fixture.h"
 
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -10,19 +11,6 @@
 namespace bench {
 
 namespace {
-
-// The civil date of a day count since 1970-01-01 (proleptic Gregorian).
-void civil_from_days(long z, int& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = static_cast<int>(yoe) + static_cast<int>(era) * 400 + (m <= 2);
-}
 
 constexpr int ANSWERS_PER_DAY = 100;
 constexpr long FIRST_DAY = 15340; // 2012-01-01
@@ -67,9 +55,10 @@ std::string make_results_text(const std::vector<nlohmann::ordered_json>& words, 
             next_word = pick(rng);
         // Mostly the next word of the list, now and then one from review.
         const std::size_t w = percent(rng) < 85 ? next_word++ % words.size() : pick(rng);
-        int y = 0;
-        unsigned mo = 0, d = 0;
-        civil_from_days(day, y, mo, d);
+        const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
+        const int y = static_cast<int>(date.year());
+        const auto mo = static_cast<unsigned>(date.month());
+        const auto d = static_cast<unsigned>(date.day());
         const int seconds = 7 * 3600 + static_cast<int>(i % ANSWERS_PER_DAY) * 45 + gap(rng);
         const long us = percent(rng) == 0 ? 0 : micro(rng);
         char ts[40];

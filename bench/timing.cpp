@@ -1,6 +1,7 @@
 #include "timing.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -13,6 +14,16 @@
 extern char** environ;
 
 namespace bench {
+
+std::string fmt(const char* f, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, f, v);
+    return buf;
+}
+
+std::string ms(double v) {
+    return fmt(v < 10 ? "%.2f" : v < 100 ? "%.1f" : "%.0f", v);
+}
 
 double median(std::vector<double> values) {
     if (values.empty())

@@ -32,6 +32,11 @@ struct ChildResult {
 ChildResult run_child(const std::vector<std::string>& argv, const std::string& cwd = {},
                       const std::vector<std::string>& extra_env = {});
 
+// `v` printed with the printf format `f`.
+std::string fmt(const char* f, double v);
+// Milliseconds with two, one or no decimals, as their size asks.
+std::string ms(double v);
+
 // Milliseconds of each number on a line like "1.5 2.25 3".
 std::vector<double> parse_times(const std::string& line);
 

@@ -21,8 +21,8 @@ namespace {
 const ordered_json& oracle() {
     static const ordered_json table = [] {
         const char* src = std::getenv("PELMORA_SOURCE_DIR");
-        const std::string text =
-            read_file(std::string(src ? src : ".") + "/tests/records/data/memory_model_oracle.json");
+        const std::string text = read_file(std::string(src ? src : ".") +
+                                           "/tests/records/data/memory_model_oracle.json");
         return ordered_json::parse(text);
     }();
     return table;
