@@ -156,11 +156,11 @@ std::filesystem::path write_target(const std::filesystem::path& path) {
     fail("cannot follow the link", path, ELOOP);
 }
 
+} // namespace
+
 std::filesystem::path folder_of(const std::filesystem::path& file) {
     return file.has_parent_path() ? file.parent_path() : ".";
 }
-
-} // namespace
 
 NotPlainFile::NotPlainFile(const std::filesystem::path& path)
     : FileError("not a regular file of this program's own: " + path.string()), path_(path) {}

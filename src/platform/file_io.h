@@ -107,6 +107,8 @@ std::optional<FileIdentity> identity_of(const std::filesystem::path& path);
 
 // Makes the entries of a folder (files created, renamed, removed) durable.
 void sync_folder(const std::filesystem::path& folder);
+// The folder that holds `file`: "." for a bare file name.
+std::filesystem::path folder_of(const std::filesystem::path& file);
 
 // A regular file open for reading and, where its permissions allow, writing in place.
 // Every failure throws FileError.

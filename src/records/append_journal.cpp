@@ -139,10 +139,6 @@ void clear(file_io::OpenFile& journal, std::size_t size) {
     journal.write_at(0, std::string(std::max(size, JOURNAL_SIZE), '\0'));
 }
 
-std::filesystem::path folder_of(const std::filesystem::path& file) {
-    return file.has_parent_path() ? file.parent_path() : ".";
-}
-
 // The journal whose folder entry this process has made durable. A journal made by
 // a program that ended before flushing its folder may not be on disk yet.
 struct JournalId {
@@ -222,7 +218,7 @@ void Journal::replace_end(file_io::OpenFile& file, long long at, std::string_vie
     }
     const JournalId this_journal{file_.opened_as().device, file_.opened_as().inode};
     if (created_ || durable_journal != this_journal) {
-        file_io::sync_folder(folder_of(file_.path()));
+        file_io::sync_folder(file_io::folder_of(file_.path()));
         durable_journal = this_journal;
         created_ = false;
         step("journal-durable");

@@ -12,11 +12,7 @@
 
 namespace json {
 
-#ifdef _WIN32
-inline constexpr std::string_view LINE_BREAK = "\r\n";
-#else
 inline constexpr std::string_view LINE_BREAK = "\n";
-#endif
 
 // Deeper nesting is refused, so that no reader or writer recurses without bound.
 inline constexpr int MAX_NESTING = 512;
