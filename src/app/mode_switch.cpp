@@ -1,8 +1,12 @@
 #include "mode_switch.h"
 
+#include <functional>
+#include <optional>
+
 #include <QApplication>
 #include <QWidget>
 
+#include "due_review_app.h"
 #include "notices.h"
 #include "quiz_app.h"
 #include "review_app.h"
@@ -16,6 +20,8 @@ QWidget* make_root() {
 void link_modes(QuizApp* quiz) {
     QObject::connect(quiz, &QuizApp::review_requested, quiz,
                      [](QWidget* root, bool dark_mode) { launch_review_mode(root, dark_mode); });
+    QObject::connect(quiz, &QuizApp::due_review_requested, quiz,
+                     [](QWidget* root, bool dark_mode) { launch_due_review(root, dark_mode); });
 }
 
 void link_modes(ReviewApp* review) {
@@ -40,6 +46,24 @@ QuizApp* open_normal_window() {
     }
 }
 
+namespace {
+
+// Closes the normal window on `current_root` and shows the review window that `open`
+// builds on a new root in its place.
+void open_review(QWidget* current_root, bool dark_mode,
+                 const std::function<ReviewApp*(QWidget*)>& open) {
+    // Closed directly: leaving by a switch saves no position and shows no notice.
+    if (auto* current = current_root->findChild<BaseQuizApp*>())
+        current->close_window();
+    ReviewApp* review = open(make_root());
+    link_modes(review);
+    review->root->show();
+    if (dark_mode)
+        review->toggle_theme();
+}
+
+} // namespace
+
 int launch_quiz() {
     if (!open_normal_window())
         return 0;
@@ -58,15 +82,24 @@ void launch_review_mode(QWidget* current_root, bool dark_mode) {
         notices::info("復習モード", "最近の間違いはありません。");
         return;
     }
-    // Closed directly: leaving by a switch saves no position and shows no notice.
-    if (auto* current = current_root->findChild<BaseQuizApp*>())
-        current->close_window();
-    QWidget* root = make_root();
-    auto* review = new ReviewApp(root, std::move(review_words));
-    link_modes(review);
-    root->show();
-    if (dark_mode)
-        review->toggle_theme();
+    open_review(current_root, dark_mode,
+                [&](QWidget* root) { return new ReviewApp(root, std::move(review_words)); });
+}
+
+void launch_due_review(QWidget* current_root, bool dark_mode) {
+    std::optional<study::DueReview> due;
+    try {
+        due = study::DueReview::for_today();
+    } catch (const StudyError& e) {
+        report_failure(e);
+        return;
+    }
+    if (due->words().empty()) {
+        notices::info("今日の復習", "今日復習する単語はありません。");
+        return;
+    }
+    open_review(current_root, dark_mode,
+                [&](QWidget* root) { return new DueReviewApp(root, std::move(*due)); });
 }
 
 void launch_normal_mode(bool dark_mode) {

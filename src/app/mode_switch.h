@@ -26,5 +26,9 @@ int launch_quiz();
 // says so.
 void launch_review_mode(QWidget* current_root, bool dark_mode = false);
 
+// Closes the normal window and opens due review on today's due words; with none, only
+// says so.
+void launch_due_review(QWidget* current_root, bool dark_mode = false);
+
 // Opens a new normal window that resumes from the progress file.
 void launch_normal_mode(bool dark_mode = false);

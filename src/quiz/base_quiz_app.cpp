@@ -274,6 +274,19 @@ QPushButton* BaseQuizApp::add_button(const QString& text, const QString& backgro
     return button;
 }
 
+QPushButton* BaseQuizApp::add_corner_button(const QString& text, const QString& background) {
+    // The pronunciation buttons' corner distance and font, mirrored on the left.
+    constexpr int LEFT = 6;
+    constexpr int TOP = 4;
+    auto* button = new QPushButton(text, root);
+    set_font(button, 10);
+    set_button_colors(button, background);
+    takes_keys_when_focused(button);
+    button->move(LEFT, TOP);
+    button->resize(button->sizeHint());
+    return button;
+}
+
 void BaseQuizApp::create_theme_toggle() {
     toggle_theme_btn =
         add_button(QStringLiteral("🌙 ダークモード"), QStringLiteral("light gray"), 5);

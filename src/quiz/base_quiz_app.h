@@ -74,6 +74,9 @@ protected:
     // Places a mode's widget in the middle column, below what is there already.
     void add_to_column(QWidget* widget, int space_above, int space_below);
     QPushButton* add_button(const QString& text, const QString& background, int space);
+    // A small button in the window's top-left corner, outside the packed layout so
+    // that nothing of the card moves; Tab reaches it like the column's buttons.
+    QPushButton* add_corner_button(const QString& text, const QString& background);
     void create_theme_toggle();
     void create_progress_bar(int maximum);
 

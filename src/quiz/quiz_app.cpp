@@ -22,6 +22,16 @@ QuizApp::QuizApp(QWidget* root_, WordList words_)
     review_btn->setObjectName(QStringLiteral("review_btn"));
     connect(review_btn, &QPushButton::clicked, this,
             [this] { emit review_requested(root, dark_mode); });
+    due_btn = add_corner_button(QString(), QStringLiteral("khaki"));
+    due_btn->setObjectName(QStringLiteral("due_btn"));
+    connect(due_btn, &QPushButton::clicked, this,
+            [this] { emit due_review_requested(root, dark_mode); });
+    try {
+        due_count_ = study::DueCount::from_results();
+    } catch (const StudyError&) {
+        // Reported when the learner asks for due review, as review mode reports it.
+    }
+    show_due_count();
     dark_mode = false;
     create_theme_toggle();
     create_progress_bar(session.bar_length());
@@ -49,8 +59,24 @@ void QuizApp::record(bool correct) {
     // Logged now, so the card is graded whatever becomes of the position: grading
     // it again would log the same answer twice.
     finish_grading();
+    if (due_count_) {
+        due_count_->answered(word_data, correct);
+        show_due_count();
+    }
     if (unsaved)
         report_failure(*unsaved);
+}
+
+void QuizApp::show_due_count() {
+    if (due_count_) {
+        const QString n = QString::number(due_count_->count());
+        due_btn->setText(QStringLiteral("📅 今日の復習 (%1)").arg(n));
+        due_btn->setAccessibleName(QStringLiteral("今日の復習 %1 語").arg(n));
+    } else {
+        due_btn->setText(QStringLiteral("📅 今日の復習"));
+        due_btn->setAccessibleName(QStringLiteral("今日の復習"));
+    }
+    due_btn->resize(due_btn->sizeHint());
 }
 
 void QuizApp::exit_quiz() {

@@ -2,6 +2,8 @@
 // Normal mode: the whole word list in order, resuming at the saved position and
 // starting over after the last word.
 
+#include <optional>
+
 #include "base_quiz_app.h"
 
 class QuizApp : public BaseQuizApp {
@@ -19,8 +21,19 @@ public:
 
     QPushButton* stats_btn;
     QPushButton* review_btn;
+    // 「📅 今日の復習 (N)」: N words are due today.
+    QPushButton* due_btn;
 
 signals:
     // The review button: the program decides how review mode opens over this window.
     void review_requested(QWidget* root, bool dark_mode);
+    // The due-review button, likewise.
+    void due_review_requested(QWidget* root, bool dark_mode);
+
+private:
+    void show_due_count();
+
+    // Nothing when the results file could not be read: the button then shows no
+    // number, and pressing it reports the file as review mode does.
+    std::optional<study::DueCount> due_count_;
 };

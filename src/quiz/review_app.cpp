@@ -6,10 +6,14 @@
 #include "notices.h"
 
 ReviewApp::ReviewApp(QWidget* root_, WordList words_)
-    : BaseQuizApp(root_, std::move(words_), QStringLiteral("mistyrose"),
-                  QStringLiteral("Pelmora（復習モード）"), QStringLiteral("🔁 復習モード"),
-                  QStringLiteral("間違えた単語をもう一度確認しましょう")),
-      session(words) {
+    : ReviewApp(root_, study::ReviewSession(std::move(words_)),
+                {QStringLiteral("mistyrose"), QStringLiteral("Pelmora（復習モード）"),
+                 QStringLiteral("🔁 復習モード"),
+                 QStringLiteral("間違えた単語をもう一度確認しましょう"), "復習モード"}) {}
+
+ReviewApp::ReviewApp(QWidget* root_, study::ReviewSession queue, const Look& look)
+    : BaseQuizApp(root_, queue.words(), look.bg_color, look.title, look.header, look.sub),
+      session(std::move(queue)), mode_name_(look.mode_name) {
     counter = session.counter();
     correct_count = session.correct_count();
     create_progress_bar(session.bar_length());
@@ -44,7 +48,7 @@ void ReviewApp::record(bool correct) {
 }
 
 void ReviewApp::exit_quiz() {
-    notices::info("終了", "復習モードを終了し、通常モードに戻ります。");
+    notices::info("終了", mode_name_ + "を終了し、通常モードに戻ります。");
     const bool dark = dark_mode;
     close_window();
     emit normal_requested(dark);

@@ -2,6 +2,8 @@
 // Review mode: the words most recently answered wrong, until each has been
 // answered right once.
 
+#include <string>
+
 #include "base_quiz_app.h"
 
 class ReviewApp : public BaseQuizApp {
@@ -9,6 +11,16 @@ class ReviewApp : public BaseQuizApp {
 
 public:
     ReviewApp(QWidget* root, WordList words);
+
+    // What tells one queue of review from another on screen.
+    struct Look {
+        QString bg_color;
+        QString title;
+        QString header;
+        QString sub;
+        // Named in the notice on leaving.
+        std::string mode_name;
+    };
 
     void next_question() override;
     void record(bool correct) override;
@@ -18,6 +30,12 @@ public:
     // bar mirror it.
     study::ReviewSession session;
     long long correct_count = 0;
+
+private:
+    std::string mode_name_;
+
+protected:
+    ReviewApp(QWidget* root, study::ReviewSession queue, const Look& look);
 
 signals:
     // Review is over or left, this window closed: the program opens normal mode.

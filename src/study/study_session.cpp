@@ -1,5 +1,6 @@
 #include "study_session.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -84,6 +85,45 @@ std::optional<StudyError> ReviewSession::grade(bool correct) {
         ++index_;
     }
     return std::nullopt;
+}
+
+DueReview::DueReview(WordList due) : ReviewSession(std::move(due)) {}
+
+DueReview DueReview::for_today(std::size_t limit) {
+    return DueReview(memory_model::load_due_words(limit));
+}
+
+DueCount::DueCount(std::vector<memory_model::WordMemory> words) : words_(std::move(words)) {}
+
+DueCount DueCount::from_results() {
+    return DueCount(memory_model::load_word_memory());
+}
+
+long DueCount::count() const {
+    const memory_model::Day today = memory_model::today();
+    return static_cast<long>(std::count_if(words_.begin(), words_.end(),
+                                           [today](const auto& m) { return m.due_day <= today; }));
+}
+
+void DueCount::answered(const WordRecord& record, bool correct) {
+    const auto word = record.find("word");
+    if (word == record.end() || !word->is_string())
+        return;
+    const std::string& text = word->get_ref<const std::string&>();
+    auto it = std::find_if(words_.begin(), words_.end(),
+                           [&text](const auto& m) { return m.word == text; });
+    const memory_model::Day today = memory_model::today();
+    std::optional<memory_model::State> before;
+    if (it == words_.end()) {
+        it = words_.insert(words_.end(), memory_model::WordMemory{});
+        it->word = text;
+    } else {
+        before = it->state;
+    }
+    it->state = memory_model::next_state(before, before ? today - it->last_day : 0, !correct);
+    it->last_day = today;
+    it->due_day = today + memory_model::interval_days(it->state.stability);
+    ++it->answers;
 }
 
 } // namespace study

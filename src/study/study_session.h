@@ -8,6 +8,7 @@
 
 #include "card_text.h"
 #include "data_manager.h"
+#include "memory_model.h"
 
 namespace study {
 
@@ -102,6 +103,35 @@ public:
 
 private:
     long long correct_count_ = 0;
+};
+
+// Due review: the words whose due date has come, the most overdue first, asked as
+// review mode asks its misses, so that a word answered wrong comes back later in the
+// sitting until it is answered right once.
+class DueReview : public ReviewSession {
+public:
+    explicit DueReview(WordList due);
+    // Today's due words from the results file, at most `limit`. Throws StudyError when
+    // the file cannot be read or is damaged; reads only.
+    static DueReview for_today(std::size_t limit = memory_model::DUE_LIMIT);
+};
+
+// How many words are due today: counted once from the results file, then kept up to
+// date as the learner answers, each answer moving only its own word's due date, so
+// that no answer reads the file again.
+class DueCount {
+public:
+    // Throws StudyError as DueReview::for_today does.
+    static DueCount from_results();
+
+    long count() const;
+    // An answer just logged for `record` (a word list record).
+    void answered(const WordRecord& record, bool correct);
+
+private:
+    explicit DueCount(std::vector<memory_model::WordMemory> words);
+
+    std::vector<memory_model::WordMemory> words_;
 };
 
 } // namespace study
