@@ -3,6 +3,7 @@
 // and what each grade or leave writes.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <QtTest>
@@ -13,6 +14,8 @@
 
 using namespace test_support;
 using study::Advance;
+using study::DueCount;
+using study::DueReview;
 using study::NormalWalk;
 using study::ReviewSession;
 
@@ -53,6 +56,42 @@ QString review(ReviewSession& s, const QString& presses) {
 
 nlohmann::ordered_json log_entries() {
     return nlohmann::ordered_json::parse(read_file(data_manager::RESULTS_FILE));
+}
+
+// A results file from "word MM-DD o|x" answers in 2025, ten o'clock each, separated by
+// commas; none without answers.
+void write_history(const QString& answers) {
+    nlohmann::ordered_json log = nlohmann::ordered_json::array();
+    for (const QString& answer : answers.split(',', Qt::SkipEmptyParts)) {
+        const QStringList part = answer.trimmed().split(' ');
+        nlohmann::ordered_json e = nlohmann::ordered_json::object();
+        e["word_data"] = {{"word", part[0].toStdString()}, {"rank", 1}};
+        e["correct"] = part[2] == "o";
+        e["timestamp"] = "2025-" + part[1].toStdString() + "T10:00:00";
+        log.push_back(e);
+    }
+    data_manager::ensure_data_folder();
+    if (!log.empty())
+        write_file(data_manager::RESULTS_FILE, log.dump(4));
+}
+
+// The clock that stamps answers, at eight in the evening of 2025-`day`.
+class ClockAt {
+public:
+    explicit ClockAt(const QString& day)
+        : old_(data_manager::set_clock(
+              [t = "2025-" + day.toStdString() + "T20:00:00.000000"] { return t; })) {}
+    ~ClockAt() { data_manager::set_clock(std::move(old_)); }
+
+private:
+    std::function<std::string()> old_;
+};
+
+QString queue_of(const study::StudySession& s) {
+    QStringList out;
+    for (const auto& w : s.words())
+        out << QString::fromStdString(w.at("word").get<std::string>());
+    return out.join(' ');
 }
 
 } // namespace
@@ -268,6 +307,133 @@ private slots:
         QVERIFY(log[2]["word_data"]["word"] == "w0");
         QVERIFY(log[2]["correct"] == true);
         QVERIFY(!std::filesystem::exists(data_manager::PROGRESS_FILE));
+    }
+
+    // Which words are due and in what order, counted by hand: a right answer alone is
+    // due after 2 days (stability 2.3), a wrong one after 1 (0.2); the lower the
+    // stability and the longer ago, the lower the recall.
+    void due_review_queue_data() {
+        QTest::addColumn<QString>("history");
+        QTest::addColumn<QString>("today");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("queue");
+        QTest::newRow("no results file") << ""
+                                         << "03-10" << 50 << "";
+        QTest::newRow("right yesterday: not yet") << "a 03-09 o"
+                                                  << "03-10" << 50 << "";
+        QTest::newRow("right two days ago: due") << "a 03-08 o"
+                                                 << "03-10" << 50 << "a";
+        QTest::newRow("wrong yesterday: due") << "a 03-09 x"
+                                              << "03-10" << 50 << "a";
+        QTest::newRow("wrong today: not yet") << "a 03-10 x"
+                                              << "03-10" << 50 << "";
+        QTest::newRow("right today after an old miss: not yet") << "a 02-01 x, a 03-10 o"
+                                                                << "03-10" << 50 << "";
+        QTest::newRow("the older miss first") << "a 03-05 x, b 03-01 x"
+                                              << "03-10" << 50 << "b a";
+        QTest::newRow("a miss before a right of the same day") << "a 03-05 o, b 03-05 x"
+                                                               << "03-10" << 50 << "b a";
+        QTest::newRow("a miss before an older right") << "a 03-01 o, b 03-05 x"
+                                                      << "03-10" << 50 << "b a";
+        QTest::newRow("equal ones in the order of the file") << "b 03-05 x, a 03-05 x, c 03-05 x"
+                                                             << "03-10" << 50 << "b a c";
+        QTest::newRow("at most the limit, the most overdue") << "a 03-03 x, b 03-01 x, c 03-02 x"
+                                                             << "03-10" << 2 << "b c";
+    }
+    void due_review_queue() {
+        QFETCH(QString, history);
+        QFETCH(QString, today);
+        QFETCH(int, limit);
+        QFETCH(QString, queue);
+        TempWorkDir dir;
+        write_history(history);
+        const std::string before = read_file(data_manager::RESULTS_FILE);
+        ClockAt clock(today);
+        DueReview s = DueReview::for_today(static_cast<std::size_t>(limit));
+        QCOMPARE(queue_of(s), queue);
+        QCOMPARE(s.bar_length(), static_cast<int>(queue.isEmpty() ? 0 : queue.count(' ') + 1));
+        QCOMPARE(s.next(), queue.isEmpty() ? Advance::Finished : Advance::Shown);
+        QCOMPARE(read_file(data_manager::RESULTS_FILE), before); // reading writes nothing
+    }
+
+    // A due word answered wrong comes back after the others until it is answered
+    // right; every grade is logged with the word's newest record and today's stamp.
+    void due_review_walk() {
+        TempWorkDir dir;
+        write_history(QStringLiteral("a 03-01 x, b 03-03 x, c 03-05 x"));
+        ClockAt clock(QStringLiteral("03-10"));
+        DueReview s = DueReview::for_today();
+        QCOMPARE(review(s, QStringLiteral("xoxoo")), QStringLiteral("a b c a c"));
+        QCOMPARE(s.correct_count(), 3LL);
+        QCOMPARE(s.next(), Advance::Finished);
+        const auto log = log_entries();
+        QCOMPARE(log.size(), std::size_t(8));
+        const char* words[] = {"a", "b", "c", "a", "c"};
+        const bool right[] = {false, true, false, true, true};
+        for (std::size_t i = 0; i < 5; ++i) {
+            QCOMPARE(log[3 + i]["word_data"].dump(),
+                     "{\"word\":\"" + std::string(words[i]) + "\",\"rank\":1}");
+            QCOMPARE(log[3 + i]["correct"].get<bool>(), right[i]);
+            QCOMPARE(log[3 + i]["timestamp"].get<std::string>(),
+                     std::string("2025-03-10T20:00:00.000000"));
+        }
+        QVERIFY(!std::filesystem::exists(data_manager::PROGRESS_FILE));
+    }
+
+    void due_review_of_a_damaged_file_throws() {
+        TempWorkDir dir;
+        data_manager::ensure_data_folder();
+        const std::string text = R"([{"word_data": {"word": "a"}, "correct": true}])";
+        write_file(data_manager::RESULTS_FILE, text);
+        QVERIFY_THROWS_EXCEPTION(StudyError, DueReview::for_today());
+        QVERIFY_THROWS_EXCEPTION(StudyError, DueCount::from_results());
+        QCOMPARE(read_file(data_manager::RESULTS_FILE), text);
+    }
+
+    // The count of due words, and how one answer moves it without reading the file.
+    void due_count_data() {
+        QTest::addColumn<QString>("history");
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("nothing answered, a new word missed: due tomorrow") << ""
+                                                                           << "n x" << 0 << 0;
+        QTest::newRow("a due word answered right") << "a 03-09 x"
+                                                   << "a o" << 1 << 0;
+        QTest::newRow("a due word answered wrong") << "a 03-09 x"
+                                                   << "a x" << 1 << 0;
+        QTest::newRow("a word not due answered: not due either") << "a 03-08 o, b 03-09 o"
+                                                                 << "b x" << 1 << 1;
+        QTest::newRow("every due word, right or wrong")
+            << "a 03-01 x, b 03-02 x, c 03-03 o, d 03-04 o"
+            << "" << 4 << 4;
+        QTest::newRow("two answers") << "a 03-08 o, b 03-09 x, c 03-09 o"
+                                     << "a o, b o" << 2 << 0;
+    }
+    void due_count() {
+        QFETCH(QString, history);
+        QFETCH(QString, answers);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        TempWorkDir dir;
+        write_history(history);
+        ClockAt clock(QStringLiteral("03-10"));
+        DueCount count = DueCount::from_results();
+        QCOMPARE(count.count(), long(before));
+        for (const QString& answer : answers.split(',', Qt::SkipEmptyParts)) {
+            const QStringList part = answer.trimmed().split(' ');
+            count.answered({{"word", part[0].toStdString()}, {"rank", 1}}, part[1] == "o");
+        }
+        QCOMPARE(count.count(), long(after));
+        // What the file gives once those answers are in it.
+        if (!answers.isEmpty()) {
+            for (const QString& answer : answers.split(',', Qt::SkipEmptyParts)) {
+                const QStringList part = answer.trimmed().split(' ');
+                data_manager::save_result({{"word", part[0].toStdString()}, {"rank", 1}},
+                                          part[1] == "o");
+            }
+            QCOMPARE(DueCount::from_results().count(), long(after));
+        }
     }
 
     // Not logged: the word stays where it was, to be graded again.
