@@ -7,3 +7,4 @@ pelmora_test(test_hidpi_layout SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_hidpi_layo
 pelmora_test(test_grade_not_logged SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_grade_not_logged.cpp LIBS pelmora_app TIMEOUT 10)
 pelmora_test(test_word_list_fit SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_word_list_fit.cpp LIBS pelmora_app TIMEOUT 10)
 pelmora_test(test_position_not_saved SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_position_not_saved.cpp LIBS pelmora_app TIMEOUT 10)
+pelmora_test(test_due_review_app SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_due_review_app.cpp LIBS pelmora_app TIMEOUT 20)

@@ -26,6 +26,11 @@ BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordLi
         link_modes(quiz);
         return quiz;
     }
+    if (mode == QLatin1String("due")) {
+        auto* due = new DueReviewApp(root, study::DueReview(std::move(words)));
+        link_modes(due);
+        return due;
+    }
     auto* review = new ReviewApp(root, std::move(words));
     link_modes(review);
     return review;

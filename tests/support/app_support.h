@@ -9,6 +9,7 @@
 
 #include "base_quiz_app.h"
 #include "data_manager.h"
+#include "due_review_app.h"
 #include "mode_switch.h"
 #include "quiz_app.h"
 #include "review_app.h"
@@ -30,8 +31,8 @@ template <class T> T* live_window() {
 
 int visible_windows();
 
-// A normal ("normal") or review ("review") window on `root`, not yet shown, linked
-// to the other mode as the program links the windows it opens.
+// A normal ("normal"), review ("review") or due review ("due") window on `root`, not yet shown,
+// linked to the other mode as the program links the windows it opens.
 BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words);
 
 // Lets closed windows be deleted.

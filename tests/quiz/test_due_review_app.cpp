@@ -1,0 +1,338 @@
+// Due review through the real windows: the count on the normal window's button, a
+// history of known dates walked in the order the independent table gives, a word
+// answered wrong coming back, the bytes logged, the way back to normal mode, and the
+// boxes for nothing due and for a damaged history.
+
+#include <QtTest>
+
+#include <QAccessible>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app_support.h"
+#include "due_review_app.h"
+#include "mode_switch.h"
+#include "quiz_app.h"
+
+using namespace test_support;
+using namespace data_manager;
+using nlohmann::ordered_json;
+
+namespace {
+
+// The day every test stands on, as the clock that stamps answers gives it.
+const std::string NOW = "2025-03-10T20:00:00.000000";
+
+// The table that ts-fsrs made (tests/records/data).
+const ordered_json& oracle() {
+    static const ordered_json table = [] {
+        const char* src = std::getenv("PELMORA_SOURCE_DIR");
+        return ordered_json::parse(read_file(std::string(src ? src : ".") +
+                                             "/tests/records/data/memory_model_oracle.json"));
+    }();
+    return table;
+}
+
+// The clock set for the life of the object.
+class Clock {
+public:
+    Clock() : old_(set_clock([] { return NOW; })) {}
+    ~Clock() { set_clock(std::move(old_)); }
+    void set(std::string at) {
+        set_clock([at = std::move(at)] { return at; });
+    }
+
+private:
+    std::function<std::string()> old_;
+};
+
+// The table's cases as the words w0, w1, … of write_words, each answered at the
+// table's times, logged through the program in time order as a learner's answers
+// are; the clock is left at NOW.
+void write_oracle_history(Clock& clock) {
+    write_words(static_cast<int>(oracle()["cases"].size()));
+    const WordList words = load_words();
+    struct Answer {
+        std::string at;
+        std::size_t word;
+        bool right;
+    };
+    std::vector<Answer> answers;
+    std::size_t i = 0;
+    for (const auto& c : oracle()["cases"]) {
+        for (const auto& a : c["answers"])
+            answers.push_back({a[0].get<std::string>() + ".000000", i, a[1] == "right"});
+        ++i;
+    }
+    std::stable_sort(answers.begin(), answers.end(),
+                     [](const Answer& a, const Answer& b) { return a.at < b.at; });
+    for (const Answer& a : answers) {
+        clock.set(a.at);
+        save_result(words.at(a.word), a.right);
+    }
+    clock.set(NOW);
+}
+
+// The oracle's due words on NOW's day, in its order.
+QStringList oracle_due() {
+    for (const auto& list : oracle()["due_lists"])
+        if (list["today"] == NOW.substr(0, 10)) {
+            QStringList words;
+            for (const auto& d : list["due"])
+                words << QString::fromStdString(d["word"].get<std::string>());
+            return words;
+        }
+    return {};
+}
+
+QuizApp* open_normal() {
+    QWidget* root = make_root();
+    auto* app = new QuizApp(root, load_words());
+    link_modes(app);
+    root->show();
+    return app;
+}
+
+DueReviewApp* enter_due_review(QuizApp* normal) {
+    press(normal->due_btn);
+    settle();
+    return live_window<DueReviewApp>();
+}
+
+QString accessible_name(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+}
+
+// Word wN of write_words as the program writes an entry of it at NOW.
+std::string entry_text(int n, bool right) {
+    const std::string i = std::to_string(n);
+    return "  {\n"
+           "    \"word_data\": {\n"
+           "      \"word\": \"w" +
+           i +
+           "\",\n"
+           "      \"meaning\": \"意味" +
+           i +
+           "\",\n"
+           "      \"derivatives\": [],\n"
+           "      \"example\": \"example " +
+           i +
+           "\",\n"
+           "      \"rank\": " +
+           std::to_string(n + 1) +
+           "\n"
+           "    },\n"
+           "    \"correct\": " +
+           (right ? "true" : "false") +
+           ",\n"
+           "    \"timestamp\": \"" +
+           NOW + "\"\n  }";
+}
+
+} // namespace
+
+class TestDueReviewApp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { close_all_windows(); }
+
+    // The walk of the table's history: the count, the order, a miss coming back, the
+    // log, and normal mode again at the end.
+    void the_oracles_due_words_in_its_order() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        Clock clock;
+        write_oracle_history(clock);
+        const QStringList due = oracle_due();
+        QCOMPARE(due.size(), 14); // as the table lists them for 2025-03-10
+        const std::string before = read_file(RESULTS_FILE);
+
+        QuizApp* normal = open_normal();
+        QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (14)"));
+        QCOMPARE(accessible_name(normal->due_btn), QStringLiteral("今日の復習 14 語"));
+        DueReviewApp* app = enter_due_review(normal);
+        QVERIFY(app);
+        QCOMPARE(live_window<QuizApp>(), nullptr);
+        QCOMPARE(app->root->windowTitle(), QStringLiteral("Pelmora（今日の復習）"));
+        QCOMPARE(app->header_label->text(), QStringLiteral("📅 今日の復習"));
+        QCOMPARE(app->progress_bar->maximum(), 14);
+        QVERIFY(notices.shown.empty());
+
+        // The first word wrong, the rest right: it comes back after them.
+        QStringList shown;
+        std::string expected = before.substr(0, before.size() - 2);
+        for (int k = 0; k < 15; ++k) {
+            const QString q = app->question_label->text();
+            QVERIFY2(q.startsWith(QStringLiteral("Q%1: w").arg(k + 1)), qPrintable(q));
+            shown << q.section(' ', 1).section(QChar(u'（'), 0, 0);
+            const bool right = k != 0;
+            expected += ",\n" + entry_text(shown.last().mid(1).toInt(), right);
+            answer(app, right);
+            press(app->next_btn);
+        }
+        QCOMPARE(shown, due + QStringList{due.first()});
+        // Each grade appended to the log, the older bytes as they were.
+        QCOMPARE(read_file(RESULTS_FILE), expected + "\n]");
+        QVERIFY(!std::filesystem::exists(PROGRESS_FILE));
+
+        QCOMPARE(notices.shown.size(), std::size_t(1));
+        QCOMPARE(notices.shown[0].title, std::string("復習完了"));
+        QCOMPARE(notices.shown[0].text,
+                 std::string("すべての復習が終わりました！\n今回の復習で 14 問クリアしました！"));
+        settle();
+        QuizApp* back = live_window<QuizApp>();
+        QVERIFY(back);
+        QCOMPARE(visible_windows(), 1);
+        // All answered right today: none is due.
+        QCOMPARE(back->due_btn->text(), QStringLiteral("📅 今日の復習 (0)"));
+    }
+
+    // Leaving goes back to normal mode in the theme of the moment.
+    void leaving_returns_to_normal_mode_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void leaving_returns_to_normal_mode() {
+        QFETCH(bool, dark);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        Clock clock;
+        write_oracle_history(clock);
+        DueReviewApp* app = enter_due_review(open_normal());
+        QVERIFY(app);
+        if (dark)
+            press(app->toggle_theme_btn);
+        answer(app, false);
+        press(app->exit_btn);
+        QCOMPARE(notices.shown.size(), std::size_t(1));
+        QCOMPARE(notices.shown[0].title, std::string("終了"));
+        QCOMPARE(notices.shown[0].text, std::string("今日の復習を終了し、通常モードに戻ります。"));
+        settle();
+        QuizApp* back = live_window<QuizApp>();
+        QVERIFY(back);
+        QCOMPARE(back->dark_mode, dark);
+        QCOMPARE(visible_windows(), 1);
+        // The miss made the first word due tomorrow; the others are still due.
+        QCOMPARE(back->due_btn->text(), QStringLiteral("📅 今日の復習 (13)"));
+    }
+
+    // A grade in normal mode moves the count without reading the file again.
+    void a_grade_in_normal_mode_moves_the_count() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        Clock clock;
+        write_words(3);
+        clock.set("2025-03-09T10:00:00.000000");
+        save_result(load_words()[0], false); // due on the 10th
+        save_result(load_words()[2], false);
+        clock.set(NOW);
+        QuizApp* normal = open_normal();
+        QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (2)"));
+        answer(normal, true); // w0
+        QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (1)"));
+        press(normal->next_btn);
+        answer(normal, false); // w1, never answered before: due tomorrow
+        QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (1)"));
+        // The button fits its text, whatever the number.
+        QCOMPARE(normal->due_btn->size(), normal->due_btn->sizeHint());
+    }
+
+    void nothing_due_says_so_and_opens_nothing_data() {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("no results file") << false;
+        QTest::newRow("answered today") << true;
+    }
+    void nothing_due_says_so_and_opens_nothing() {
+        QFETCH(bool, answered);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        Clock clock;
+        write_words(3);
+        if (answered)
+            save_result(load_words()[1], false);
+        const bool had_file = std::filesystem::exists(RESULTS_FILE);
+        const std::string before = had_file ? read_file(RESULTS_FILE) : std::string();
+        QuizApp* normal = open_normal();
+        press(normal->toggle_theme_btn);
+        press(normal->show_answer_btn);
+        QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (0)"));
+        press(normal->due_btn);
+        QCOMPARE(notices.shown.size(), std::size_t(1));
+        QCOMPARE(notices.shown[0].kind, notices::Kind::Information);
+        QCOMPARE(notices.shown[0].title, std::string("今日の復習"));
+        QCOMPARE(notices.shown[0].text, std::string("今日復習する単語はありません。"));
+        settle();
+        QCOMPARE(live_window<QuizApp>(), normal);
+        QCOMPARE(visible_windows(), 1);
+        QVERIFY(normal->dark_mode && normal->correct_btn->isEnabled());
+        QCOMPARE(std::filesystem::exists(RESULTS_FILE), had_file);
+        if (had_file)
+            QCOMPARE(read_file(RESULTS_FILE), before);
+    }
+
+    // The same box as review mode, the file byte for byte as it was; damaged before
+    // the window opened, the button shows no number.
+    void a_damaged_history_is_reported_data() {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::addColumn<bool>("at_start");
+        QTest::newRow("cut off") << QByteArray("cut") << false;
+        QTest::newRow("cut off at start") << QByteArray("cut") << true;
+        QTest::newRow("NUL byte") << QByteArray("nul") << false;
+        // Review mode reads no dates: these only the memory model finds.
+        QTest::newRow("an answer without a timestamp") << QByteArray("stamp") << true;
+        QTest::newRow("a timestamp that is no date") << QByteArray("date") << false;
+    }
+    void a_damaged_history_is_reported() {
+        QFETCH(QByteArray, damage);
+        QFETCH(bool, at_start);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        Clock clock;
+        write_oracle_history(clock);
+        std::string text = read_file(RESULTS_FILE);
+        if (damage == "cut")
+            text.resize(text.size() - 5);
+        else if (damage == "nul")
+            text.insert(text.find("\"correct\""), std::string(1, '\0'));
+        else if (damage == "stamp")
+            text.replace(text.find("\"timestamp\""), 11, "\"time\"");
+        else
+            text.replace(text.rfind("\"2025-"), 6, "\"2025/");
+        QuizApp* normal = nullptr;
+        if (!at_start)
+            normal = open_normal();
+        write_file(RESULTS_FILE, text);
+        if (at_start) {
+            normal = open_normal();
+            QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習"));
+            QCOMPARE(accessible_name(normal->due_btn), QStringLiteral("今日の復習"));
+            QVERIFY(notices.shown.empty()); // said when asked, not at start
+        }
+        press(normal->due_btn);
+        QCOMPARE(notices.shown.size(), std::size_t(1));
+        QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+        QCOMPARE(notices.shown[0].title, std::string("エラー"));
+        QCOMPARE(notices.shown[0].text,
+                 std::string("学習記録を読み込めませんでした（記録ファイルは変更していません）。"));
+        settle();
+        QCOMPARE(live_window<QuizApp>(), normal);
+        QCOMPARE(read_file(RESULTS_FILE), text);
+
+        if (damage == "stamp" || damage == "date")
+            return;
+        // Review mode says the same of the same file.
+        press(normal->review_btn);
+        QCOMPARE(notices.shown.size(), std::size_t(2));
+        QCOMPARE(notices.shown[1].title, notices.shown[0].title);
+        QCOMPARE(notices.shown[1].text, notices.shown[0].text);
+        QCOMPARE(read_file(RESULTS_FILE), text);
+    }
+};
+
+QTEST_MAIN(TestDueReviewApp)
+#include "test_due_review_app.moc"
