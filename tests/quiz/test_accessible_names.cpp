@@ -1,5 +1,5 @@
-// Every button and label is named by its text (the speaker buttons by what they do)
-// for screen readers and automation, in both modes and at every step of a card, and
+// Every button and label is named by its text (the speaker and due-review buttons by what they do)
+// for screen readers and automation, in every mode and at every step of a card, and
 // the names follow the texts.
 
 #include <memory>
@@ -48,7 +48,7 @@ private slots:
 void AccessibleNames::named_by_their_text_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("step");
-    for (const char* mode : {"normal", "review"})
+    for (const char* mode : {"normal", "review", "due"})
         for (const char* step : {"presented", "revealed", "graded", "dark"})
             QTest::addRow("%s %s", mode, step) << mode << step;
 }
@@ -69,6 +69,7 @@ void AccessibleNames::named_by_their_text() {
         app->toggle_theme();
 
     const bool normal = mode == QLatin1String("normal");
+    const bool due = mode == QLatin1String("due");
     const bool dark = step == QLatin1String("dark");
     const QString advance = QStringLiteral("ショートカットキー: Space / Enter");
     // Object name, then the name and the description a screen reader reads out.
@@ -81,7 +82,10 @@ void AccessibleNames::named_by_their_text() {
         {"toggle_theme_btn", dark ? "☀️ ライトモード" : "🌙 ダークモード", ""}};
     if (normal)
         buttons << std::tuple<QString, QString, QString>{"stats_btn", "📊 統計を見る", ""}
-                << std::tuple<QString, QString, QString>{"review_btn", "🔁 復習モード", ""};
+                << std::tuple<QString, QString, QString>{"review_btn", "🔁 復習モード", ""}
+                // Named by what it does and how many, without the picture; no results
+                // file, so nothing is due.
+                << std::tuple<QString, QString, QString>{"due_btn", "今日の復習 0 語", ""};
     // The speaker buttons are named by what they do; their tooltips add, below the
     // key, why they are silent, if they are.
     const std::tuple<QString, QString, QString> speakers[] = {
@@ -109,9 +113,12 @@ void AccessibleNames::named_by_their_text() {
                                ? QString()
                                : QStringLiteral("意味: 意味\n派生語: x\n例文: .");
     const QList<std::pair<QString, QString>> labels = {
-        {"header_label", normal ? "📝 Pelmora" : "🔁 復習モード"},
+        {"header_label", normal ? "📝 Pelmora"
+                         : due  ? "📅 今日の復習"
+                                : "🔁 復習モード"},
         {"sub_label", normal ? "英単語フラッシュカード ・ 制作：Pelmora 開発チーム"
-                             : "間違えた単語をもう一度確認しましょう"},
+                      : due ? "忘れかけた単語を今日のうちに思い出しましょう"
+                            : "間違えた単語をもう一度確認しましょう"},
         {"question_label", "Q1: alpha（登録番号#?）"},
         {"answer_label", answer}};
     QCOMPARE(root->findChildren<QLabel*>().size(), labels.size());

@@ -76,9 +76,10 @@ QString after_press(const QString& state, const QString& pressed) {
 
 const char* const MODES[] = {"normal", "review"};
 // Every button of either window; a mode lacks some.
-const char* const ALL_BUTTONS[] = {
-    "show_answer_btn", "correct_btn", "incorrect_btn",    "next_btn",       "exit_btn",
-    "stats_btn",       "review_btn",  "toggle_theme_btn", "speak_word_btn", "speak_example_btn"};
+const char* const ALL_BUTTONS[] = {"show_answer_btn", "correct_btn",      "incorrect_btn",
+                                   "next_btn",        "exit_btn",         "stats_btn",
+                                   "review_btn",      "due_btn",          "toggle_theme_btn",
+                                   "speak_word_btn",  "speak_example_btn"};
 
 } // namespace
 
@@ -262,7 +263,7 @@ void CardKeys::keys_with_a_focused_button_data() {
     // Moved there with Tab, a button outside the card takes Space, Return and Enter
     // for itself, and the card stays as it was.
     const std::pair<const char*, std::vector<const char*>> others[] = {
-        {"normal", {"exit_btn", "stats_btn", "review_btn", "toggle_theme_btn"}},
+        {"normal", {"exit_btn", "stats_btn", "review_btn", "due_btn", "toggle_theme_btn"}},
         {"review", {"exit_btn", "toggle_theme_btn"}}};
     for (const auto& [mode, buttons] : others)
         for (const char* focus : buttons)

@@ -69,7 +69,7 @@ private slots:
 void HidpiLayout::every_widget_shows_whole_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("step");
-    for (const char* mode : {"normal", "review"})
+    for (const char* mode : {"normal", "review", "due"})
         for (const char* step : {"presented", "revealed", "graded", "dark revealed"})
             QTest::addRow("%s %s", mode, step) << mode << step;
 }
