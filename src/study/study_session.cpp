@@ -9,7 +9,7 @@ StudySession::StudySession(WordList words, long long start)
     : words_(std::move(words)), index_(start), bar_length_(static_cast<int>(words_.size())) {}
 
 void StudySession::show(long long at) {
-    card_ = words_.at(static_cast<std::size_t>(at));
+    card_ = records::word_from(words_.at(static_cast<std::size_t>(at)));
     card_number_ = counter_;
     ++counter_;
 }
@@ -20,7 +20,7 @@ void StudySession::set_progress(double value, double ratio) {
 }
 
 void StudySession::log_answer(bool correct) const {
-    data_manager::save_result(card_, correct);
+    data_manager::save_result(card_.raw, correct);
 }
 
 std::optional<StudyError> StudySession::save_position(long long position) {
