@@ -59,6 +59,9 @@ private slots:
         QTest::newRow("derivatives a text is one entry")
             << QByteArray(R"({"derivatives": "a, b"})") << ""
             << "" << QStringList{"a, b"} << "" << NO_RANK << false << false;
+        QTest::newRow("derivatives an object is one entry")
+            << QByteArray(R"({"derivatives": {"k": "v"}})") << ""
+            << "" << QStringList{R"({"k":"v"})"} << "" << NO_RANK << false << false;
         QTest::newRow("derivatives not text")
             << QByteArray(R"({"derivatives": [1, null, "c"]})") << ""
             << "" << QStringList{"1", "null", "c"} << "" << NO_RANK << false << false;
