@@ -1,9 +1,13 @@
 #pragma once
-// The daily statistics chart: answers per day and the share right per day.
+// The daily statistics chart: answers per day and the share right per day, and
+// how much of the shipped word list the learner knows.
+
+#include "data_manager.h"
 
 // Reads the results file afresh and shows the chart in a window of its own, or a
-// notice when there are no records yet.
-void show_daily_stats();
+// notice when there are no records yet. With the shipped list given, the window
+// also counts its words never answered, being learned and known.
+void show_daily_stats(const data_manager::WordList& shipped = {});
 
 // Closes every chart window (the program is ending).
 void close_chart_windows();

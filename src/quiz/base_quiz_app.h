@@ -11,6 +11,7 @@
 
 #include "data_manager.h"
 #include "study_session.h"
+#include "word.h"
 
 class QFrame;
 class QLabel;
@@ -25,7 +26,6 @@ class BaseQuizApp : public QObject {
 
 public:
     using WordList = data_manager::WordList;
-    using WordRecord = data_manager::WordRecord;
 
     BaseQuizApp(QWidget* root, WordList words, const QString& bg_color, const QString& title,
                 const QString& header_text, const QString& sub_text);
@@ -44,7 +44,7 @@ public:
     QWidget* root;
     WordList words;
     long long index = 0;
-    WordRecord word_data; // null until the first card is presented
+    records::Word word_data; // the empty word until the first card is presented
     QString bg_color;
 
     QLabel* header_label;

@@ -10,7 +10,7 @@ StudySession::StudySession(WordList words, long long start)
     : words_(std::move(words)), index_(start), bar_length_(static_cast<int>(words_.size())) {}
 
 void StudySession::show(long long at) {
-    card_ = words_.at(static_cast<std::size_t>(at));
+    card_ = records::word_from(words_.at(static_cast<std::size_t>(at)));
     card_number_ = counter_;
     ++counter_;
 }
@@ -21,7 +21,7 @@ void StudySession::set_progress(double value, double ratio) {
 }
 
 void StudySession::log_answer(bool correct) const {
-    data_manager::save_result(card_, correct);
+    data_manager::save_result(card_.raw, correct);
 }
 
 std::optional<StudyError> StudySession::save_position(long long position) {
@@ -105,11 +105,11 @@ long DueCount::count() const {
                                            [today](const auto& m) { return m.due_day <= today; }));
 }
 
-void DueCount::answered(const WordRecord& record, bool correct) {
-    const auto word = record.find("word");
-    if (word == record.end() || !word->is_string())
+void DueCount::answered(const records::Word& word, bool correct) {
+    // The log keeps an answer to a word that is no text, but the model counts none.
+    if (!word.word_is_text)
         return;
-    const std::string& text = word->get_ref<const std::string&>();
+    const std::string& text = word.word;
     auto it = std::find_if(words_.begin(), words_.end(),
                            [&text](const auto& m) { return m.word == text; });
     const memory_model::Day today = memory_model::today();

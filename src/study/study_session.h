@@ -9,6 +9,7 @@
 #include "card_text.h"
 #include "data_manager.h"
 #include "memory_model.h"
+#include "word.h"
 
 namespace study {
 
@@ -39,8 +40,9 @@ public:
     long long index() const { return index_; }
     // The number the next card's question will carry.
     long long counter() const { return counter_; }
-    // The card on show, null until the first; and the number its question carries.
-    const WordRecord& card() const { return card_; }
+    // The card on show, the empty word until the first; and the number its question
+    // carries.
+    const records::Word& card() const { return card_; }
     long long card_number() const { return card_number_; }
 
     // The progress bar: its length (the list's length at the start), its value,
@@ -65,7 +67,7 @@ protected:
     long long counter_ = 1;
 
 private:
-    WordRecord card_;
+    records::Word card_;
     long long card_number_ = 0;
     int bar_length_;
     double progress_ = 0;
@@ -125,8 +127,8 @@ public:
     static DueCount from_results();
 
     long count() const;
-    // An answer just logged for `record` (a word list record).
-    void answered(const WordRecord& record, bool correct);
+    // An answer to `word` just logged.
+    void answered(const records::Word& word, bool correct);
 
 private:
     explicit DueCount(std::vector<memory_model::WordMemory> words);

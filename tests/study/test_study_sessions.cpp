@@ -34,7 +34,7 @@ study::WordList words(int n) {
 }
 
 QString word_of(const study::StudySession& s) {
-    return QString::fromStdString(s.card().at("word").get<std::string>());
+    return QString::fromStdString(s.card().word);
 }
 
 QString style_of(const study::StudySession& s) {
@@ -136,7 +136,7 @@ private slots:
         QFETCH(bool, started_over);
         QFETCH(QString, style);
         NormalWalk s(words(n), start);
-        QVERIFY(s.card().is_null());
+        QVERIFY(s.card().raw.is_null());
         QCOMPARE(s.counter(), 1LL);
         Advance last = Advance::Finished;
         for (int i = 0; i < steps; ++i)
@@ -422,7 +422,8 @@ private slots:
         QCOMPARE(count.count(), long(before));
         for (const QString& answer : answers.split(',', Qt::SkipEmptyParts)) {
             const QStringList part = answer.trimmed().split(' ');
-            count.answered({{"word", part[0].toStdString()}, {"rank", 1}}, part[1] == "o");
+            count.answered(records::word_from({{"word", part[0].toStdString()}, {"rank", 1}}),
+                           part[1] == "o");
         }
         QCOMPARE(count.count(), long(after));
         // What the file gives once those answers are in it.
