@@ -390,31 +390,41 @@ private slots:
         QCOMPARE(read_file(data_manager::RESULTS_FILE), text);
     }
 
-    // The count of due words, and how one answer moves it without reading the file.
+    // The count of due words, and how one answer moves it without reading the file:
+    // today (the 10th) and tomorrow. By hand from the published formulas: a first
+    // right answer is due in 2 days, a first wrong one in 1, as is any lapse; right a
+    // day after a first miss gives stability 1.89, due on the 12th; right two days
+    // after a first right, 10.96.
     void due_count_data() {
         QTest::addColumn<QString>("history");
         QTest::addColumn<QString>("answers");
         QTest::addColumn<int>("before");
         QTest::addColumn<int>("after");
-        QTest::newRow("nothing answered, a new word missed: due tomorrow") << ""
-                                                                           << "n x" << 0 << 0;
+        QTest::addColumn<int>("tomorrow");
+        QTest::newRow("a new word missed") << ""
+                                           << "n x" << 0 << 0 << 1;
+        QTest::newRow("a new word answered right") << ""
+                                                   << "n o" << 0 << 0 << 0;
         QTest::newRow("a due word answered right") << "a 03-09 x"
-                                                   << "a o" << 1 << 0;
+                                                   << "a o" << 1 << 0 << 0;
         QTest::newRow("a due word answered wrong") << "a 03-09 x"
-                                                   << "a x" << 1 << 0;
-        QTest::newRow("a word not due answered: not due either") << "a 03-08 o, b 03-09 o"
-                                                                 << "b x" << 1 << 1;
+                                                   << "a x" << 1 << 0 << 1;
+        QTest::newRow("a word not due answered wrong") << "a 03-08 o, b 03-09 o"
+                                                       << "b x" << 1 << 1 << 2;
         QTest::newRow("every due word, right or wrong")
             << "a 03-01 x, b 03-02 x, c 03-03 o, d 03-04 o"
-            << "" << 4 << 4;
+            << "" << 4 << 4 << 4;
         QTest::newRow("two answers") << "a 03-08 o, b 03-09 x, c 03-09 o"
-                                     << "a o, b o" << 2 << 0;
+                                     << "a o, b o" << 2 << 0 << 1;
+        QTest::newRow("a word that is no text is not counted") << ""
+                                                               << "7 x" << 0 << 0 << 0;
     }
     void due_count() {
         QFETCH(QString, history);
         QFETCH(QString, answers);
         QFETCH(int, before);
         QFETCH(int, after);
+        QFETCH(int, tomorrow);
         TempWorkDir dir;
         write_history(history);
         ClockAt clock(QStringLiteral("03-10"));
@@ -422,19 +432,16 @@ private slots:
         QCOMPARE(count.count(), long(before));
         for (const QString& answer : answers.split(',', Qt::SkipEmptyParts)) {
             const QStringList part = answer.trimmed().split(' ');
-            count.answered(records::word_from({{"word", part[0].toStdString()}, {"rank", 1}}),
-                           part[1] == "o");
+            bool number = false;
+            const int n = part[0].toInt(&number);
+            const auto record =
+                number ? data_manager::WordRecord{{"word", n}, {"rank", 1}}
+                       : data_manager::WordRecord{{"word", part[0].toStdString()}, {"rank", 1}};
+            count.answered(records::word_from(record), part[1] == "o");
         }
         QCOMPARE(count.count(), long(after));
-        // What the file gives once those answers are in it.
-        if (!answers.isEmpty()) {
-            for (const QString& answer : answers.split(',', Qt::SkipEmptyParts)) {
-                const QStringList part = answer.trimmed().split(' ');
-                data_manager::save_result({{"word", part[0].toStdString()}, {"rank", 1}},
-                                          part[1] == "o");
-            }
-            QCOMPARE(DueCount::from_results().count(), long(after));
-        }
+        ClockAt next_day(QStringLiteral("03-11"));
+        QCOMPARE(count.count(), long(tomorrow));
     }
 
     // Not logged: the word stays where it was, to be graded again.
