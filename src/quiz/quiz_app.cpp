@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include "notices.h"
@@ -26,12 +27,17 @@ QuizApp::QuizApp(QWidget* root_, WordList words_)
     due_btn->setObjectName(QStringLiteral("due_btn"));
     connect(due_btn, &QPushButton::clicked, this,
             [this] { emit due_review_requested(root, dark_mode); });
-    try {
-        due_count_ = study::DueCount::from_results();
-    } catch (const StudyError&) {
-        // Reported when the learner asks for due review, as review mode reports it.
-    }
     show_due_count();
+    // Counted once the first card is on screen: a long history takes a moment to
+    // replay, and the card need not wait for the number.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            due_count_ = study::DueCount::from_results();
+        } catch (const StudyError&) {
+            // Reported when the learner asks for due review, as review mode reports it.
+        }
+        show_due_count();
+    });
     dark_mode = false;
     create_theme_toggle();
     create_progress_bar(session.bar_length());

@@ -33,7 +33,8 @@ signals:
 private:
     void show_due_count();
 
-    // Nothing when the results file could not be read: the button then shows no
-    // number, and pressing it reports the file as review mode does.
+    // Nothing until counted just after the window opens, or when the results file
+    // could not be read: the button then shows no number, and pressing it reports
+    // the file as review mode does.
     std::optional<study::DueCount> due_count_;
 };

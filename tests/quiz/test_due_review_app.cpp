@@ -88,11 +88,13 @@ QStringList oracle_due() {
     return {};
 }
 
+// The normal window, once its count has come in.
 QuizApp* open_normal() {
     QWidget* root = make_root();
     auto* app = new QuizApp(root, load_words());
     link_modes(app);
     root->show();
+    QTest::qWait(1);
     return app;
 }
 
@@ -151,8 +153,13 @@ private slots:
         QCOMPARE(due.size(), 14); // as the table lists them for 2025-03-10
         const std::string before = read_file(RESULTS_FILE);
 
-        QuizApp* normal = open_normal();
-        QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (14)"));
+        QWidget* root = make_root();
+        auto* normal = new QuizApp(root, load_words());
+        link_modes(normal);
+        root->show();
+        // The first card does not wait for the count.
+        QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習"));
+        QTRY_COMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (14)"));
         QCOMPARE(accessible_name(normal->due_btn), QStringLiteral("今日の復習 14 語"));
         DueReviewApp* app = enter_due_review(normal);
         QVERIFY(app);
@@ -188,7 +195,7 @@ private slots:
         QVERIFY(back);
         QCOMPARE(visible_windows(), 1);
         // All answered right today: none is due.
-        QCOMPARE(back->due_btn->text(), QStringLiteral("📅 今日の復習 (0)"));
+        QTRY_COMPARE(back->due_btn->text(), QStringLiteral("📅 今日の復習 (0)"));
     }
 
     // Leaving goes back to normal mode in the theme of the moment.
@@ -218,7 +225,7 @@ private slots:
         QCOMPARE(back->dark_mode, dark);
         QCOMPARE(visible_windows(), 1);
         // The miss made the first word due tomorrow; the others are still due.
-        QCOMPARE(back->due_btn->text(), QStringLiteral("📅 今日の復習 (13)"));
+        QTRY_COMPARE(back->due_btn->text(), QStringLiteral("📅 今日の復習 (13)"));
     }
 
     // A grade in normal mode moves the count without reading the file again.
