@@ -198,6 +198,31 @@ private slots:
         QTRY_COMPARE(back->due_btn->text(), QStringLiteral("📅 今日の復習 (0)"));
     }
 
+    // Tab reaches the button from the card, and Space then presses it.
+    void tab_and_space_open_it() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        Clock clock;
+        write_oracle_history(clock);
+        QuizApp* normal = open_normal();
+        normal->root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(normal->root));
+        const auto key = [&](Qt::Key k) {
+            for (bool press : {true, false})
+                QTest::simulateEvent(normal->root->windowHandle(), press, k, Qt::NoModifier,
+                                     QString(), false);
+        };
+        for (int i = 0; i < 12 && !normal->due_btn->hasFocus(); ++i)
+            key(Qt::Key_Tab);
+        QVERIFY(normal->due_btn->hasFocus());
+        QCOMPARE(normal->question_label->text(), QStringLiteral("Q1: w0（登録番号#1）"));
+        key(Qt::Key_Space);
+        settle();
+        DueReviewApp* app = live_window<DueReviewApp>();
+        QVERIFY(app);
+        QCOMPARE(app->question_label->text(), QStringLiteral("Q1: w11（登録番号#12）"));
+    }
+
     // Leaving goes back to normal mode in the theme of the moment.
     void leaving_returns_to_normal_mode_data() {
         QTest::addColumn<bool>("dark");
