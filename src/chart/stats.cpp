@@ -6,13 +6,13 @@
 #include "daily_chart.h"
 #include "daily_tally.h"
 #include "notices.h"
-#include "study_error.h"
+#include "record_texts.h"
 
-void show_daily_stats() {
+void show_daily_stats(records::Records& records) {
     std::optional<DailyTally> tally;
     try {
-        tally = load_daily_tally();
-    } catch (const StudyError& e) {
+        tally = load_daily_tally(records);
+    } catch (const records::RecordError& e) {
         report_failure(e);
         return;
     }

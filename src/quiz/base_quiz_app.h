@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 
-#include "data_manager.h"
 #include "study_session.h"
 
 class QFrame;
@@ -24,8 +23,8 @@ class BaseQuizApp : public QObject {
     Q_OBJECT
 
 public:
-    using WordList = data_manager::WordList;
-    using WordRecord = data_manager::WordRecord;
+    using WordList = records::WordList;
+    using WordRecord = records::WordRecord;
 
     BaseQuizApp(QWidget* root, WordList words, const QString& bg_color, const QString& title,
                 const QString& header_text, const QString& sub_text);

@@ -5,19 +5,22 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "data_manager.h"
 #include "notices.h"
+#include "record_texts.h"
 #include "stats.h"
 
-QuizApp::QuizApp(QWidget* root_, WordList words_)
+QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records)
     : BaseQuizApp(root_, std::move(words_), QStringLiteral("honeydew"), QStringLiteral("Pelmora"),
                   QStringLiteral("📝 Pelmora"),
                   QStringLiteral("英単語フラッシュカード ・ 制作：Pelmora 開発チーム")),
-      session(study::NormalWalk::resume(words)) {
+      session(words, records, data_manager::load_progress(records)) {
     index = session.index();
     counter = session.counter();
     stats_btn = add_button(QStringLiteral("📊 統計を見る"), QStringLiteral("light cyan"), 5);
     stats_btn->setObjectName(QStringLiteral("stats_btn"));
-    connect(stats_btn, &QPushButton::clicked, this, [] { show_daily_stats(); });
+    connect(stats_btn, &QPushButton::clicked, this,
+            [this] { show_daily_stats(session.records()); });
     review_btn = add_button(QStringLiteral("🔁 復習モード"), QStringLiteral("light pink"), 5);
     review_btn->setObjectName(QStringLiteral("review_btn"));
     connect(review_btn, &QPushButton::clicked, this,
@@ -39,10 +42,10 @@ void QuizApp::next_question() {
 }
 
 void QuizApp::record(bool correct) {
-    std::optional<StudyError> unsaved;
+    std::optional<records::RecordError> unsaved;
     try {
         unsaved = session.grade(correct);
-    } catch (const StudyError& e) {
+    } catch (const records::RecordError& e) {
         report_failure(e);
         return; // not logged: the card waits for its grade
     }
@@ -54,7 +57,7 @@ void QuizApp::record(bool correct) {
 }
 
 void QuizApp::exit_quiz() {
-    const std::optional<StudyError> unsaved = session.leave();
+    const std::optional<records::RecordError> unsaved = session.leave();
     show_progress(session);
     if (unsaved)
         report_failure(*unsaved);

@@ -4,12 +4,13 @@
 #include <QWidget>
 
 #include "notices.h"
+#include "record_texts.h"
 
-ReviewApp::ReviewApp(QWidget* root_, WordList words_)
+ReviewApp::ReviewApp(QWidget* root_, WordList words_, records::Records& records)
     : BaseQuizApp(root_, std::move(words_), QStringLiteral("mistyrose"),
                   QStringLiteral("Pelmora（復習モード）"), QStringLiteral("🔁 復習モード"),
                   QStringLiteral("間違えた単語をもう一度確認しましょう")),
-      session(words) {
+      session(words, records) {
     counter = session.counter();
     correct_count = session.correct_count();
     create_progress_bar(session.bar_length());
@@ -33,7 +34,7 @@ void ReviewApp::record(bool correct) {
     try {
         // Review saves no position, so nothing can fail once the answer is logged.
         session.grade(correct);
-    } catch (const StudyError& e) {
+    } catch (const records::RecordError& e) {
         report_failure(e);
         return;
     }

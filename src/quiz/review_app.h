@@ -8,7 +8,8 @@ class ReviewApp : public BaseQuizApp {
     Q_OBJECT
 
 public:
-    ReviewApp(QWidget* root, WordList words);
+    // Logs the answers to `records`, which must outlive the window.
+    ReviewApp(QWidget* root, WordList words, records::Records& records);
 
     void next_question() override;
     void record(bool correct) override;

@@ -5,8 +5,9 @@
 
 namespace study {
 
-StudySession::StudySession(WordList words, long long start)
-    : words_(std::move(words)), index_(start), bar_length_(static_cast<int>(words_.size())) {}
+StudySession::StudySession(WordList words, records::Records& records, long long start)
+    : words_(std::move(words)), records_(records), index_(start),
+      bar_length_(static_cast<int>(words_.size())) {}
 
 void StudySession::show(long long at) {
     card_ = words_.at(static_cast<std::size_t>(at));
@@ -20,23 +21,20 @@ void StudySession::set_progress(double value, double ratio) {
 }
 
 void StudySession::log_answer(bool correct) const {
-    data_manager::save_result(card_, correct);
+    records_.save_result(card_, correct);
 }
 
-std::optional<StudyError> StudySession::save_position(long long position) {
+std::optional<RecordError> StudySession::save_position(long long position) const {
     try {
-        data_manager::save_progress(position);
-    } catch (const StudyError& e) {
+        records_.save_progress(position);
+    } catch (const RecordError& e) {
         return e;
     }
     return std::nullopt;
 }
 
-NormalWalk::NormalWalk(WordList words, long long start) : StudySession(std::move(words), start) {}
-
-NormalWalk NormalWalk::resume(WordList words) {
-    return NormalWalk(std::move(words), data_manager::load_progress());
-}
+NormalWalk::NormalWalk(WordList words, records::Records& records, long long start)
+    : StudySession(std::move(words), records, start) {}
 
 Advance NormalWalk::next() {
     const auto n = static_cast<long long>(words_.size());
@@ -52,17 +50,18 @@ Advance NormalWalk::next() {
     return step;
 }
 
-std::optional<StudyError> NormalWalk::grade(bool correct) {
+std::optional<RecordError> NormalWalk::grade(bool correct) {
     log_answer(correct);
     return save_position(index_);
 }
 
-std::optional<StudyError> NormalWalk::leave() {
+std::optional<RecordError> NormalWalk::leave() {
     set_progress(static_cast<double>(index_ - 1), ratio());
     return save_position(index_ - 1);
 }
 
-ReviewSession::ReviewSession(WordList missed) : StudySession(std::move(missed)) {}
+ReviewSession::ReviewSession(WordList missed, records::Records& records)
+    : StudySession(std::move(missed), records) {}
 
 Advance ReviewSession::next() {
     if (words_.empty())
@@ -75,7 +74,7 @@ Advance ReviewSession::next() {
     return Advance::Shown;
 }
 
-std::optional<StudyError> ReviewSession::grade(bool correct) {
+std::optional<RecordError> ReviewSession::grade(bool correct) {
     log_answer(correct);
     if (correct) {
         words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(index_));

@@ -11,6 +11,9 @@
 #include "test_support.h"
 
 using namespace data_manager;
+using records::format_timestamp;
+using records::local_timestamp;
+using records::local_timestamp_now;
 using namespace test_support;
 using nlohmann::ordered_json;
 
@@ -43,13 +46,21 @@ std::string plan_entry(bool correct) {
 class TestRecordFiles : public QObject {
     Q_OBJECT
 
-    std::function<std::string()> old_clock_;
+    // On the default paths, in each test's working directory.
+    std::optional<records::Records> records_;
+
+    void save_progress(long long index) { records_->save_progress(index); }
+    void save_result(const WordRecord& word, bool correct) { records_->save_result(word, correct); }
+    long long load_progress() { return data_manager::load_progress(*records_); }
+    WordList load_words() { return data_manager::load_words(*records_); }
 
 private slots:
     void init() {
-        old_clock_ = set_clock([] { return std::string("2025-04-01T09:30:15.250000"); });
+        records_.emplace(records::RecordPaths{}, records::RecordOptions{.clock = [] {
+                             return std::string("2025-04-01T09:30:15.250000");
+                         }});
     }
-    void cleanup() { set_clock(old_clock_); }
+    void cleanup() { records_.reset(); }
 
     void progress_is_written_compact_data() {
         QTest::addColumn<long long>("index");
@@ -182,7 +193,7 @@ private slots:
         const auto restore = qScopeGuard([old_mask] { ::umask(old_mask); });
         const bool progress = file == QLatin1String("progress");
         const std::string path = progress ? PROGRESS_FILE : RESULTS_FILE;
-        const auto save = [progress] {
+        const auto save = [this, progress] {
             if (progress)
                 save_progress(3);
             else
@@ -210,8 +221,9 @@ private slots:
         TempWorkDir dir;
         write_file(DATA_FOLDER, "mine");
         QCOMPARE(load_progress(), 0LL);
-        QVERIFY_THROWS_EXCEPTION(StudyError, save_progress(3));
-        QVERIFY_THROWS_EXCEPTION(StudyError, save_result(ordered_json::parse(PLAN), true));
+        QVERIFY_THROWS_EXCEPTION(records::RecordError, save_progress(3));
+        QVERIFY_THROWS_EXCEPTION(records::RecordError,
+                                 save_result(ordered_json::parse(PLAN), true));
         QCOMPARE(read_file(DATA_FOLDER), std::string("mine"));
     }
 
@@ -231,9 +243,8 @@ private slots:
         TempWorkDir dir;
         write_file("share/" + WORDS_FILE, R"([{"word": "a", "meaning": "b", "derivatives": [],
             "example": "c", "rank": "A-1"}])");
-        set_resource_folder(dir.path() / "share");
-        const WordList words = load_words();
-        set_resource_folder({});
+        const records::Records shared({.words_file = dir.path() / "share" / WORDS_FILE});
+        const WordList words = data_manager::load_words(shared);
         QCOMPARE(words.size(), std::size_t(1));
         QCOMPARE(words[0]["rank"].get<std::string>(), std::string("A-1"));
     }
@@ -291,7 +302,7 @@ private slots:
 
     void the_local_clock_stamps_entries() {
         TempWorkDir dir;
-        set_clock(local_timestamp_now);
+        records_.emplace();
         const std::string before = local_timestamp_now();
         save_result(ordered_json::parse(PLAN), true);
         const std::string after = local_timestamp_now();

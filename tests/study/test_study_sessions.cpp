@@ -96,7 +96,8 @@ private slots:
         QFETCH(long long, index);
         QFETCH(bool, started_over);
         QFETCH(QString, style);
-        NormalWalk s(words(n), start);
+        records::Records records; // nothing is graded
+        NormalWalk s(words(n), records, start);
         QVERIFY(s.card().is_null());
         QCOMPARE(s.counter(), 1LL);
         Advance last = Advance::Finished;
@@ -115,7 +116,7 @@ private slots:
     void normal_walk_resumes_at_the_saved_position() {
         TempWorkDir dir;
         write_file(data_manager::PROGRESS_FILE, "{\"index\": 2}");
-        NormalWalk s = NormalWalk::resume(words(4));
+        NormalWalk s(words(4), dir.records, dir.records.load_progress());
         QCOMPARE(s.index(), 2LL);
         s.next();
         QCOMPARE(word_of(s), QStringLiteral("w2"));
@@ -124,8 +125,8 @@ private slots:
     // Each grade logs the card on show, then saves the position after it.
     void normal_grade_saves_answer_then_position() {
         TempWorkDir dir;
-        data_manager::ensure_data_folder();
-        NormalWalk s(words(3), 0);
+        dir.records.ensure_data_folder();
+        NormalWalk s(words(3), dir.records, 0);
         s.next();
         QVERIFY(!s.grade(true));
         QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string("{\"index\": 1}"));
@@ -144,8 +145,8 @@ private slots:
     // one and keeps its stage.
     void normal_leave_saves_the_card_on_show() {
         TempWorkDir dir;
-        data_manager::ensure_data_folder();
-        NormalWalk s(words(3), 0);
+        dir.records.ensure_data_folder();
+        NormalWalk s(words(3), dir.records, 0);
         s.next();
         s.next();
         QVERIFY(!s.leave());
@@ -158,9 +159,9 @@ private slots:
     void normal_grade_not_logged_saves_nothing() {
         TempWorkDir dir;
         std::filesystem::create_directories(data_manager::RESULTS_FILE);
-        NormalWalk s(words(3), 0);
+        NormalWalk s(words(3), dir.records, 0);
         s.next();
-        QVERIFY_THROWS_EXCEPTION(StudyError, s.grade(true));
+        QVERIFY_THROWS_EXCEPTION(records::RecordError, s.grade(true));
         QVERIFY(!std::filesystem::exists(data_manager::PROGRESS_FILE));
     }
 
@@ -168,7 +169,7 @@ private slots:
     void normal_grade_position_not_saved() {
         TempWorkDir dir;
         std::filesystem::create_directories(data_manager::PROGRESS_FILE);
-        NormalWalk s(words(3), 0);
+        NormalWalk s(words(3), dir.records, 0);
         s.next();
         QVERIFY(s.grade(false).has_value());
         QCOMPARE(log_entries().size(), std::size_t(1));
@@ -199,8 +200,8 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(long long, right);
         TempWorkDir dir;
-        data_manager::ensure_data_folder();
-        ReviewSession s(words(n));
+        dir.records.ensure_data_folder();
+        ReviewSession s(words(n), dir.records);
         QCOMPARE(review(s, presses), shown);
         QCOMPARE(s.card_number(), static_cast<long long>(presses.size()));
         QCOMPARE(s.correct_count(), right);
@@ -213,8 +214,8 @@ private slots:
     // and the next word takes its place.
     void review_grade_changes_the_queue() {
         TempWorkDir dir;
-        data_manager::ensure_data_folder();
-        ReviewSession s(words(3));
+        dir.records.ensure_data_folder();
+        ReviewSession s(words(3), dir.records);
         s.next();
         s.grade(false);
         QCOMPARE(s.index(), 1LL);
@@ -245,8 +246,8 @@ private slots:
         QFETCH(double, bar);
         QFETCH(QString, style);
         TempWorkDir dir;
-        data_manager::ensure_data_folder();
-        ReviewSession s(words(n));
+        dir.records.ensure_data_folder();
+        ReviewSession s(words(n), dir.records);
         review(s, presses);
         QCOMPARE(s.next(), Advance::Shown);
         QCOMPARE(s.progress(), bar);
@@ -256,8 +257,8 @@ private slots:
     // Each grade is logged; review never saves a position.
     void review_saves_answers_only() {
         TempWorkDir dir;
-        data_manager::ensure_data_folder();
-        ReviewSession s(words(2));
+        dir.records.ensure_data_folder();
+        ReviewSession s(words(2), dir.records);
         QCOMPARE(review(s, QStringLiteral("xoo")), QStringLiteral("w0 w1 w0"));
         const auto log = log_entries();
         QCOMPARE(log.size(), std::size_t(3));
@@ -274,9 +275,9 @@ private slots:
     void review_grade_not_logged_keeps_the_queue() {
         TempWorkDir dir;
         std::filesystem::create_directories(data_manager::RESULTS_FILE);
-        ReviewSession s(words(2));
+        ReviewSession s(words(2), dir.records);
         s.next();
-        QVERIFY_THROWS_EXCEPTION(StudyError, s.grade(true));
+        QVERIFY_THROWS_EXCEPTION(records::RecordError, s.grade(true));
         QCOMPARE(s.words().size(), std::size_t(2));
         QCOMPARE(s.index(), 0LL);
         QCOMPARE(s.correct_count(), 0LL);

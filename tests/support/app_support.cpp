@@ -20,13 +20,14 @@ int visible_windows() {
     return n;
 }
 
-BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words) {
+BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words,
+                        records::Records& records) {
     if (mode == QLatin1String("normal")) {
-        auto* quiz = new QuizApp(root, std::move(words));
+        auto* quiz = new QuizApp(root, std::move(words), records);
         link_modes(quiz);
         return quiz;
     }
-    auto* review = new ReviewApp(root, std::move(words));
+    auto* review = new ReviewApp(root, std::move(words), records);
     link_modes(review);
     return review;
 }

@@ -31,8 +31,9 @@ template <class T> T* live_window() {
 int visible_windows();
 
 // A normal ("normal") or review ("review") window on `root`, not yet shown, linked
-// to the other mode as the program links the windows it opens.
-BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words);
+// to the other mode as the program links the windows it opens, logging to `records`.
+BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words,
+                        records::Records& records);
 
 // Lets closed windows be deleted.
 void settle();
