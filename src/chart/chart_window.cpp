@@ -33,7 +33,7 @@ const Zoom ZOOMS[] = {
 
 } // namespace
 
-ChartWindow::ChartWindow(DailyChart* chart, QWidget* parent) : QWidget(parent) {
+ChartWindow::ChartWindow(DailyChart* chart, QWidget* footer, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("chart_window"));
     setWindowTitle(QStringLiteral("統計 - Pelmora"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -94,9 +94,16 @@ ChartWindow::ChartWindow(DailyChart* chart, QWidget* parent) : QWidget(parent) {
     layout->addWidget(tools);
     layout->addWidget(chart_view, 1);
     layout->addWidget(day_scroll);
+    int extra = 0;
+    if (footer) {
+        layout->addWidget(footer);
+        // A wrapping text is as tall as the window's width makes it.
+        extra = footer->hasHeightForWidth() ? footer->heightForWidth(1000)
+                                            : footer->sizeHint().height();
+    }
 
     // The chart itself is 10 × 5 inches at 100 pixels an inch.
-    resize(1000, 500 + tools->sizeHint().height());
+    resize(1000, 500 + tools->sizeHint().height() + extra);
 }
 
 DailyChart* ChartWindow::chart() const {

@@ -14,8 +14,8 @@ class ChartWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // Takes ownership of `chart`.
-    explicit ChartWindow(DailyChart* chart, QWidget* parent = nullptr);
+    // Takes ownership of `chart`, and of `footer`, shown under the chart when given.
+    explicit ChartWindow(DailyChart* chart, QWidget* footer = nullptr, QWidget* parent = nullptr);
 
     QChartView* chart_view;
     QScrollBar* day_scroll; // shown while only a stretch of the days is

@@ -1,14 +1,40 @@
 #include "stats.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include "chart_window.h"
 #include "daily_chart.h"
 #include "daily_tally.h"
+#include "error_log.h"
+#include "known_words.h"
+#include "memory_model.h"
 #include "notices.h"
 #include "record_texts.h"
 
-void show_daily_stats(records::Records& records) {
+namespace {
+
+// The known-word counts of `shipped`, or a line saying why they are missing.
+QWidget* known_words_footer(records::Records& records, const records::WordList& shipped) {
+    try {
+        return new KnownWordsPanel(
+            memory_model::count_list(shipped, memory_model::load_word_memory(records)));
+    } catch (const records::RecordError& e) {
+        // The chart still helps; the counts need every entry to name its word.
+        error_log::error(e.what());
+        auto* label = new QLabel(QStringLiteral(
+            "学習記録に単語の分からない解答があるため、覚えた単語の数は表示できません。"));
+        label->setObjectName(QStringLiteral("known_words_missing"));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setContentsMargins(12, 8, 12, 10);
+        return label;
+    }
+}
+
+} // namespace
+
+void show_daily_stats(records::Records& records, const records::WordList& shipped) {
     std::optional<DailyTally> tally;
     try {
         tally = load_daily_tally(records);
@@ -20,7 +46,8 @@ void show_daily_stats(records::Records& records) {
         notices::info("統計", "まだ記録がありません。");
         return;
     }
-    auto* window = new ChartWindow(make_daily_chart(*tally));
+    auto* window = new ChartWindow(
+        make_daily_chart(*tally), shipped.empty() ? nullptr : known_words_footer(records, shipped));
     window->show();
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "study_session.h"
+#include "word.h"
 
 class QFrame;
 class QLabel;
@@ -24,7 +25,6 @@ class BaseQuizApp : public QObject {
 
 public:
     using WordList = records::WordList;
-    using WordRecord = records::WordRecord;
 
     BaseQuizApp(QWidget* root, WordList words, const QString& bg_color, const QString& title,
                 const QString& header_text, const QString& sub_text);
@@ -43,7 +43,7 @@ public:
     QWidget* root;
     WordList words;
     long long index = 0;
-    WordRecord word_data; // null until the first card is presented
+    records::Word word_data; // the empty word until the first card is presented
     QString bg_color;
 
     QLabel* header_label;

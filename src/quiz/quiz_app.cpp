@@ -20,7 +20,7 @@ QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records)
     stats_btn = add_button(QStringLiteral("📊 統計を見る"), QStringLiteral("light cyan"), 5);
     stats_btn->setObjectName(QStringLiteral("stats_btn"));
     connect(stats_btn, &QPushButton::clicked, this,
-            [this] { show_daily_stats(session.records()); });
+            [this] { show_daily_stats(session.records(), session.words()); });
     review_btn = add_button(QStringLiteral("🔁 復習モード"), QStringLiteral("light pink"), 5);
     review_btn->setObjectName(QStringLiteral("review_btn"));
     connect(review_btn, &QPushButton::clicked, this,

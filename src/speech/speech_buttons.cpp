@@ -81,8 +81,8 @@ SpeechButtons::SpeechButtons(QWidget* root) : QObject(root), root_(root) {
     update_buttons();
 }
 
-void SpeechButtons::show_card(const nlohmann::ordered_json& record, CardStep step) {
-    record_ = record;
+void SpeechButtons::show_card(const records::Word& word, CardStep step) {
+    word_ = word;
     step_ = step;
     SpeechEngine::instance().recheck();
     update_buttons();
@@ -110,7 +110,7 @@ void SpeechButtons::update_buttons() {
 }
 
 QString SpeechButtons::text_for(Part part) const {
-    return QString::fromStdString(speech_text::spoken_text(record_, step_, part));
+    return QString::fromStdString(speech_text::spoken_text(word_, step_, part));
 }
 
 void SpeechButtons::speak(Part part) {

@@ -7,8 +7,6 @@
 #include <QObject>
 #include <QString>
 
-#include <nlohmann/json.hpp>
-
 #include "speech_text.h"
 
 class QPushButton;
@@ -21,7 +19,7 @@ public:
     explicit SpeechButtons(QWidget* root);
 
     // The card on screen and the step it is at.
-    void show_card(const nlohmann::ordered_json& record, speech_text::CardStep step);
+    void show_card(const records::Word& word, speech_text::CardStep step);
 
     QPushButton* word_btn;
     QPushButton* example_btn;
@@ -36,6 +34,6 @@ private:
     QString text_for(speech_text::Part part) const;
 
     QWidget* root_;
-    nlohmann::ordered_json record_;
+    records::Word word_;
     speech_text::CardStep step_ = speech_text::CardStep::None;
 };

@@ -28,15 +28,14 @@ std::string collapse_blanks(const std::string& text) {
 
 } // namespace
 
-std::string spoken_text(const nlohmann::ordered_json& record, CardStep step, Part part) {
-    if (step == CardStep::None || !record.is_object())
+std::string spoken_text(const records::Word& word, CardStep step, Part part) {
+    if (step == CardStep::None)
         return {};
-    if (part == Part::Example && step == CardStep::Presented)
+    if (part == Part::Word)
+        return word.word_is_text ? collapse_blanks(word.word) : std::string();
+    if (step == CardStep::Presented || !word.example_is_text)
         return {};
-    const auto it = record.find(part == Part::Word ? "word" : "example");
-    if (it == record.end() || !it->is_string())
-        return {};
-    return collapse_blanks(it->get<std::string>());
+    return collapse_blanks(word.example);
 }
 
 std::vector<std::string> pieces(const std::string& text, std::size_t longest) {

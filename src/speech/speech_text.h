@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "word.h"
 
 namespace speech_text {
 
@@ -17,7 +17,7 @@ enum class Part { Word, Example };
 // The text to speak, or empty when there is nothing to hear: no card yet, the
 // example before the answer, a field missing, not text or only blanks. Runs of
 // white space (line breaks included) become one space.
-std::string spoken_text(const nlohmann::ordered_json& record, CardStep step, Part part);
+std::string spoken_text(const records::Word& word, CardStep step, Part part);
 
 // `text` in pieces of at most `longest` bytes, to be made into sound one at a time
 // so that a newer request never waits for a long text to be made whole. A text

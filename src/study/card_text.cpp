@@ -2,22 +2,9 @@
 
 #include <utility>
 
-#include "json_text.h"
-
 namespace card_text {
 
 namespace {
-// A field in its text form. Review records come from the results file unchecked,
-// so a missing or odd field shows as empty or as its JSON text instead of failing.
-std::string text_of(const nlohmann::ordered_json& record, const char* key) {
-    if (!record.is_object())
-        return {};
-    const auto it = record.find(key);
-    if (it == record.end())
-        return {};
-    return json::plain_text(*it);
-}
-
 const std::string_view FSI = "\u2068";
 const std::string_view PDI = "\u2069";
 
@@ -103,34 +90,29 @@ std::string isolated(std::string_view text) {
     return out;
 }
 
-std::string question_text(const nlohmann::ordered_json& record, long long counter) {
-    const bool has_rank = record.is_object() && record.contains("rank");
+std::string question_text(const records::Word& word, long long counter) {
     // Appended piece by piece: GCC 12 at -O3 warns falsely about `"Q" + std::string`.
     std::string text = "Q";
     text += std::to_string(counter);
     text += ": ";
-    text += isolated(text_of(record, "word"));
+    text += isolated(word.word);
     text += "（登録番号#";
-    text += has_rank ? isolated(text_of(record, "rank")) : "?";
+    text += word.rank ? isolated(*word.rank) : "?";
     text += "）";
     return text;
 }
 
-std::string answer_text(const nlohmann::ordered_json& record) {
+std::string answer_text(const records::Word& word) {
     std::string derivatives;
-    if (record.is_object() && record.contains("derivatives") && record["derivatives"].is_array()) {
-        bool first = true;
-        for (const auto& d : record["derivatives"]) {
-            if (!first)
-                derivatives += ", ";
-            first = false;
-            derivatives += isolated(json::plain_text(d));
-        }
-    } else {
-        derivatives = isolated(text_of(record, "derivatives"));
+    bool first = true;
+    for (const std::string& d : word.derivatives) {
+        if (!first)
+            derivatives += ", ";
+        first = false;
+        derivatives += isolated(d);
     }
-    return "意味: " + isolated(text_of(record, "meaning")) + "\n派生語: " + derivatives +
-           "\n例文: " + isolated(text_of(record, "example"));
+    return "意味: " + isolated(word.meaning) + "\n派生語: " + derivatives +
+           "\n例文: " + isolated(word.example);
 }
 
 Stage stage_for(double ratio) {

@@ -5,15 +5,15 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "word.h"
 
 namespace card_text {
 
-// "Q{counter}: {word}（登録番号#{rank}）", with "?" for a record without "rank".
-std::string question_text(const nlohmann::ordered_json& record, long long counter);
+// "Q{counter}: {word}（登録番号#{rank}）", with "?" for a word without a rank.
+std::string question_text(const records::Word& word, long long counter);
 
 // "意味: …\n派生語: …\n例文: …", the derived words joined with ", ".
-std::string answer_text(const nlohmann::ordered_json& record);
+std::string answer_text(const records::Word& word);
 
 // A field from the files as it is shown beside the program's own text: unchanged,
 // unless it holds a character that steers the direction of text (U+200E, U+200F,

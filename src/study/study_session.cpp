@@ -10,7 +10,7 @@ StudySession::StudySession(WordList words, records::Records& records, long long 
       bar_length_(static_cast<int>(words_.size())) {}
 
 void StudySession::show(long long at) {
-    card_ = words_.at(static_cast<std::size_t>(at));
+    card_ = records::word_from(words_.at(static_cast<std::size_t>(at)));
     card_number_ = counter_;
     ++counter_;
 }
@@ -21,7 +21,7 @@ void StudySession::set_progress(double value, double ratio) {
 }
 
 void StudySession::log_answer(bool correct) const {
-    records_.save_result(card_, correct);
+    records_.save_result(card_.raw, correct);
 }
 
 std::optional<RecordError> StudySession::save_position(long long position) const {

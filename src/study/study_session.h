@@ -8,6 +8,7 @@
 
 #include "card_text.h"
 #include "records.h"
+#include "word.h"
 
 namespace study {
 
@@ -42,8 +43,9 @@ public:
     long long index() const { return index_; }
     // The number the next card's question will carry.
     long long counter() const { return counter_; }
-    // The card on show, null until the first; and the number its question carries.
-    const WordRecord& card() const { return card_; }
+    // The card on show, the empty word until the first; and the number its question
+    // carries.
+    const records::Word& card() const { return card_; }
     long long card_number() const { return card_number_; }
 
     // The progress bar: its length (the list's length at the start), its value,
@@ -69,7 +71,7 @@ protected:
     long long counter_ = 1;
 
 private:
-    WordRecord card_;
+    records::Word card_;
     long long card_number_ = 0;
     int bar_length_;
     double progress_ = 0;

@@ -13,6 +13,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPointer>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include "chart_window.h"
 #include "daily_chart.h"
 #include "data_manager.h"
+#include "known_words.h"
 #include "mode_switch.h"
 #include "quiz_app.h"
 #include "stats.h"
@@ -184,9 +186,9 @@ class TestStats : public QObject {
 private:
     QPointer<QWidget> root_;
 
-    QuizApp* open_quiz(records::Records& records) {
+    QuizApp* open_quiz(records::Records& records, data_manager::WordList words = some_words()) {
         root_ = make_root();
-        auto* quiz = new QuizApp(root_, some_words(), records);
+        auto* quiz = new QuizApp(root_, std::move(words), records);
         root_->show();
         return quiz;
     }
@@ -353,6 +355,95 @@ private slots:
         QCOMPARE(notices.shown[0].text, UNREADABLE);
         QVERIFY(chart_windows().isEmpty());
         QCOMPARE(QByteArray::fromStdString(read_file(data_manager::RESULTS_FILE)), text);
+    }
+
+    void known_word_counts_under_the_chart_data() {
+        QTest::addColumn<QByteArray>("results");
+        QTest::addColumn<QStringList>("legends"); // empty: the counts cannot be made
+
+        // Stabilities from the committed ts-fsrs table: after a long gap then right,
+        // 211.3 days (known); five rights on five days, 20.65 (being learned, just
+        // under 21); one wrong, 0.212. "zebra" is not in the list and counts nowhere.
+        const auto entry = [](const char* word, bool correct, const char* when) {
+            return std::string(R"({"word_data": {"word": ")") + word + R"("}, "correct": )" +
+                   (correct ? "true" : "false") + R"(, "timestamp": ")" + when + "\"}";
+        };
+        std::string log = "[" + entry("apple", true, "2024-01-10T09:00:00") + ",\n" +
+                          entry("zebra", true, "2024-01-10T09:00:00") + ",\n" +
+                          entry("apple", true, "2024-01-13T09:00:00") + ",\n" +
+                          entry("zebra", true, "2024-01-13T09:00:00") + ",\n" +
+                          entry("dove", false, "2025-01-01T09:00:00");
+        for (const char* day :
+             {"2025-01-01", "2025-01-02", "2025-01-03", "2025-01-04", "2025-01-05"})
+            log += ",\n" + entry("borrow", true, (std::string(day) + "T09:00:00").c_str());
+        log += ",\n" + entry("apple", true, "2025-02-20T09:00:00") + ",\n" +
+               entry("zebra", true, "2025-02-20T09:00:00");
+        QTest::newRow("known, learning, never")
+            << QByteArray((log + "]").c_str())
+            << QStringList{"覚えた 1 語", "学習中 2 語", "未回答 1 語"};
+        QTest::newRow("nothing answered yet")
+            << QByteArray("[]") << QStringList{"覚えた 0 語", "学習中 0 語", "未回答 4 語"};
+        // The daily tally needs no word; the counts do.
+        QTest::newRow("an answer without its word")
+            << QByteArray(
+                   (log + R"(, {"correct": true, "timestamp": "2025-02-21T09:00:00"}])").c_str())
+            << QStringList{};
+    }
+    void known_word_counts_under_the_chart() {
+        QFETCH(QByteArray, results);
+        QFETCH(QStringList, legends);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        write_file(data_manager::RESULTS_FILE, results.toStdString());
+        data_manager::WordList words = some_words();
+        words.push_back(
+            {{"word", "dove"}, {"meaning", "鳩"}, {"derivatives", {}}, {"example", "-"}});
+        QuizApp* quiz = open_quiz(dir.records, words);
+
+        ChartWindow* window = open_chart(quiz);
+        QVERIFY(window);
+        QVERIFY(notices.shown.empty());
+        QTRY_COMPARE(window->chart_view->size(), QSize(1000, 500)); // the chart keeps its size
+        QCOMPARE(QByteArray::fromStdString(read_file(data_manager::RESULTS_FILE)), results);
+
+        auto* panel = window->findChild<KnownWordsPanel*>();
+        if (legends.isEmpty()) {
+            QVERIFY(!panel);
+            auto* missing = window->findChild<QLabel*>("known_words_missing");
+            QVERIFY(missing && missing->isVisible());
+            QCOMPARE(missing->text(), "学習記録に単語の分からない解答があるため、覚えた単語の数は"
+                                      "表示できません。");
+            return;
+        }
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->findChild<QLabel*>("known_words_heading")->text(), "単語の定着（全 4 語）");
+        const QList<QLabel*> labels{panel->known_label, panel->learning_label, panel->never_label};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(labels[i]->accessibleName(), legends[i]);
+            QVERIFY(labels[i]->text().endsWith(legends[i]));
+            QVERIFY(labels[i]->width() >= labels[i]->sizeHint().width()); // not clipped
+        }
+        QCOMPARE(panel->bar->accessibleDescription(), legends.join("、"));
+
+        // The bar as drawn: each part's share of the width in its colour.
+        const QImage bar = panel->bar->grab().toImage();
+        const int y = bar.height() / 2;
+        const auto count = [](const QString& legend) {
+            return legend.section(' ', 1, 1).toInt();
+        };
+        const int known = count(legends[0]), learning = count(legends[1]);
+        const double w = bar.width() / 4.0;
+        const QList<std::pair<double, QColor>> parts{
+            {known * w, QColor(46, 139, 87)},              // sea green
+            {(known + learning) * w, QColor(255, 215, 0)}, // gold
+            {4 * w, QColor(211, 211, 211)}};               // light gray
+        double from = 0;
+        for (const auto& [to, colour] : parts) {
+            if (to - from >= 4) // a part several pixels wide, checked inside its edges
+                for (int x = int(from) + 1; x < int(to) - 1; ++x)
+                    QVERIFY2(close_to(bar.pixel(x, y), colour, 2), qPrintable(QString::number(x)));
+            from = to;
+        }
     }
 
     void stats_button_draws_a_bar_and_a_point_per_day_data() {

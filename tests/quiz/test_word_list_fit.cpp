@@ -120,9 +120,10 @@ private slots:
             }
             // The real labels agree: with the card's texts in them they ask for no
             // more width than is free.
-            app_->question_label->setText(
-                QString::fromStdString(card_text::question_text(r, WIDE_COUNTER)));
-            app_->answer_label->setText(QString::fromStdString(card_text::answer_text(r)));
+            app_->question_label->setText(QString::fromStdString(
+                card_text::question_text(records::word_from(r), WIDE_COUNTER)));
+            app_->answer_label->setText(
+                QString::fromStdString(card_text::answer_text(records::word_from(r))));
             if (app_->question_label->sizeHint().width() > USABLE_WIDTH ||
                 app_->answer_label->sizeHint().width() > USABLE_WIDTH)
                 faults << QStringLiteral("%1 label asks for %2 / %3 px")

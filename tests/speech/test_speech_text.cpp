@@ -90,8 +90,8 @@ private slots:
         QFETCH(int, step);
         QFETCH(int, part);
         QFETCH(QString, expected);
-        const auto json = nlohmann::ordered_json::parse(record.toStdString());
-        const std::string text = speech_text::spoken_text(json, CardStep(step), Part(part));
+        const auto word = records::word_from(nlohmann::ordered_json::parse(record.toStdString()));
+        const std::string text = speech_text::spoken_text(word, CardStep(step), Part(part));
         QCOMPARE(QString::fromStdString(text), expected);
     }
 };

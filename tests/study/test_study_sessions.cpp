@@ -31,7 +31,7 @@ study::WordList words(int n) {
 }
 
 QString word_of(const study::StudySession& s) {
-    return QString::fromStdString(s.card().at("word").get<std::string>());
+    return QString::fromStdString(s.card().word);
 }
 
 QString style_of(const study::StudySession& s) {
@@ -98,7 +98,7 @@ private slots:
         QFETCH(QString, style);
         records::Records records; // nothing is graded
         NormalWalk s(words(n), records, start);
-        QVERIFY(s.card().is_null());
+        QVERIFY(s.card().raw.is_null());
         QCOMPARE(s.counter(), 1LL);
         Advance last = Advance::Finished;
         for (int i = 0; i < steps; ++i)

@@ -1,0 +1,27 @@
+#pragma once
+// How much of the shipped word list the learner has made their own: words never
+// answered, words being learned and words known, as numbers and as one bar split
+// in those three parts, shown under the daily chart.
+
+#include <QWidget>
+
+#include "memory_model.h"
+
+class QLabel;
+
+class KnownWordsPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit KnownWordsPanel(const memory_model::ListCounts& counts, QWidget* parent = nullptr);
+
+    QWidget* bar;
+    QLabel* known_label;
+    QLabel* learning_label;
+    QLabel* never_label;
+};
+
+// The colours of the three parts, as X11 names.
+inline constexpr const char* KNOWN_COLOUR = "sea green";
+inline constexpr const char* LEARNING_COLOUR = "gold";
+inline constexpr const char* NEVER_COLOUR = "light gray";
