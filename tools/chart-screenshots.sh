@@ -25,10 +25,12 @@ for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; slee
 
 # Writes a results file of `days` study days to stdout.
 history() {
-    python3 - "$1" <<'PY'
+    python3 - "$1" "$src/data/premium_words.json" <<'PY'
 import datetime, json, random, sys
 
 days = int(sys.argv[1])
+with open(sys.argv[2], encoding="utf-8") as f:
+    words = json.load(f)
 if days == 14:
     # Two weeks with a few days off; the share right climbs.
     dates = ["2025-04-07", "2025-04-08", "2025-04-09", "2025-04-11", "2025-04-12",
@@ -53,7 +55,8 @@ else:
 entries = []
 for date, total, right in zip(dates, totals, rights):
     for i in range(total):
-        entries.append({"word_data": {"word": "apple"}, "correct": i < right,
+        # The list walked in order, as normal mode does.
+        entries.append({"word_data": words[len(entries) % len(words)], "correct": i < right,
                         "timestamp": f"{date}T12:00:{i % 60:02d}.000001"})
 json.dump(entries, sys.stdout, ensure_ascii=False, indent=4)
 PY

@@ -123,7 +123,11 @@ constexpr std::string_view TEMP_END = ".tmp";
 constexpr std::size_t TEMP_RANDOM = 6;
 
 std::string temporary_prefix(const std::filesystem::path& target) {
-    return "." + target.filename().string() + std::string(TEMP_MARK);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + a
+    // temporary string.
+    std::string prefix(1, '.');
+    prefix.append(target.filename().string()).append(TEMP_MARK);
+    return prefix;
 }
 
 bool is_temporary_of(const std::string& name, const std::string& prefix) {
