@@ -19,7 +19,6 @@
 #include "daily_tally.h"
 #include "data_manager.h"
 #include "file_io.h"
-#include "record_files.h"
 #include "results_fixture.h"
 #include "timing.h"
 
@@ -90,7 +89,7 @@ long peak_rss_kib() {
 int peak_save(const std::string& words_file) {
     const auto words = bench::load_word_records(words_file);
     const long before = peak_rss_kib();
-    data_manager::save_result(words.front(), true);
+    records::Records().save_result(words.front(), true);
     std::printf("%ld %ld\n", before, peak_rss_kib());
     return 0;
 }
@@ -114,16 +113,16 @@ SizeResult measure_size(const Options& o, const std::vector<nlohmann::ordered_js
 
     // A program's first grade, which checks the file whole before it appends; the
     // later grades of a program cost the same at any size (see pelmora_grade_cost).
+    std::optional<records::Records> program;
     r.save = bench::median(bench::time_runs(runs, [&] {
-        data_manager::forget_known_results_file();
-        data_manager::save_result(words.front(), true);
+        program.emplace();
+        program->save_result(words.front(), true);
     }));
     // The whole-file rewrite: what a log in another layout costs, and every grade
     // cost before appends in place.
-    data_manager::set_whole_file_writes(true);
+    records::Records whole_writes({}, {.whole_file_writes = true});
     r.rewrite = bench::median(
-        bench::time_runs(runs, [&] { data_manager::save_result(words.front(), true); }));
-    data_manager::set_whole_file_writes(false);
+        bench::time_runs(runs, [&] { whole_writes.save_result(words.front(), true); }));
     r.floor = bench::median(bench::time_runs(runs, [&] {
         // The cheapest way to have the bytes and put them back: the same reading
         // and atomic replace that save_result uses, without any JSON work.
@@ -138,8 +137,8 @@ SizeResult measure_size(const Options& o, const std::vector<nlohmann::ordered_js
         (void)quotes;
     }));
     r.review = bench::median(
-        bench::time_runs(runs, [&] { (void)data_manager::load_recent_incorrect_words(20); }));
-    r.tally = bench::median(bench::time_runs(runs, [&] { (void)load_daily_tally(); }));
+        bench::time_runs(runs, [&] { (void)program->load_recent_incorrect_words(20); }));
+    r.tally = bench::median(bench::time_runs(runs, [&] { (void)load_daily_tally(*program); }));
     fs::current_path(old_cwd);
 
     const fs::path abs = fs::absolute(file);

@@ -118,10 +118,13 @@ int main(int argc, char** argv) {
         // The day after the last answer, as a learner coming back the next day would
         // see it; the fixture's dates run into the future at 1M entries.
         memory_model::Day last = 0;
-        for (const auto& m : memory_model::load_word_memory())
+        records::Records reader;
+        for (const auto& m : memory_model::load_word_memory(reader))
             last = std::max(last, m.last_day);
         const std::string today = memory_model::date_text(last + 1);
-        auto old_clock = data_manager::set_clock([&] { return today + "T12:00:00"; });
+        records::Records records({}, {.clock = [&] {
+                                     return today + "T12:00:00";
+                                 }});
         const int runs = n >= 1000000 ? 3 : 21;
         const int py_every = 3; // one Python run of each kind per 3 of ours
         data_manager::WordList due;
@@ -130,8 +133,8 @@ int main(int argc, char** argv) {
         std::vector<Times> due_t, tally_t;
         std::vector<double> py_wall, py_cpu;
         for (int i = 0; i < runs; ++i) {
-            due_t.push_back(measure([&] { due = memory_model::load_due_words(); }));
-            tally_t.push_back(measure([] { (void)load_daily_tally(); }));
+            due_t.push_back(measure([&] { due = memory_model::load_due_words(records); }));
+            tally_t.push_back(measure([&] { (void)load_daily_tally(records); }));
             if (i % py_every == 0) {
                 for (const char* op : {"due", "due-cpu"}) {
                     const auto py = bench::run_child({python, reference, op, abs, "1", today});
@@ -141,7 +144,6 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        data_manager::set_clock(std::move(old_clock));
         fs::current_path(old_cwd);
 
         // The Python replay must choose the same words, or the comparison means nothing.

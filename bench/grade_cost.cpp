@@ -20,7 +20,6 @@
 #include "data_manager.h"
 #include "file_io.h"
 #include "json_text.h"
-#include "record_files.h"
 #include "results_fixture.h"
 #include "timing.h"
 
@@ -93,19 +92,18 @@ int main(int argc, char** argv) {
         fs::current_path(dir);
         const std::string floor_file = (dir / "floor.bin").string();
         // The first grade checks the file whole; the next ones only append.
-        data_manager::set_whole_file_writes(false);
-        const double first = bench::time_runs(1, [&] { data_manager::save_result(word, true); })[0];
+        records::Records records;
+        const double first = bench::time_runs(1, [&] { records.save_result(word, true); })[0];
         // Interleaved, so that a disturbance of the shared machine hits both alike.
         std::vector<double> grade, floor;
         for (int i = 0; i < 41; ++i) {
-            grade.push_back(bench::time_runs(1, [&] { data_manager::save_result(word, true); })[0]);
+            grade.push_back(bench::time_runs(1, [&] { records.save_result(word, true); })[0]);
             floor.push_back(bench::time_runs(1, [&] { append_floor(floor_file, entry_bytes); })[0]);
         }
-        data_manager::set_whole_file_writes(true);
+        records::Records whole_writes({}, {.whole_file_writes = true});
         const int whole_runs = n >= 1000000 ? 3 : n >= 100000 ? 5 : 15;
         const double whole = bench::median(
-            bench::time_runs(whole_runs, [&] { data_manager::save_result(word, true); }));
-        data_manager::set_whole_file_writes(false);
+            bench::time_runs(whole_runs, [&] { whole_writes.save_result(word, true); }));
         fs::current_path(old_cwd);
         const double g = bench::median(grade), f = bench::median(floor);
         worst = std::max(worst, g / f);

@@ -15,12 +15,13 @@ int quiz(int argc, char** argv) {
     // The same steps as the program's start, up to the first card on screen.
     QApplication app(argc, argv);
     prepare_program();
-    data_manager::ensure_data_folder();
-    data_manager::WordList words = data_manager::load_words();
+    records::Records records(record_paths());
+    records.ensure_data_folder();
+    data_manager::WordList words = data_manager::load_words(records);
     if (words.empty())
         return 1;
     QWidget* root = make_root();
-    new QuizApp(root, std::move(words));
+    new QuizApp(root, std::move(words), records);
     root->show();
     root->repaint();
     delete root;

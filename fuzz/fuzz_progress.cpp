@@ -81,11 +81,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string dir = (std::filesystem::temp_directory_path() / "pelmora-fuzz-XXXXXX").string();
     if (!::mkdtemp(dir.data()) || ::chdir(dir.c_str()) != 0)
         std::abort();
-    data_manager::ensure_data_folder();
+    records::Records().ensure_data_folder();
     for (const auto& example : EXAMPLES) {
         std::ofstream(data_manager::PROGRESS_FILE, std::ios::binary | std::ios::trunc)
             << example.text;
-        if (data_manager::load_progress() != example.position) {
+        if (data_manager::load_progress(records::Records()) != example.position) {
             std::printf("fixed example: %s\n", example.text);
             FUZZ_CHECK(false, "the position differs from the fixed example's");
         }
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::ofstream(data_manager::PROGRESS_FILE, std::ios::binary | std::ios::trunc) << text;
-    const long long position = data_manager::load_progress();
+    const long long position = data_manager::load_progress(records::Records());
 
     FUZZ_CHECK(position >= 0, "a negative position");
     FUZZ_CHECK(read_back() == text, "loading the position changed the progress file");

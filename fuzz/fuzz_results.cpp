@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < tree.size(); ++i)
             compare_entry(log.entries()[i], tree[i]);
         try {
-            data_manager::extract_unique_incorrect(log.entries(), 20);
-        } catch (const StudyError&) {
+            records::extract_unique_incorrect(log.entries(), 20);
+        } catch (const records::RecordError&) {
         }
     }
 

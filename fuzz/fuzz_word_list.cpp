@@ -19,6 +19,7 @@
 namespace {
 
 int errors_shown = 0;
+std::string words_path; // in a temporary folder of its own
 
 bool is_word_record(const nlohmann::ordered_json& r) {
     auto text = [&](const char* key) {
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string dir = (std::filesystem::temp_directory_path() / "pelmora-fuzz-XXXXXX").string();
     if (!::mkdtemp(dir.data()))
         std::abort();
-    data_manager::set_resource_folder(dir);
+    words_path = (std::filesystem::path(dir) / data_manager::WORDS_FILE).string();
     notices::set_handler([](notices::Kind kind, const std::string&, const std::string&) {
         FUZZ_CHECK(kind == notices::Kind::Error, "a damaged word list gave a non-error notice");
         ++errors_shown;
@@ -53,11 +54,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::ofstream(data_manager::get_resource_path(data_manager::WORDS_FILE),
-                  std::ios::binary | std::ios::trunc)
-        << text;
+    std::ofstream(words_path, std::ios::binary | std::ios::trunc) << text;
     errors_shown = 0;
-    const data_manager::WordList words = data_manager::load_words();
+    const data_manager::WordList words =
+        data_manager::load_words(records::Records({.words_file = words_path}));
 
     std::vector<std::string> theirs;
     const bool they_accept = nlohmann_reads(text, 64, theirs);

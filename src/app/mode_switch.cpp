@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "data_manager.h"
 #include "due_review_app.h"
 #include "notices.h"
 #include "quiz_app.h"
+#include "record_texts.h"
 #include "review_app.h"
 
 QWidget* make_root() {
@@ -18,28 +20,33 @@ QWidget* make_root() {
 }
 
 void link_modes(QuizApp* quiz) {
+    records::Records& records = quiz->session.records();
     QObject::connect(quiz, &QuizApp::review_requested, quiz,
-                     [](QWidget* root, bool dark_mode) { launch_review_mode(root, dark_mode); });
-    QObject::connect(quiz, &QuizApp::due_review_requested, quiz,
-                     [](QWidget* root, bool dark_mode) { launch_due_review(root, dark_mode); });
+                     [&records](QWidget* root, bool dark_mode) {
+                         launch_review_mode(records, root, dark_mode);
+                     });
+    QObject::connect(
+        quiz, &QuizApp::due_review_requested, quiz,
+        [&records](QWidget* root, bool dark_mode) { launch_due_review(records, root, dark_mode); });
 }
 
 void link_modes(ReviewApp* review) {
+    records::Records& records = review->session.records();
     QObject::connect(review, &ReviewApp::normal_requested, review,
-                     [](bool dark_mode) { launch_normal_mode(dark_mode); });
+                     [&records](bool dark_mode) { launch_normal_mode(records, dark_mode); });
 }
 
-QuizApp* open_normal_window() {
-    data_manager::WordList words = data_manager::load_words();
+QuizApp* open_normal_window(records::Records& records) {
+    data_manager::WordList words = data_manager::load_words(records);
     if (words.empty())
         return nullptr; // nothing to study
     QWidget* root = make_root();
     try {
-        auto* quiz = new QuizApp(root, std::move(words));
+        auto* quiz = new QuizApp(root, std::move(words), records);
         link_modes(quiz);
         root->show();
         return quiz;
-    } catch (const StudyError& e) {
+    } catch (const records::RecordError& e) {
         delete root;
         report_failure(e);
         return nullptr;
@@ -64,17 +71,17 @@ void open_review(QWidget* current_root, bool dark_mode,
 
 } // namespace
 
-int launch_quiz() {
-    if (!open_normal_window())
+int launch_quiz(records::Records& records) {
+    if (!open_normal_window(records))
         return 0;
     return QApplication::exec();
 }
 
-void launch_review_mode(QWidget* current_root, bool dark_mode) {
+void launch_review_mode(records::Records& records, QWidget* current_root, bool dark_mode) {
     data_manager::WordList review_words;
     try {
-        review_words = data_manager::load_recent_incorrect_words(20);
-    } catch (const StudyError& e) {
+        review_words = records.load_recent_incorrect_words(20);
+    } catch (const records::RecordError& e) {
         report_failure(e);
         return;
     }
@@ -82,15 +89,16 @@ void launch_review_mode(QWidget* current_root, bool dark_mode) {
         notices::info("復習モード", "最近の間違いはありません。");
         return;
     }
-    open_review(current_root, dark_mode,
-                [&](QWidget* root) { return new ReviewApp(root, std::move(review_words)); });
+    open_review(current_root, dark_mode, [&](QWidget* root) {
+        return new ReviewApp(root, std::move(review_words), records);
+    });
 }
 
-void launch_due_review(QWidget* current_root, bool dark_mode) {
+void launch_due_review(records::Records& records, QWidget* current_root, bool dark_mode) {
     std::optional<study::DueReview> due;
     try {
-        due = study::DueReview::for_today();
-    } catch (const StudyError& e) {
+        due.emplace(study::DueReview::for_today(records));
+    } catch (const records::RecordError& e) {
         report_failure(e);
         return;
     }
@@ -102,9 +110,9 @@ void launch_due_review(QWidget* current_root, bool dark_mode) {
                 [&](QWidget* root) { return new DueReviewApp(root, std::move(*due)); });
 }
 
-void launch_normal_mode(bool dark_mode) {
+void launch_normal_mode(records::Records& records, bool dark_mode) {
     // With no window opened, none is left and the program ends.
-    QuizApp* quiz = open_normal_window();
+    QuizApp* quiz = open_normal_window(records);
     if (quiz && dark_mode)
         quiz->toggle_theme();
 }

@@ -1,10 +1,15 @@
 #pragma once
-// Opening the quiz windows and switching between the two modes. Both modes call
-// these, so neither mode needs to know the other.
+// Opening the quiz windows and switching between the modes. Every mode calls these,
+// so no mode needs to know another.
 
 class QWidget;
 class QuizApp;
 class ReviewApp;
+namespace records {
+class Records;
+}
+
+// Every window works on the one `records` of the program, which outlives them all.
 
 // Connects a window's request for the other mode to the functions below. Every
 // window that the program opens is linked; a test that builds one itself links it.
@@ -17,18 +22,18 @@ QWidget* make_root();
 // Loads the word list and opens a normal window on it, in the light theme; nullptr
 // when there is nothing to study or the window could not be built (the user has
 // been told).
-QuizApp* open_normal_window();
+QuizApp* open_normal_window(records::Records& records);
 
 // Opens normal mode on the word list and runs the event loop until the program ends.
-int launch_quiz();
+int launch_quiz(records::Records& records);
 
 // Closes the normal window and opens review on the recent misses; with none, only
 // says so.
-void launch_review_mode(QWidget* current_root, bool dark_mode = false);
+void launch_review_mode(records::Records& records, QWidget* current_root, bool dark_mode = false);
 
-// Closes the normal window and opens due review on today's due words; with none, only
-// says so.
-void launch_due_review(QWidget* current_root, bool dark_mode = false);
+// Closes the normal window and opens due review on today's due words; with none,
+// only says so.
+void launch_due_review(records::Records& records, QWidget* current_root, bool dark_mode = false);
 
 // Opens a new normal window that resumes from the progress file.
-void launch_normal_mode(bool dark_mode = false);
+void launch_normal_mode(records::Records& records, bool dark_mode = false);

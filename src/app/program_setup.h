@@ -1,5 +1,11 @@
 #pragma once
 
+#include "records.h"
+
 // What the program sets up once, after the QApplication exists and before its first
-// window: signals, style, icon, message boxes, chart font and where the word list is.
+// window: signals, style, icon, message boxes and chart font.
 void prepare_program();
+
+// Where the program keeps its records: the data folder in the working directory,
+// and the word list that ships with the program.
+records::RecordPaths record_paths();

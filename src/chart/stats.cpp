@@ -10,16 +10,16 @@
 #include "known_words.h"
 #include "memory_model.h"
 #include "notices.h"
-#include "study_error.h"
+#include "record_texts.h"
 
 namespace {
 
 // The known-word counts of `shipped`, or a line saying why they are missing.
-QWidget* known_words_footer(const data_manager::WordList& shipped) {
+QWidget* known_words_footer(records::Records& records, const records::WordList& shipped) {
     try {
         return new KnownWordsPanel(
-            memory_model::count_list(shipped, memory_model::load_word_memory()));
-    } catch (const StudyError& e) {
+            memory_model::count_list(shipped, memory_model::load_word_memory(records)));
+    } catch (const records::RecordError& e) {
         // The chart still helps; the counts need every entry to name its word.
         error_log::error(e.what());
         auto* label = new QLabel(QStringLiteral(
@@ -34,11 +34,11 @@ QWidget* known_words_footer(const data_manager::WordList& shipped) {
 
 } // namespace
 
-void show_daily_stats(const data_manager::WordList& shipped) {
+void show_daily_stats(records::Records& records, const records::WordList& shipped) {
     std::optional<DailyTally> tally;
     try {
-        tally = load_daily_tally();
-    } catch (const StudyError& e) {
+        tally = load_daily_tally(records);
+    } catch (const records::RecordError& e) {
         report_failure(e);
         return;
     }
@@ -46,8 +46,8 @@ void show_daily_stats(const data_manager::WordList& shipped) {
         notices::info("統計", "まだ記録がありません。");
         return;
     }
-    auto* window = new ChartWindow(make_daily_chart(*tally),
-                                   shipped.empty() ? nullptr : known_words_footer(shipped));
+    auto* window = new ChartWindow(
+        make_daily_chart(*tally), shipped.empty() ? nullptr : known_words_footer(records, shipped));
     window->show();
 }
 

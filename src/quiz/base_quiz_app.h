@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 
-#include "data_manager.h"
 #include "study_session.h"
 #include "word.h"
 
@@ -25,7 +24,7 @@ class BaseQuizApp : public QObject {
     Q_OBJECT
 
 public:
-    using WordList = data_manager::WordList;
+    using WordList = records::WordList;
 
     BaseQuizApp(QWidget* root, WordList words, const QString& bg_color, const QString& title,
                 const QString& header_text, const QString& sub_text);

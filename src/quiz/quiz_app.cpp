@@ -6,19 +6,22 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "data_manager.h"
 #include "notices.h"
+#include "record_texts.h"
 #include "stats.h"
 
-QuizApp::QuizApp(QWidget* root_, WordList words_)
+QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records)
     : BaseQuizApp(root_, std::move(words_), QStringLiteral("honeydew"), QStringLiteral("Pelmora"),
                   QStringLiteral("📝 Pelmora"),
                   QStringLiteral("英単語フラッシュカード ・ 制作：Pelmora 開発チーム")),
-      session(study::NormalWalk::resume(words)) {
+      session(words, records, data_manager::load_progress(records)) {
     index = session.index();
     counter = session.counter();
     stats_btn = add_button(QStringLiteral("📊 統計を見る"), QStringLiteral("light cyan"), 5);
     stats_btn->setObjectName(QStringLiteral("stats_btn"));
-    connect(stats_btn, &QPushButton::clicked, this, [this] { show_daily_stats(session.words()); });
+    connect(stats_btn, &QPushButton::clicked, this,
+            [this] { show_daily_stats(session.records(), session.words()); });
     review_btn = add_button(QStringLiteral("🔁 復習モード"), QStringLiteral("light pink"), 5);
     review_btn->setObjectName(QStringLiteral("review_btn"));
     connect(review_btn, &QPushButton::clicked, this,
@@ -32,8 +35,8 @@ QuizApp::QuizApp(QWidget* root_, WordList words_)
     // replay, and the card need not wait for the number.
     QTimer::singleShot(0, this, [this] {
         try {
-            due_count_ = study::DueCount::from_results();
-        } catch (const StudyError&) {
+            due_count_ = study::DueCount::from_results(session.records());
+        } catch (const records::RecordError&) {
             // Reported when the learner asks for due review, as review mode reports it.
         }
         show_due_count();
@@ -55,10 +58,10 @@ void QuizApp::next_question() {
 }
 
 void QuizApp::record(bool correct) {
-    std::optional<StudyError> unsaved;
+    std::optional<records::RecordError> unsaved;
     try {
         unsaved = session.grade(correct);
-    } catch (const StudyError& e) {
+    } catch (const records::RecordError& e) {
         report_failure(e);
         return; // not logged: the card waits for its grade
     }
@@ -86,7 +89,7 @@ void QuizApp::show_due_count() {
 }
 
 void QuizApp::exit_quiz() {
-    const std::optional<StudyError> unsaved = session.leave();
+    const std::optional<records::RecordError> unsaved = session.leave();
     show_progress(session);
     if (unsaved)
         report_failure(*unsaved);

@@ -10,7 +10,8 @@ class QuizApp : public BaseQuizApp {
     Q_OBJECT
 
 public:
-    QuizApp(QWidget* root, WordList words);
+    // Resumes at the position saved in `records`, which must outlive the window.
+    QuizApp(QWidget* root, WordList words, records::Records& records);
 
     void next_question() override;
     void record(bool correct) override;

@@ -4,9 +4,10 @@
 #include <QWidget>
 
 #include "notices.h"
+#include "record_texts.h"
 
-ReviewApp::ReviewApp(QWidget* root_, WordList words_)
-    : ReviewApp(root_, study::ReviewSession(std::move(words_)),
+ReviewApp::ReviewApp(QWidget* root_, WordList words_, records::Records& records)
+    : ReviewApp(root_, study::ReviewSession(std::move(words_), records),
                 {QStringLiteral("mistyrose"), QStringLiteral("Pelmora（復習モード）"),
                  QStringLiteral("🔁 復習モード"),
                  QStringLiteral("間違えた単語をもう一度確認しましょう"), "復習モード"}) {}
@@ -37,7 +38,7 @@ void ReviewApp::record(bool correct) {
     try {
         // Review saves no position, so nothing can fail once the answer is logged.
         session.grade(correct);
-    } catch (const StudyError& e) {
+    } catch (const records::RecordError& e) {
         report_failure(e);
         return;
     }

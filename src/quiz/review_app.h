@@ -10,7 +10,8 @@ class ReviewApp : public BaseQuizApp {
     Q_OBJECT
 
 public:
-    ReviewApp(QWidget* root, WordList words);
+    // Logs the answers to `records`, which must outlive the window.
+    ReviewApp(QWidget* root, WordList words, records::Records& records);
 
     // What tells one queue of review from another on screen.
     struct Look {

@@ -12,11 +12,9 @@ namespace append_journal {
 
 namespace {
 
-StepHook step_hook = nullptr;
-
-void step(const char* name) {
-    if (step_hook)
-        step_hook(name);
+void step(const Watch& watch, const char* name) {
+    if (watch.step_hook)
+        watch.step_hook(name);
 }
 
 constexpr std::string_view MAGIC = "pelmora append journal 2\n";
@@ -123,12 +121,12 @@ bool cleared(std::string_view text) {
 }
 
 // Writes in two halves when a test watches the steps, so that it can stop between.
-void write_watched(file_io::OpenFile& file, long long offset, std::string_view bytes,
-                   const char* between) {
-    if (step_hook && bytes.size() > 1) {
+void write_watched(const Watch& watch, file_io::OpenFile& file, long long offset,
+                   std::string_view bytes, const char* between) {
+    if (watch.step_hook && bytes.size() > 1) {
         const std::size_t half = bytes.size() / 2;
         file.write_at(offset, bytes.substr(0, half));
-        step(between);
+        step(watch, between);
         file.write_at(offset + static_cast<long long>(half), bytes.substr(half));
         return;
     }
@@ -139,49 +137,35 @@ void clear(file_io::OpenFile& journal, std::size_t size) {
     journal.write_at(0, std::string(std::max(size, JOURNAL_SIZE), '\0'));
 }
 
-// The journal whose folder entry this process has made durable. A journal made by
-// a program that ended before flushing its folder may not be on disk yet.
-struct JournalId {
-    unsigned long long device = 0, inode = 0;
-    bool operator==(const JournalId&) const = default;
-};
-std::optional<JournalId> durable_journal;
-
 // Writes only what differs, so that putting back an end that never changed needs
 // no write at all (a file-size limit below the file's size allows none).
-void roll_back(file_io::OpenFile& file, const Record& r) {
+void roll_back(const Watch& watch, file_io::OpenFile& file, const Record& r) {
     if (file.identity().size != r.old_size)
         file.truncate(r.old_size);
-    step("rollback-truncated");
+    step(watch, "rollback-truncated");
     const std::string_view old =
         std::string_view(r.old_end).substr(static_cast<std::size_t>(r.at - r.from()));
     if (file.read_at(r.at, old.size()) != old)
         file.write_at(r.at, old);
     file.sync_data();
-    step("rolled-back");
+    step(watch, "rolled-back");
 }
 
 } // namespace
 
-StepHook set_step_hook(StepHook hook) {
-    const StepHook old = step_hook;
-    step_hook = hook;
-    return old;
-}
-
-std::optional<Journal> Journal::open(const std::filesystem::path& path) {
+std::optional<Journal> Journal::open(const std::filesystem::path& path, Watch& watch) {
     std::optional<file_io::OpenFile> file = file_io::OpenFile::open_own(path);
     if (!file)
         return std::nullopt;
     if (!file->writable())
         throw file_io::FileError("cannot write " + path.string());
-    return Journal(std::move(*file), false);
+    return Journal(std::move(*file), false, watch);
 }
 
-Journal Journal::open_or_create(const std::filesystem::path& path) {
+Journal Journal::open_or_create(const std::filesystem::path& path, Watch& watch) {
     bool created = false;
     file_io::OpenFile file = file_io::OpenFile::open_or_create_own(path, created);
-    return Journal(std::move(file), created);
+    return Journal(std::move(file), created, watch);
 }
 
 void Journal::replace_end(file_io::OpenFile& file, long long at, std::string_view bytes) {
@@ -205,10 +189,10 @@ void Journal::replace_end(file_io::OpenFile& file, long long at, std::string_vie
     // thrown away by whoever finds it; still, one that could not be written whole is
     // cleared at once where that can be done.
     try {
-        write_watched(file_, 0, record, "mid-journal");
-        step("journal-written");
+        write_watched(*watch_, file_, 0, record, "mid-journal");
+        step(*watch_, "journal-written");
         file_.sync_data();
-        step("journal-synced");
+        step(*watch_, "journal-synced");
     } catch (const file_io::FileError&) {
         try {
             clear(file_, record.size());
@@ -216,22 +200,22 @@ void Journal::replace_end(file_io::OpenFile& file, long long at, std::string_vie
         }
         throw;
     }
-    const JournalId this_journal{file_.opened_as().device, file_.opened_as().inode};
-    if (created_ || durable_journal != this_journal) {
+    const Watch::JournalId this_journal{file_.opened_as().device, file_.opened_as().inode};
+    if (created_ || watch_->durable != this_journal) {
         file_io::sync_folder(file_io::folder_of(file_.path()));
-        durable_journal = this_journal;
+        watch_->durable = this_journal;
         created_ = false;
-        step("journal-durable");
+        step(*watch_, "journal-durable");
     }
 
     try {
-        write_watched(file, at, bytes, "mid-append");
-        step("appended");
+        write_watched(*watch_, file, at, bytes, "mid-append");
+        step(*watch_, "appended");
         file.sync_data();
-        step("file-synced");
+        step(*watch_, "file-synced");
     } catch (const file_io::FileError&) {
         try {
-            roll_back(file, r);
+            roll_back(*watch_, file, r);
             clear(file_, record.size());
             file_.sync_data();
         } catch (const file_io::FileError&) {
@@ -245,7 +229,7 @@ void Journal::replace_end(file_io::OpenFile& file, long long at, std::string_vie
         clear(file_, record.size());
     } catch (const file_io::FileError&) {
     }
-    step("journal-cleared");
+    step(*watch_, "journal-cleared");
 }
 
 namespace {
@@ -305,7 +289,7 @@ Outcome Journal::recover(const std::filesystem::path& path) {
         file->sync_data();
         return settle(Outcome::Completed);
     }
-    roll_back(*file, *r);
+    roll_back(*watch_, *file, *r);
     return settle(Outcome::RolledBack);
 }
 

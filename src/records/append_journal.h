@@ -24,6 +24,22 @@ enum class Outcome {
     Completed,  // the new end was all there; it is kept
 };
 
+// Called at each step of replace_end and recover with the step's name; tests stop
+// a writer there.
+using StepHook = void (*)(const char* step);
+
+// What the journals of one program share between changes: the step hook, and the
+// journal whose folder entry it has made durable. A journal made by a program that
+// ended before flushing its folder may not be on disk yet.
+struct Watch {
+    StepHook step_hook = nullptr;
+    struct JournalId {
+        unsigned long long device = 0, inode = 0;
+        bool operator==(const JournalId&) const = default;
+    };
+    std::optional<JournalId> durable;
+};
+
 // The journal of one file, open for one change. Use it under the lock that every
 // change of the file takes.
 class Journal {
@@ -31,9 +47,9 @@ public:
     // The journal at `path`; nothing when there is none. Throws FileError, and
     // NotPlainFile for a link or anything but a regular file there, which is never
     // followed: a journal is cleared in place, and must not clear a file elsewhere.
-    static std::optional<Journal> open(const std::filesystem::path& path);
+    static std::optional<Journal> open(const std::filesystem::path& path, Watch& watch);
     // The journal at `path`, made when missing. Throws as open().
-    static Journal open_or_create(const std::filesystem::path& path);
+    static Journal open_or_create(const std::filesystem::path& path, Watch& watch);
 
     // Settles a record that a program left when it ended part-way through
     // replace_end.
@@ -45,17 +61,15 @@ public:
     void replace_end(file_io::OpenFile& file, long long at, std::string_view bytes);
 
 private:
-    Journal(file_io::OpenFile file, bool created) : file_(std::move(file)), created_(created) {}
+    Journal(file_io::OpenFile file, bool created, Watch& watch)
+        : file_(std::move(file)), created_(created), watch_(&watch) {}
     file_io::OpenFile file_;
     bool created_ = false;
+    Watch* watch_;
 };
 
 // Whether the journal at `path` holds a record that recover() must settle. Cheap,
 // and makes nothing. Throws as Journal::open() when the journal cannot be read.
 bool pending(const std::filesystem::path& path);
-
-// For tests: called at each step of replace_end and recover with the step's name.
-using StepHook = void (*)(const char* step);
-StepHook set_step_hook(StepHook hook);
 
 } // namespace append_journal

@@ -1,20 +1,10 @@
-#include "data_manager.h"
+#include "records.h"
 
 #include <cstdio>
-#include <utility>
 
 #include <sys/time.h>
 
-#include "record_files.h"
-
-namespace data_manager {
-
-namespace {
-std::function<std::string()>& clock() {
-    static std::function<std::string()> c = local_timestamp_now;
-    return c;
-}
-} // namespace
+namespace records {
 
 std::string format_timestamp(const std::tm& t, long microseconds) {
     char buf[48];
@@ -38,12 +28,4 @@ std::string local_timestamp_now() {
     return local_timestamp(tv.tv_sec, tv.tv_usec);
 }
 
-std::function<std::string()> set_clock(std::function<std::string()> c) {
-    return std::exchange(clock(), std::move(c));
-}
-
-std::string stamp_now() {
-    return clock()();
-}
-
-} // namespace data_manager
+} // namespace records

@@ -3,9 +3,7 @@
 #include <charconv>
 #include <map>
 
-#include "data_manager.h"
-#include "record_files.h"
-#include "study_error.h"
+#include "records.h"
 
 namespace {
 
@@ -15,7 +13,7 @@ struct Counts {
 };
 
 [[noreturn]] void unreadable(const std::string& why) {
-    throw StudyError(data_manager::MSG_RESULTS_UNREADABLE, data_manager::RESULTS_FILE + " " + why);
+    records::results_damaged(why);
 }
 
 } // namespace
@@ -108,13 +106,13 @@ DailyTally tally_by_day(const std::vector<ResultEntry>& entries) {
     return counter.tally();
 }
 
-std::optional<DailyTally> load_daily_tally() {
+std::optional<DailyTally> load_daily_tally(records::Records& records) {
     DayCounter counter;
     ResultsLog log;
     // Counted while the walk has each entry's text at hand; a later pass over the
     // kept entries would fetch every timestamp from memory again.
     log.hand_entries_to([&counter](const ResultEntry& e) { counter.add(e); });
-    if (!data_manager::read_results_log(log))
+    if (!records.read_results_log(log))
         return std::nullopt;
     return counter.tally();
 }

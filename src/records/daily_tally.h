@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records.h"
 #include "results_reader.h"
 
 // One element per day with answers, days ascending; a day's place in these lists
@@ -26,10 +27,11 @@ double correct_rate(long long correct, long long total);
 // The day key of a timestamp: its first 10 characters (the local date).
 std::string_view day_key(std::string_view timestamp);
 
-// Throws StudyError unless each entry holds a text "timestamp" and a true/false
-// "correct".
+// Throws RecordError (ResultsUnreadable) unless each entry holds a text "timestamp" and a
+// true/false "correct".
 DailyTally tally_by_day(const std::vector<ResultEntry>& entries);
 
 // The tally of the results file, or nothing when there is no results file. Creates
-// nothing. Throws StudyError when the file cannot be read or is not a results log.
-std::optional<DailyTally> load_daily_tally();
+// nothing. Throws RecordError (ResultsUnreadable) when the file cannot be read or is not a results
+// log.
+std::optional<DailyTally> load_daily_tally(records::Records& records);

@@ -1,19 +1,19 @@
-#include "data_manager.h"
+#include "records.h"
 
 #include <sys/stat.h>
 
-#include "record_files.h"
+namespace records {
 
-namespace data_manager {
-
-void ensure_data_folder() {
+void Records::ensure_data_folder() const {
+    const std::string folder = paths_.data_folder.string();
     struct stat st {};
-    if (::lstat(DATA_FOLDER.c_str(), &st) == 0)
+    if (::lstat(folder.c_str(), &st) == 0)
         return; // whatever stands there is left alone
     std::error_code ec;
-    std::filesystem::create_directories(DATA_FOLDER, ec);
+    std::filesystem::create_directories(paths_.data_folder, ec);
     if (ec)
-        throw StudyError(MSG_FOLDER, "cannot create " + DATA_FOLDER + ": " + ec.message());
+        throw RecordError(RecordError::Kind::FolderNotCreated,
+                          "cannot create " + folder + ": " + ec.message());
 }
 
-} // namespace data_manager
+} // namespace records

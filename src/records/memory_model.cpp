@@ -8,8 +8,6 @@
 #include <unordered_map>
 
 #include "json_text.h"
-#include "record_files.h"
-#include "study_error.h"
 
 namespace memory_model {
 
@@ -49,7 +47,7 @@ double next_difficulty(double d, int grade) {
 }
 
 [[noreturn]] void damaged(const std::string& why) {
-    throw StudyError(data_manager::MSG_RESULTS_UNREADABLE, data_manager::RESULTS_FILE + " " + why);
+    records::results_damaged(why);
 }
 
 int digits(std::string_view s) {
@@ -240,12 +238,12 @@ std::vector<WordMemory> replay(const std::vector<ResultEntry>& entries) {
     return {}; // not reached: a replay that keeps its answers always finishes
 }
 
-std::vector<WordMemory> load_word_memory() {
+std::vector<WordMemory> load_word_memory(records::Records& records) {
     for (const bool keep : {false, true}) {
         Replayer r(keep);
         ResultsLog log;
         log.hand_entries_to([&r](const ResultEntry& e) { r.add(e); });
-        if (!data_manager::read_results_log(log))
+        if (!records.read_results_log(log))
             return {};
         if (auto words = r.finish())
             return std::move(*words);
@@ -280,7 +278,7 @@ std::vector<const WordMemory*> due_words(const std::vector<WordMemory>& words, D
     return out;
 }
 
-ListCounts count_list(const data_manager::WordList& list, const std::vector<WordMemory>& words) {
+ListCounts count_list(const records::WordList& list, const std::vector<WordMemory>& words) {
     std::unordered_map<std::string_view, const WordMemory*> by_word;
     for (const WordMemory& m : words)
         by_word.emplace(m.word, &m);
@@ -300,15 +298,15 @@ ListCounts count_list(const data_manager::WordList& list, const std::vector<Word
     return counts;
 }
 
-Day today() {
-    return day_of(data_manager::stamp_now()).value_or(0);
+Day today(const records::Records& records) {
+    return day_of(records.stamp_now()).value_or(0);
 }
 
-data_manager::WordList load_due_words(std::size_t limit) {
-    const std::vector<WordMemory> words = load_word_memory();
-    data_manager::WordList out;
-    for (const WordMemory* m : due_words(words, today(), limit)) {
-        std::optional<data_manager::WordRecord> record = json::parse_tree(m->word_data);
+records::WordList load_due_words(records::Records& records, std::size_t limit) {
+    const std::vector<WordMemory> words = load_word_memory(records);
+    records::WordList out;
+    for (const WordMemory* m : due_words(words, today(records), limit)) {
+        std::optional<records::WordRecord> record = json::parse_tree(m->word_data);
         if (!record)
             damaged("holds a word record that cannot be read");
         out.push_back(std::move(*record));

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data_manager.h"
+#include "records.h"
 #include "results_reader.h"
 
 namespace memory_model {
@@ -64,13 +64,13 @@ struct WordMemory {
 
 // Replays every answer of `entries` (the results file's entries in file order). One
 // element per word, in the order of each word's first answer. A word is one word
-// however the file writes its escapes. Throws StudyError when an entry is not a
+// however the file writes its escapes. Throws RecordError when an entry is not a
 // graded answer to a word with a dated timestamp.
 std::vector<WordMemory> replay(const std::vector<ResultEntry>& entries);
 
 // The same from the results file; empty without one. Creates nothing. Throws
-// StudyError when it cannot be read or is damaged.
-std::vector<WordMemory> load_word_memory();
+// RecordError when it cannot be read or is damaged.
+std::vector<WordMemory> load_word_memory(records::Records& records);
 
 // The words due on `today` (due date on or before it), the lowest predicted recall
 // first, at most `limit`. The pointers point into `words`.
@@ -83,13 +83,13 @@ struct ListCounts {
     long learning = 0; // answered, stability under KNOWN_STABILITY
     long known = 0;
 };
-ListCounts count_list(const data_manager::WordList& list, const std::vector<WordMemory>& words);
+ListCounts count_list(const records::WordList& list, const std::vector<WordMemory>& words);
 
 // Today's date by the clock that stamps result entries.
-Day today();
+Day today(const records::Records& records);
 
 // The records of the words due today from the results file, as due_words orders them.
-// Throws StudyError as load_word_memory does.
-data_manager::WordList load_due_words(std::size_t limit = DUE_LIMIT);
+// Throws RecordError as load_word_memory does.
+records::WordList load_due_words(records::Records& records, std::size_t limit = DUE_LIMIT);
 
 } // namespace memory_model

@@ -1,33 +1,24 @@
-#include "data_manager.h"
+#include "records.h"
 
 #include <cmath>
 #include <cstdint>
 #include <optional>
 
-#include "error_log.h"
 #include "file_io.h"
 #include "json_text.h"
-#include "notices.h"
-#include "record_files.h"
 
-namespace data_manager {
+namespace records {
 
 using nlohmann::ordered_json;
 
-long long load_progress() {
+long long Records::load_progress() const {
     ensure_data_folder();
-    // A progress file that cannot be used is not a silent restart: the next grade
-    // replaces the position it held.
-    auto start_over = [](const std::string& why) {
-        error_log::warning(why + "; starting from the first word");
-        notices::info("お知らせ", MSG_PROGRESS_UNREADABLE);
-        return 0LL;
-    };
+    const std::string progress = paths_.progress_file().string();
     std::optional<std::string> text;
     try {
-        text = file_io::read_if_exists(PROGRESS_FILE);
+        text = file_io::read_if_exists(progress);
     } catch (const file_io::FileError& e) {
-        return start_over(e.what());
+        throw RecordError(RecordError::Kind::ProgressUnreadable, e.what());
     }
     if (!text)
         return 0;
@@ -46,24 +37,23 @@ long long load_progress() {
                 return static_cast<long long>(d);
         }
     }
-    return start_over(PROGRESS_FILE + " is damaged");
+    throw RecordError(RecordError::Kind::ProgressUnreadable, progress + " is damaged");
 }
 
-void save_progress(long long index) {
+void Records::save_progress(long long index) {
     ensure_data_folder();
     const std::string text = "{\"index\": " + std::to_string(index) + "}";
     try {
         // Under the data folder's lock, a temporary progress file is one that a
         // program left behind when it ended part-way, never one being written.
-        file_io::Lock lock(LOCK_FILE);
-        file_io::remove_stale_temporaries(PROGRESS_FILE);
-        file_io::replace(PROGRESS_FILE, text);
+        file_io::Lock lock(paths_.lock_file());
+        file_io::remove_stale_temporaries(paths_.progress_file());
+        file_io::replace(paths_.progress_file(), text);
     } catch (const file_io::NotPlainFile& e) {
-        throw StudyError(not_plain_file_message(e.path().string(), MSG_PROGRESS_NOT_SAVED),
-                         e.what());
+        throw RecordError(RecordError::Kind::ProgressNotSaved, e.what()).about(e.path().string());
     } catch (const file_io::FileError& e) {
-        throw StudyError(MSG_PROGRESS_NOT_SAVED, e.what());
+        throw RecordError(RecordError::Kind::ProgressNotSaved, e.what());
     }
 }
 
-} // namespace data_manager
+} // namespace records

@@ -13,13 +13,6 @@ namespace {
 
 using namespace simdjson;
 
-// Kept from one read to the next: its buffers, once touched, cost no page faults
-// again. It holds nothing of a file after the read that used it.
-ondemand::parser& shared_parser() {
-    static ondemand::parser parser;
-    return parser;
-}
-
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -367,6 +360,13 @@ ResultsLog::Verdict ResultsLog::check(std::string_view text, bool entries) {
     return check_text(entries);
 }
 
+struct ResultsParser::Buffers {
+    simdjson::ondemand::parser parser;
+};
+
+ResultsParser::ResultsParser() : buffers_(std::make_unique<Buffers>()) {}
+ResultsParser::~ResultsParser() = default;
+
 ResultsLog::Verdict ResultsLog::check_text(bool with_entries) {
     entries_.clear();
     decoded_.clear();
@@ -379,7 +379,8 @@ ResultsLog::Verdict ResultsLog::check_text(bool with_entries) {
         problem_ = "a NUL byte";
         return Verdict::NotJson;
     }
-    ondemand::parser& parser = shared_parser();
+    std::optional<ResultsParser> own;
+    ondemand::parser& parser = (parser_ ? *parser_ : own.emplace()).buffers().parser;
     // The log grows by one entry a save: with room to grow, the parser keeps its
     // buffers, whose pages are touched already, for many saves to come.
     if (parser.capacity() < text.size()) {

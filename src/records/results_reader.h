@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,23 @@ struct ResultEntry {
     std::string_view word;
 };
 
+// A parser's buffers, kept by whoever reads the log again and again: once touched,
+// their pages cost no faults at the next read. It holds nothing of a file after the
+// read that used it.
+class ResultsParser {
+public:
+    ResultsParser();
+    ~ResultsParser();
+    ResultsParser(const ResultsParser&) = delete;
+    ResultsParser& operator=(const ResultsParser&) = delete;
+
+    struct Buffers;
+    Buffers& buffers() { return *buffers_; }
+
+private:
+    std::unique_ptr<Buffers> buffers_;
+};
+
 class ResultsLog {
 public:
     enum class Verdict { Missing, NotJson, NotArray, Read };
@@ -38,6 +56,9 @@ public:
     // read, instead of keeping it; a text found not to be JSON later still gives
     // NotJson. The texts in an entry live as long as this log.
     void hand_entries_to(EntrySink sink) { sink_ = std::move(sink); }
+    // Reads with `parser`, which must outlive the reads, instead of a parser of
+    // their own.
+    void use_parser(ResultsParser& parser) { parser_ = &parser; }
 
     // Reads the file at `path`; Missing when nothing is there. With `entries` false
     // the text is only checked, and whether it is in the indented form told. Throws
@@ -64,6 +85,7 @@ private:
     file_io::FileText text_;
     std::vector<ResultEntry> entries_;
     EntrySink sink_;
+    ResultsParser* parser_ = nullptr;
     std::deque<std::string> decoded_; // texts that held escapes, decoded
     std::string problem_;
     bool indented_ = false;

@@ -5,9 +5,8 @@
 #include <unordered_set>
 
 #include "json_text.h"
-#include "record_files.h"
 
-namespace data_manager {
+namespace records {
 
 WordList extract_unique_incorrect(const std::vector<ResultEntry>& results, int limit) {
     WordList unique_words;
@@ -16,18 +15,15 @@ WordList extract_unique_incorrect(const std::vector<ResultEntry>& results, int l
         const ResultEntry& e = *it;
         using C = ResultEntry::Correct;
         if (!e.is_object || e.correct == C::Missing || e.correct == C::NotBoolean)
-            throw StudyError(MSG_RESULTS_UNREADABLE,
-                             RESULTS_FILE + " holds an entry without a true/false \"correct\"");
+            results_damaged("holds an entry without a true/false \"correct\"");
         if (e.correct == C::False) {
             if (!e.has_word_data || !e.has_word)
-                throw StudyError(MSG_RESULTS_UNREADABLE,
-                                 RESULTS_FILE + " holds a wrong answer without a word");
+                results_damaged("holds a wrong answer without a word");
             if (seen.insert(e.word).second) {
                 // The record as the file holds it, numbers and key order included.
                 std::optional<WordRecord> record = json::parse_tree(e.word_data);
                 if (!record)
-                    throw StudyError(MSG_RESULTS_UNREADABLE,
-                                     RESULTS_FILE + " holds a word record that cannot be read");
+                    results_damaged("holds a word record that cannot be read");
                 unique_words.push_back(std::move(*record));
             }
         }
@@ -37,7 +33,7 @@ WordList extract_unique_incorrect(const std::vector<ResultEntry>& results, int l
     return unique_words;
 }
 
-WordList load_recent_incorrect_words(int limit) {
+WordList Records::load_recent_incorrect_words(int limit) {
     ensure_data_folder();
     ResultsLog log;
     if (!read_results_log(log))
@@ -45,4 +41,4 @@ WordList load_recent_incorrect_words(int limit) {
     return extract_unique_incorrect(log.entries(), limit);
 }
 
-} // namespace data_manager
+} // namespace records

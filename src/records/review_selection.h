@@ -3,14 +3,14 @@
 
 #include <vector>
 
-#include "data_manager.h"
+#include "records.h"
 #include "results_reader.h"
 
-namespace data_manager {
+namespace records {
 
 // Walks `results` (oldest first) from the newest entry and takes the "word_data" of
 // each miss whose word is not taken yet, until `limit` words are taken. Throws
-// StudyError when an entry it examines is not a result entry.
+// RecordError (ResultsUnreadable) when an entry it examines is not a result entry.
 WordList extract_unique_incorrect(const std::vector<ResultEntry>& results, int limit = 20);
 
-} // namespace data_manager
+} // namespace records

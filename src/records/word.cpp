@@ -4,7 +4,7 @@
 
 namespace records {
 
-Word word_from(const data_manager::WordRecord& record) {
+Word word_from(const records::WordRecord& record) {
     Word w;
     w.raw = record;
     if (!record.is_object())

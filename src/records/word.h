@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data_manager.h"
+#include "records.h"
 
 namespace records {
 
@@ -26,10 +26,10 @@ struct Word {
     bool word_is_text = false;
     bool example_is_text = false;
     // The record as the word list or the results file held it, keys in file order.
-    data_manager::WordRecord raw;
+    records::WordRecord raw;
 };
 
 // The word of a record; a null record gives the empty word of no card.
-Word word_from(const data_manager::WordRecord& record);
+Word word_from(const records::WordRecord& record);
 
 } // namespace records

@@ -1,23 +1,17 @@
-#include "data_manager.h"
+#include "records.h"
 
 #include <optional>
 
-#include "error_log.h"
 #include "file_io.h"
 #include "json_text.h"
-#include "notices.h"
 
-namespace data_manager {
+namespace records {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
+using Kind = RecordError::Kind;
 
 namespace {
-
-fs::path& resource_folder_override() {
-    static fs::path folder;
-    return folder;
-}
 
 // What is wrong with a word record, or nullptr.
 const char* bad_field(const ordered_json& r) {
@@ -43,48 +37,38 @@ const char* bad_field(const ordered_json& r) {
     return nullptr;
 }
 
-WordList word_list_problem(const std::string& message) {
-    error_log::error(message);
-    notices::error("エラー", message);
-    return {};
-}
-
 } // namespace
 
-void set_resource_folder(const fs::path& folder) {
-    resource_folder_override() = folder;
+std::string Records::words_path() const {
+    return fs::absolute(paths_.words_file).string();
 }
 
-std::string get_resource_path(const std::string& filename) {
-    const fs::path& folder = resource_folder_override();
-    return ((folder.empty() ? fs::current_path() : folder) / filename).string();
-}
-
-WordList load_words() {
-    const std::string path = get_resource_path(WORDS_FILE);
+WordList Records::load_words() const {
+    const std::string path = words_path();
     std::optional<std::string> text;
     try {
         text = file_io::read_if_exists(path);
     } catch (const file_io::FileError& e) {
-        error_log::error(e.what());
-        return word_list_problem(path + " を読み込めませんでした。");
+        throw RecordError(Kind::WordsUnreadable, e.what()).about(path);
     }
     if (!text)
-        return word_list_problem(path + " が見つかりません。");
+        throw RecordError(Kind::WordsMissing, path + " is missing").about(path);
     std::optional<ordered_json> parsed = json::parse_tree(*text);
     if (!parsed)
-        return word_list_problem(path + " は JSON として読めません。");
+        throw RecordError(Kind::WordsNotJson, path + " is not valid JSON").about(path);
     if (!parsed->is_array())
-        return word_list_problem(path + " は単語の一覧（JSON の配列）ではありません。");
+        throw RecordError(Kind::WordsNotList, path + " does not hold an array").about(path);
     WordList words;
     words.reserve(parsed->size());
     for (std::size_t i = 0; i < parsed->size(); ++i) {
         if (const char* field = bad_field((*parsed)[i]))
-            return word_list_problem(path + " の " + std::to_string(i + 1) + " 番目の単語の \"" +
-                                     field + "\" がないか、正しくありません。");
+            throw RecordError(Kind::WordInvalid, path + ": word " + std::to_string(i + 1) +
+                                                     " has no usable \"" + field + "\"")
+                .about(path)
+                .at_word(i + 1, field);
         words.push_back(std::move((*parsed)[i]));
     }
     return words;
 }
 
-} // namespace data_manager
+} // namespace records

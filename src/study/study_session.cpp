@@ -6,8 +6,9 @@
 
 namespace study {
 
-StudySession::StudySession(WordList words, long long start)
-    : words_(std::move(words)), index_(start), bar_length_(static_cast<int>(words_.size())) {}
+StudySession::StudySession(WordList words, records::Records& records, long long start)
+    : words_(std::move(words)), records_(records), index_(start),
+      bar_length_(static_cast<int>(words_.size())) {}
 
 void StudySession::show(long long at) {
     card_ = records::word_from(words_.at(static_cast<std::size_t>(at)));
@@ -21,23 +22,20 @@ void StudySession::set_progress(double value, double ratio) {
 }
 
 void StudySession::log_answer(bool correct) const {
-    data_manager::save_result(card_.raw, correct);
+    records_.save_result(card_.raw, correct);
 }
 
-std::optional<StudyError> StudySession::save_position(long long position) {
+std::optional<RecordError> StudySession::save_position(long long position) const {
     try {
-        data_manager::save_progress(position);
-    } catch (const StudyError& e) {
+        records_.save_progress(position);
+    } catch (const RecordError& e) {
         return e;
     }
     return std::nullopt;
 }
 
-NormalWalk::NormalWalk(WordList words, long long start) : StudySession(std::move(words), start) {}
-
-NormalWalk NormalWalk::resume(WordList words) {
-    return NormalWalk(std::move(words), data_manager::load_progress());
-}
+NormalWalk::NormalWalk(WordList words, records::Records& records, long long start)
+    : StudySession(std::move(words), records, start) {}
 
 Advance NormalWalk::next() {
     const auto n = static_cast<long long>(words_.size());
@@ -53,17 +51,18 @@ Advance NormalWalk::next() {
     return step;
 }
 
-std::optional<StudyError> NormalWalk::grade(bool correct) {
+std::optional<RecordError> NormalWalk::grade(bool correct) {
     log_answer(correct);
     return save_position(index_);
 }
 
-std::optional<StudyError> NormalWalk::leave() {
+std::optional<RecordError> NormalWalk::leave() {
     set_progress(static_cast<double>(index_ - 1), ratio());
     return save_position(index_ - 1);
 }
 
-ReviewSession::ReviewSession(WordList missed) : StudySession(std::move(missed)) {}
+ReviewSession::ReviewSession(WordList missed, records::Records& records)
+    : StudySession(std::move(missed), records) {}
 
 Advance ReviewSession::next() {
     if (words_.empty())
@@ -76,7 +75,7 @@ Advance ReviewSession::next() {
     return Advance::Shown;
 }
 
-std::optional<StudyError> ReviewSession::grade(bool correct) {
+std::optional<RecordError> ReviewSession::grade(bool correct) {
     log_answer(correct);
     if (correct) {
         words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(index_));
@@ -87,20 +86,22 @@ std::optional<StudyError> ReviewSession::grade(bool correct) {
     return std::nullopt;
 }
 
-DueReview::DueReview(WordList due) : ReviewSession(std::move(due)) {}
+DueReview::DueReview(WordList due, records::Records& records)
+    : ReviewSession(std::move(due), records) {}
 
-DueReview DueReview::for_today(std::size_t limit) {
-    return DueReview(memory_model::load_due_words(limit));
+DueReview DueReview::for_today(records::Records& records, std::size_t limit) {
+    return DueReview(memory_model::load_due_words(records, limit), records);
 }
 
-DueCount::DueCount(std::vector<memory_model::WordMemory> words) : words_(std::move(words)) {}
+DueCount::DueCount(std::vector<memory_model::WordMemory> words, const records::Records& records)
+    : words_(std::move(words)), records_(&records) {}
 
-DueCount DueCount::from_results() {
-    return DueCount(memory_model::load_word_memory());
+DueCount DueCount::from_results(records::Records& records) {
+    return DueCount(memory_model::load_word_memory(records), records);
 }
 
 long DueCount::count() const {
-    const memory_model::Day today = memory_model::today();
+    const memory_model::Day today = memory_model::today(*records_);
     return static_cast<long>(std::count_if(words_.begin(), words_.end(),
                                            [today](const auto& m) { return m.due_day <= today; }));
 }
@@ -112,7 +113,7 @@ void DueCount::answered(const records::Word& word, bool correct) {
     const std::string& text = word.word;
     auto it = std::find_if(words_.begin(), words_.end(),
                            [&text](const auto& m) { return m.word == text; });
-    const memory_model::Day today = memory_model::today();
+    const memory_model::Day today = memory_model::today(*records_);
     std::optional<memory_model::State> before;
     if (it == words_.end()) {
         it = words_.insert(words_.end(), memory_model::WordMemory{});

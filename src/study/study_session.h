@@ -7,14 +7,15 @@
 #include <optional>
 
 #include "card_text.h"
-#include "data_manager.h"
 #include "memory_model.h"
+#include "records.h"
 #include "word.h"
 
 namespace study {
 
-using WordRecord = data_manager::WordRecord;
-using WordList = data_manager::WordList;
+using WordRecord = records::WordRecord;
+using WordList = records::WordList;
+using records::RecordError;
 
 // What moving on did.
 enum class Advance {
@@ -25,17 +26,20 @@ enum class Advance {
 
 class StudySession {
 public:
-    explicit StudySession(WordList words, long long start = 0);
+    // The session logs its answers through `records`, which must outlive it.
+    StudySession(WordList words, records::Records& records, long long start = 0);
     virtual ~StudySession() = default;
 
     // Shows the next card, or tells why there is none.
     virtual Advance next() = 0;
-    // Logs the answer to the card on show. Throws StudyError when it was not logged:
+    // Logs the answer to the card on show. Throws RecordError when it was not logged:
     // the card then waits for its grade. A failure after the answer was logged comes
     // back as the value, for the card counts as graded whatever it was.
-    virtual std::optional<StudyError> grade(bool correct) = 0;
+    virtual std::optional<RecordError> grade(bool correct) = 0;
 
     const WordList& words() const { return words_; }
+    // The record files the answers go to.
+    records::Records& records() const { return records_; }
     // Where the session stands in its list (the mode says what that means).
     long long index() const { return index_; }
     // The number the next card's question will carry.
@@ -57,12 +61,13 @@ protected:
     // Puts the word at `at` on show under the next question number.
     void show(long long at);
     void set_progress(double value, double ratio);
-    // Appends the answer to the card on show to the results log; throws StudyError.
+    // Appends the answer to the card on show to the results log; throws RecordError.
     void log_answer(bool correct) const;
     // Saves where to resume; a failure comes back as the value.
-    static std::optional<StudyError> save_position(long long position);
+    std::optional<RecordError> save_position(long long position) const;
 
     WordList words_;
+    records::Records& records_;
     long long index_ = 0;
     long long counter_ = 1;
 
@@ -78,17 +83,16 @@ private:
 // the last word. `index` is the number of words passed, which is what is saved.
 class NormalWalk : public StudySession {
 public:
-    NormalWalk(WordList words, long long start);
-    // Starts at the position saved in the progress file (0 without one).
-    static NormalWalk resume(WordList words);
+    // `start` is the position saved in the progress file (0 without one).
+    NormalWalk(WordList words, records::Records& records, long long start);
 
     Advance next() override;
     // Logs the answer, then saves the position after the card.
-    std::optional<StudyError> grade(bool correct) override;
+    std::optional<RecordError> grade(bool correct) override;
     // Leaving: the bar steps back to the card on show, whose position is saved so
     // that it comes again next time. A failure comes back as the value; the answers
     // are logged already and it must not keep the learner from leaving.
-    std::optional<StudyError> leave();
+    std::optional<RecordError> leave();
 };
 
 // Review mode: the given words in turn until each has been answered right once.
@@ -96,10 +100,10 @@ public:
 // word comes first. `index` is the place in the queue.
 class ReviewSession : public StudySession {
 public:
-    explicit ReviewSession(WordList missed);
+    ReviewSession(WordList missed, records::Records& records);
 
     Advance next() override;
-    std::optional<StudyError> grade(bool correct) override;
+    std::optional<RecordError> grade(bool correct) override;
 
     long long correct_count() const { return correct_count_; }
 
@@ -112,10 +116,11 @@ private:
 // sitting until it is answered right once.
 class DueReview : public ReviewSession {
 public:
-    explicit DueReview(WordList due);
-    // Today's due words from the results file, at most `limit`. Throws StudyError when
-    // the file cannot be read or is damaged; reads only.
-    static DueReview for_today(std::size_t limit = memory_model::DUE_LIMIT);
+    DueReview(WordList due, records::Records& records);
+    // Today's due words from the results file, at most `limit`. Throws RecordError
+    // when the file cannot be read or is damaged; reads only.
+    static DueReview for_today(records::Records& records,
+                               std::size_t limit = memory_model::DUE_LIMIT);
 };
 
 // How many words are due today: counted once from the results file, then kept up to
@@ -123,17 +128,19 @@ public:
 // that no answer reads the file again.
 class DueCount {
 public:
-    // Throws StudyError as DueReview::for_today does.
-    static DueCount from_results();
+    // Throws RecordError as DueReview::for_today does. `records` gives the day too,
+    // and must outlive the count.
+    static DueCount from_results(records::Records& records);
 
     long count() const;
     // An answer to `word` just logged.
     void answered(const records::Word& word, bool correct);
 
 private:
-    explicit DueCount(std::vector<memory_model::WordMemory> words);
+    DueCount(std::vector<memory_model::WordMemory> words, const records::Records& records);
 
     std::vector<memory_model::WordMemory> words_;
+    const records::Records* records_;
 };
 
 } // namespace study

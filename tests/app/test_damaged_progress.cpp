@@ -58,7 +58,6 @@ void TestDamagedProgress::damaged_progress_told_once_before_first_card_data() {
 void TestDamagedProgress::damaged_progress_told_once_before_first_card() {
     QFETCH(std::string, text);
     TempWorkDir dir;
-    data_manager::set_resource_folder(dir.path());
     write_words(3);
     write_file(data_manager::PROGRESS_FILE, text);
 
@@ -68,7 +67,7 @@ void TestDamagedProgress::damaged_progress_told_once_before_first_card() {
         question_while_told << question_line();
     };
     CapturedStderr err;
-    QuizApp* app = open_normal_window();
+    QuizApp* app = open_normal_window(dir.records);
     const std::string log = err.text();
 
     QVERIFY(app);
@@ -90,11 +89,10 @@ void TestDamagedProgress::damaged_progress_told_once_before_first_card() {
 
 void TestDamagedProgress::sound_progress_no_notice() {
     TempWorkDir dir;
-    data_manager::set_resource_folder(dir.path());
     write_words(3);
     write_file(data_manager::PROGRESS_FILE, R"({"index": 2})");
     NoticeRecorder notices;
-    QuizApp* app = open_normal_window();
+    QuizApp* app = open_normal_window(dir.records);
     QVERIFY(app);
     QCOMPARE(notices.shown.size(), std::size_t{0});
     QCOMPARE(app->question_label->text(), QStringLiteral("Q1: w2（登録番号#3）"));

@@ -63,11 +63,10 @@ void TestNoticeParent::leave_notice_while_its_window_goes_no_crash_data() {
 void TestNoticeParent::leave_notice_while_its_window_goes_no_crash() {
     QFETCH(int, gone);
     TempWorkDir dir;
-    data_manager::set_resource_folder(dir.path());
     write_words(3);
-    data_manager::save_result(data_manager::load_words()[0], true);
+    dir.records.save_result(data_manager::load_words(dir.records)[0], true);
 
-    QuizApp* app = open_normal_window();
+    QuizApp* app = open_normal_window(dir.records);
     QVERIFY(app);
     QPointer<QWidget> root = app->root;
     QVERIFY(QTest::qWaitForWindowExposed(root));

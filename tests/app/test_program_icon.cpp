@@ -23,7 +23,8 @@ void ProgramIcon::quiz_window_shows_the_program_icon() {
     test_support::NoticeRecorder notices;
     set_program_icon();
     auto root = std::make_unique<QWidget>();
-    new QuizApp(root.get(), {{{"word", "alpha"}, {"meaning", "m"}, {"derivatives", {}}}});
+    new QuizApp(root.get(), {{{"word", "alpha"}, {"meaning", "m"}, {"derivatives", {}}}},
+                dir.records);
     root->show();
 
     // Null without the SVG renderer or the resource: then the toolkit's default shows.

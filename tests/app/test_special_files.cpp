@@ -91,7 +91,6 @@ void TestSpecialFiles::word_list_not_regular_no_window_data() {
 void TestSpecialFiles::word_list_not_regular_no_window() {
     QFETCH(bool, linked);
     TempWorkDir dir;
-    data_manager::set_resource_folder(dir.path());
     if (linked) {
         make_fifo(dir.path() / "pipe");
         fs::create_symlink("pipe", dir.path() / data_manager::WORDS_FILE);
@@ -100,7 +99,7 @@ void TestSpecialFiles::word_list_not_regular_no_window() {
     }
 
     NoticeRecorder notices;
-    QCOMPARE(open_normal_window(), nullptr);
+    QCOMPARE(open_normal_window(dir.records), nullptr);
 
     QCOMPARE(notices.shown.size(), std::size_t{1});
     QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
@@ -112,12 +111,11 @@ void TestSpecialFiles::word_list_not_regular_no_window() {
 
 void TestSpecialFiles::results_not_regular_refused_everywhere() {
     TempWorkDir dir;
-    data_manager::set_resource_folder(dir.path());
     write_words(3);
     make_fifo(data_manager::RESULTS_FILE);
 
     NoticeRecorder notices;
-    auto* app = new QuizApp(make_root(), data_manager::load_words());
+    auto* app = new QuizApp(make_root(), data_manager::load_words(dir.records), dir.records);
     link_modes(app);
     app->root->show();
     press(app->show_answer_btn);
@@ -142,12 +140,11 @@ void TestSpecialFiles::results_not_regular_refused_everywhere() {
 
 void TestSpecialFiles::progress_not_regular_starts_over_and_keeps_it() {
     TempWorkDir dir;
-    data_manager::set_resource_folder(dir.path());
     write_words(3);
     make_fifo(data_manager::PROGRESS_FILE);
 
     NoticeRecorder notices;
-    auto* app = new QuizApp(make_root(), data_manager::load_words());
+    auto* app = new QuizApp(make_root(), data_manager::load_words(dir.records), dir.records);
     link_modes(app);
     app->root->show();
     QCOMPARE(notices.shown.size(), std::size_t{1});
@@ -167,13 +164,12 @@ void TestSpecialFiles::progress_not_regular_starts_over_and_keeps_it() {
 
 void TestSpecialFiles::results_locked_by_another_grade_not_logged() {
     TempWorkDir dir;
-    data_manager::set_resource_folder(dir.path());
     write_words(3);
-    data_manager::save_result(data_manager::load_words()[2], false);
+    dir.records.save_result(data_manager::load_words(dir.records)[2], false);
     const std::string old_results = read_file(data_manager::RESULTS_FILE);
 
     NoticeRecorder notices;
-    auto* app = new QuizApp(make_root(), data_manager::load_words());
+    auto* app = new QuizApp(make_root(), data_manager::load_words(dir.records), dir.records);
     link_modes(app);
     app->root->show();
     press(app->show_answer_btn);
@@ -244,9 +240,8 @@ void TestSpecialFiles::own_file_not_plain_refused_by_name() {
     QFETCH(int, standing);
     QFETCH(std::string, name);
     TempWorkDir dir;
-    data_manager::set_resource_folder(dir.path());
     write_words(3);
-    data_manager::save_result(data_manager::load_words()[2], false);
+    dir.records.save_result(data_manager::load_words(dir.records)[2], false);
     const std::string old_results = read_file(data_manager::RESULTS_FILE);
 
     const fs::path path = file == Journal ? JOURNAL : LOCK;
@@ -294,13 +289,13 @@ void TestSpecialFiles::own_file_not_plain_refused_by_name() {
     };
 
     // As the program does at start: a journal there is left alone, and not told of.
-    data_manager::settle_results_file();
+    dir.records.settle_results_file();
     stands_as_it_was();
     if (QTest::currentTestFailed())
         return;
 
     NoticeRecorder notices;
-    auto* app = new QuizApp(make_root(), data_manager::load_words());
+    auto* app = new QuizApp(make_root(), data_manager::load_words(dir.records), dir.records);
     link_modes(app);
     app->root->show();
     press(app->show_answer_btn);

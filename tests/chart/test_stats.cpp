@@ -186,9 +186,9 @@ class TestStats : public QObject {
 private:
     QPointer<QWidget> root_;
 
-    QuizApp* open_quiz(data_manager::WordList words = some_words()) {
+    QuizApp* open_quiz(records::Records& records, data_manager::WordList words = some_words()) {
         root_ = make_root();
-        auto* quiz = new QuizApp(root_, std::move(words));
+        auto* quiz = new QuizApp(root_, std::move(words), records);
         root_->show();
         return quiz;
     }
@@ -318,7 +318,7 @@ private slots:
         QFETCH(bool, folder);
         TempWorkDir dir;
         NoticeRecorder notices;
-        QuizApp* quiz = open_quiz();
+        QuizApp* quiz = open_quiz(dir.records);
         fs::remove_all(data_manager::DATA_FOLDER); // the window made it as it opened
         if (folder)
             fs::create_directory(data_manager::DATA_FOLDER);
@@ -345,7 +345,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(data_manager::RESULTS_FILE, text.toStdString());
-        QuizApp* quiz = open_quiz();
+        QuizApp* quiz = open_quiz(dir.records);
 
         QTest::mouseClick(quiz->stats_btn, Qt::LeftButton);
 
@@ -398,7 +398,7 @@ private slots:
         data_manager::WordList words = some_words();
         words.push_back(
             {{"word", "dove"}, {"meaning", "鳩"}, {"derivatives", {}}, {"example", "-"}});
-        QuizApp* quiz = open_quiz(words);
+        QuizApp* quiz = open_quiz(dir.records, words);
 
         ChartWindow* window = open_chart(quiz);
         QVERIFY(window);
@@ -499,7 +499,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(data_manager::RESULTS_FILE, results.toStdString());
-        QuizApp* quiz = open_quiz();
+        QuizApp* quiz = open_quiz(dir.records);
 
         ChartWindow* window = open_chart(quiz);
         QVERIFY(window);
@@ -644,7 +644,7 @@ private slots:
         NoticeRecorder notices;
         const History h = history(count);
         write_file(data_manager::RESULTS_FILE, h.json);
-        ChartWindow* window = open_chart(open_quiz());
+        ChartWindow* window = open_chart(open_quiz(dir.records));
         QVERIFY(window);
         window->resize(width, window->height());
         QVERIFY(settle(window));
@@ -710,7 +710,7 @@ private slots:
         NoticeRecorder notices;
         const History h = history(400);
         write_file(data_manager::RESULTS_FILE, h.json);
-        ChartWindow* window = open_chart(open_quiz());
+        ChartWindow* window = open_chart(open_quiz(dir.records));
         QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -780,7 +780,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(data_manager::RESULTS_FILE, history(400).json);
-        ChartWindow* window = open_chart(open_quiz());
+        ChartWindow* window = open_chart(open_quiz(dir.records));
         QVERIFY(window);
         window->findChild<QAction*>("zoom_30_action")->trigger();
         window->day_scroll->setValue(123);
@@ -829,7 +829,7 @@ private slots:
         const QString json_day = QString(day).replace(u'"', QStringLiteral("\\\""));
         write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 1, 0) + ",\n" +
                                                    day_entries(json_day + ".png>", 2, 1) + "]");
-        ChartWindow* window = open_chart(open_quiz());
+        ChartWindow* window = open_chart(open_quiz(dir.records));
         QVERIFY(window);
         QVERIFY(notices.shown.empty());
 
@@ -854,7 +854,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 1, 1) + "]");
-        ChartWindow* window = open_chart(open_quiz());
+        ChartWindow* window = open_chart(open_quiz(dir.records));
         QVERIFY(window);
         QChart* chart = window->chart_view->chart();
         const QStringList families{"Meiryo", "Noto Sans CJK JP"};
@@ -872,7 +872,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 2, 1) + "]");
-        QuizApp* quiz = open_quiz();
+        QuizApp* quiz = open_quiz(dir.records);
         QPointer<ChartWindow> first = open_chart(quiz);
         QPointer<ChartWindow> second = open_chart(quiz);
         QVERIFY(first && second && first != second);
@@ -906,7 +906,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 2, 1) + "]");
-        ChartWindow* window = open_chart(open_quiz());
+        ChartWindow* window = open_chart(open_quiz(dir.records));
         QVERIFY(window);
 
         auto* tools = window->findChild<QToolBar*>("chart_tools");
@@ -967,7 +967,7 @@ private slots:
         if (earlier)
             write_file("images/chart.png", earlier_image);
         write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 2, 1) + "]");
-        ChartWindow* window = open_chart(open_quiz());
+        ChartWindow* window = open_chart(open_quiz(dir.records));
         QVERIFY(window);
 
         QVERIFY(fault.begin(static_cast<std::size_t>(bytes)));

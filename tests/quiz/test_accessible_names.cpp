@@ -59,7 +59,7 @@ void AccessibleNames::named_by_their_text() {
     test_support::TempWorkDir dir;
     test_support::NoticeRecorder notices;
     auto root = std::make_unique<QWidget>();
-    BaseQuizApp* app = test_support::build_mode(mode, root.get(), two_words());
+    BaseQuizApp* app = test_support::build_mode(mode, root.get(), two_words(), dir.records);
     root->show();
     QTest::qWait(1); // the normal window's count of due words comes in
     if (step != QLatin1String("presented"))

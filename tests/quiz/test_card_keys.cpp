@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "data_manager.h"
 #include "quiz_app.h"
 #include "review_app.h"
 #include "speech_buttons.h"
@@ -135,9 +136,9 @@ void CardKeys::cleanup() {
 BaseQuizApp* CardKeys::open(const QString& mode, const QString& state) {
     root_ = std::make_unique<QWidget>();
     if (mode == QLatin1String("normal"))
-        app_ = new QuizApp(root_.get(), three_words());
+        app_ = new QuizApp(root_.get(), three_words(), dir_->records);
     else
-        app_ = new ReviewApp(root_.get(), three_words());
+        app_ = new ReviewApp(root_.get(), three_words(), dir_->records);
     root_->show();
     root_->activateWindow();
     if (!QTest::qWaitForWindowActive(root_.get()))

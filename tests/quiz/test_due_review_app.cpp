@@ -36,25 +36,23 @@ const ordered_json& oracle() {
     return table;
 }
 
-// The clock set for the life of the object.
-class Clock {
-public:
-    Clock() : old_(set_clock([] { return NOW; })) {}
-    ~Clock() { set_clock(std::move(old_)); }
-    void set(std::string at) {
-        set_clock([at = std::move(at)] { return at; });
-    }
+// The record files of the working directory, with a clock that stands at NOW until
+// moved.
+struct Dated {
+    void set(std::string at) { now = std::move(at); }
 
-private:
-    std::function<std::string()> old_;
+    std::string now = NOW;
+    records::Records records{{}, {.clock = [this] {
+                                 return now;
+                             }}};
 };
 
 // The table's cases as the words w0, w1, … of write_words, each answered at the
 // table's times, logged through the program in time order as a learner's answers
 // are; the clock is left at NOW.
-void write_oracle_history(Clock& clock) {
+void write_oracle_history(Dated& clock) {
     write_words(static_cast<int>(oracle()["cases"].size()));
-    const WordList words = load_words();
+    const WordList words = load_words(clock.records);
     struct Answer {
         std::string at;
         std::size_t word;
@@ -71,7 +69,7 @@ void write_oracle_history(Clock& clock) {
                      [](const Answer& a, const Answer& b) { return a.at < b.at; });
     for (const Answer& a : answers) {
         clock.set(a.at);
-        save_result(words.at(a.word), a.right);
+        clock.records.save_result(words.at(a.word), a.right);
     }
     clock.set(NOW);
 }
@@ -89,9 +87,9 @@ QStringList oracle_due() {
 }
 
 // The normal window, once its count has come in.
-QuizApp* open_normal() {
+QuizApp* open_normal(records::Records& records) {
     QWidget* root = make_root();
-    auto* app = new QuizApp(root, load_words());
+    auto* app = new QuizApp(root, load_words(records), records);
     link_modes(app);
     root->show();
     QTest::qWait(1);
@@ -147,14 +145,14 @@ private slots:
     void the_oracles_due_words_in_its_order() {
         TempWorkDir dir;
         NoticeRecorder notices;
-        Clock clock;
+        Dated clock;
         write_oracle_history(clock);
         const QStringList due = oracle_due();
         QCOMPARE(due.size(), 14); // as the table lists them for 2025-03-10
         const std::string before = read_file(RESULTS_FILE);
 
         QWidget* root = make_root();
-        auto* normal = new QuizApp(root, load_words());
+        auto* normal = new QuizApp(root, load_words(clock.records), clock.records);
         link_modes(normal);
         root->show();
         // The first card does not wait for the count.
@@ -202,9 +200,9 @@ private slots:
     void tab_and_space_open_it() {
         TempWorkDir dir;
         NoticeRecorder notices;
-        Clock clock;
+        Dated clock;
         write_oracle_history(clock);
-        QuizApp* normal = open_normal();
+        QuizApp* normal = open_normal(clock.records);
         normal->root->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(normal->root));
         const auto key = [&](Qt::Key k) {
@@ -233,9 +231,9 @@ private slots:
         QFETCH(bool, dark);
         TempWorkDir dir;
         NoticeRecorder notices;
-        Clock clock;
+        Dated clock;
         write_oracle_history(clock);
-        DueReviewApp* app = enter_due_review(open_normal());
+        DueReviewApp* app = enter_due_review(open_normal(clock.records));
         QVERIFY(app);
         if (dark)
             press(app->toggle_theme_btn);
@@ -257,13 +255,14 @@ private slots:
     void a_grade_in_normal_mode_moves_the_count() {
         TempWorkDir dir;
         NoticeRecorder notices;
-        Clock clock;
+        Dated clock;
         write_words(3);
         clock.set("2025-03-09T10:00:00.000000");
-        save_result(load_words()[0], false); // due on the 10th
-        save_result(load_words()[2], false);
+        const WordList words = load_words(clock.records);
+        clock.records.save_result(words[0], false); // due on the 10th
+        clock.records.save_result(words[2], false);
         clock.set(NOW);
-        QuizApp* normal = open_normal();
+        QuizApp* normal = open_normal(clock.records);
         QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (2)"));
         answer(normal, true); // w0
         QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (1)"));
@@ -283,13 +282,13 @@ private slots:
         QFETCH(bool, answered);
         TempWorkDir dir;
         NoticeRecorder notices;
-        Clock clock;
+        Dated clock;
         write_words(3);
         if (answered)
-            save_result(load_words()[1], false);
+            clock.records.save_result(load_words(clock.records)[1], false);
         const bool had_file = std::filesystem::exists(RESULTS_FILE);
         const std::string before = had_file ? read_file(RESULTS_FILE) : std::string();
-        QuizApp* normal = open_normal();
+        QuizApp* normal = open_normal(clock.records);
         press(normal->toggle_theme_btn);
         press(normal->show_answer_btn);
         QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (0)"));
@@ -324,7 +323,7 @@ private slots:
         QFETCH(bool, at_start);
         TempWorkDir dir;
         NoticeRecorder notices;
-        Clock clock;
+        Dated clock;
         write_oracle_history(clock);
         std::string text = read_file(RESULTS_FILE);
         if (damage == "cut")
@@ -337,10 +336,10 @@ private slots:
             text.replace(text.rfind("\"2025-"), 6, "\"2025/");
         QuizApp* normal = nullptr;
         if (!at_start)
-            normal = open_normal();
+            normal = open_normal(clock.records);
         write_file(RESULTS_FILE, text);
         if (at_start) {
-            normal = open_normal();
+            normal = open_normal(clock.records);
             QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習"));
             QCOMPARE(accessible_name(normal->due_btn), QStringLiteral("今日の復習"));
             QVERIFY(notices.shown.empty()); // said when asked, not at start

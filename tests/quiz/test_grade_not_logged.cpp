@@ -71,7 +71,6 @@ void TestGradeNotLogged::grade_when_log_fails_is_not_shown_as_logged() {
     QFETCH(int, kind);
     QFETCH(std::string, damaged_results);
     TempWorkDir dir;
-    data_manager::set_resource_folder(dir.path());
     write_file(data_manager::WORDS_FILE, word_list_text());
     std::unique_ptr<WriteFault> fault;
     if (kind != DAMAGED) {
@@ -80,8 +79,8 @@ void TestGradeNotLogged::grade_when_log_fails_is_not_shown_as_logged() {
             QSKIP("this process may not mount a filesystem of its own");
     }
     for (int k = 0; k < 30; ++k)
-        data_manager::save_result(word(k % 3), k % 2 == 0);
-    data_manager::save_progress(1);
+        dir.records.save_result(word(k % 3), k % 2 == 0);
+    dir.records.save_progress(1);
     if (kind == DAMAGED)
         write_file(data_manager::RESULTS_FILE, damaged_results);
     const std::string old_results = read_file(data_manager::RESULTS_FILE);
@@ -89,7 +88,7 @@ void TestGradeNotLogged::grade_when_log_fails_is_not_shown_as_logged() {
 
     NoticeRecorder notices;
     auto root = std::unique_ptr<QWidget>(make_root());
-    auto* app = new QuizApp(root.get(), data_manager::load_words());
+    auto* app = new QuizApp(root.get(), data_manager::load_words(dir.records), dir.records);
     root->show();
     QVERIFY(QTest::qWaitForWindowExposed(root.get()));
     QTest::mouseClick(app->show_answer_btn, Qt::LeftButton);
@@ -124,7 +123,7 @@ void TestGradeNotLogged::grade_when_log_fails_is_not_shown_as_logged() {
     QCOMPARE(notices.shown.size(), std::size_t{1});
     QVERIFY(app->next_btn->isEnabled());
     QVERIFY(!app->correct_btn->isEnabled());
-    QCOMPARE(data_manager::load_progress(), 2LL);
+    QCOMPARE(data_manager::load_progress(dir.records), 2LL);
     QVERIFY(read_file(data_manager::RESULTS_FILE).size() > old_results.size());
 }
 

@@ -80,7 +80,7 @@ void HidpiLayout::every_widget_shows_whole() {
     test_support::TempWorkDir dir;
     test_support::NoticeRecorder notices;
     auto root = std::make_unique<QWidget>();
-    BaseQuizApp* app = test_support::build_mode(mode, root.get(), long_cards());
+    BaseQuizApp* app = test_support::build_mode(mode, root.get(), long_cards(), dir.records);
     root->show();
     QVERIFY(QTest::qWaitForWindowExposed(root.get()));
     QCOMPARE(root->devicePixelRatio(), 2.0);

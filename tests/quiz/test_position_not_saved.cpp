@@ -52,16 +52,15 @@ private slots:
 
 void TestPositionNotSaved::grade_position_not_saved_card_is_graded_once() {
     TempWorkDir dir;
-    data_manager::set_resource_folder(dir.path());
     write_words(3);
     for (int k = 0; k < 30; ++k)
-        data_manager::save_result(data_manager::load_words()[0], k % 2 == 0);
+        dir.records.save_result(data_manager::load_words(dir.records)[0], k % 2 == 0);
     // A folder where the progress file belongs: it can never be replaced.
     fs::create_directories(data_manager::PROGRESS_FILE);
     const std::string old_results = read_file(data_manager::RESULTS_FILE);
     QCOMPARE(entries(old_results), 30);
 
-    auto* app = new QuizApp(make_root(), data_manager::load_words());
+    auto* app = new QuizApp(make_root(), data_manager::load_words(dir.records), dir.records);
     app->root->show();
     NoticeRecorder notices;
     press(app->show_answer_btn);
@@ -109,7 +108,6 @@ void TestPositionNotSaved::leave_position_not_saved_window_closes_anyway() {
     QFETCH(int, fault);
     QFETCH(bool, title_bar);
     TempWorkDir dir;
-    data_manager::set_resource_folder(dir.path());
     write_words(3);
     std::unique_ptr<WriteFault> read_only;
     switch (fault) {
@@ -126,12 +124,12 @@ void TestPositionNotSaved::leave_position_not_saved_window_closes_anyway() {
         read_only = std::make_unique<WriteFault>(WriteFault::ReadOnly);
         if (!read_only->prepare(data_manager::DATA_FOLDER))
             QSKIP("this process may not mount a filesystem of its own");
-        data_manager::save_progress(2);
+        dir.records.save_progress(2);
         QVERIFY(read_only->begin(0));
         break;
     }
 
-    auto* app = new QuizApp(make_root(), data_manager::load_words());
+    auto* app = new QuizApp(make_root(), data_manager::load_words(dir.records), dir.records);
     QPointer<QWidget> root = app->root;
     root->show();
     QVERIFY(QTest::qWaitForWindowExposed(root));

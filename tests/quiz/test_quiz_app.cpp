@@ -31,9 +31,9 @@ const QColor LIGHT_PINK(255, 182, 193);
 const QColor TOMATO(255, 99, 71);
 const QColor LIGHT_GREEN(144, 238, 144);
 
-QuizApp* open_quiz() {
+QuizApp* open_quiz(records::Records& records) {
     QWidget* root = make_root();
-    auto* app = new QuizApp(root, load_words());
+    auto* app = new QuizApp(root, load_words(records), records);
     root->show();
     return app;
 }
@@ -102,8 +102,8 @@ private slots:
         NoticeRecorder notices;
         write_words(10);
         if (!saved.isEmpty())
-            save_progress(saved.toLongLong());
-        QuizApp* app = open_quiz();
+            dir.records.save_progress(saved.toLongLong());
+        QuizApp* app = open_quiz(dir.records);
         QCOMPARE(app->question_label->text(), question);
         QCOMPARE(app->index, static_cast<long long>(bar));
         QCOMPARE(app->counter, 2LL);
@@ -125,7 +125,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_words(10);
-        QuizApp* app = open_quiz();
+        QuizApp* app = open_quiz(dir.records);
         QPointer<QWidget> root = app->root;
 
         // Only the show-answer button is usable until the answer is shown.
@@ -164,14 +164,15 @@ private slots:
         QVERIFY(root.isNull());
 
         // The next start shows that card again, as question 1.
-        QCOMPARE(open_quiz()->question_label->text(), QStringLiteral("Q1: w1（登録番号#2）"));
+        QCOMPARE(open_quiz(dir.records)->question_label->text(),
+                 QStringLiteral("Q1: w1（登録番号#2）"));
     }
 
     void leaving_at_once_saves_the_first_position() {
         TempWorkDir dir;
         NoticeRecorder notices;
         write_words(10);
-        press(open_quiz()->exit_btn);
+        press(open_quiz(dir.records)->exit_btn);
         QCOMPARE(progress(), std::string("{\"index\": 0}"));
     }
 
@@ -179,8 +180,8 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_words(10);
-        save_progress(5);
-        QuizApp* app = open_quiz();
+        dir.records.save_progress(5);
+        QuizApp* app = open_quiz(dir.records);
         answer(app, false);
         QCOMPARE(progress(), std::string("{\"index\": 6}"));
         QPointer<QWidget> root = app->root;
@@ -196,8 +197,8 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_words(10);
-        save_progress(9);
-        QuizApp* app = open_quiz();
+        dir.records.save_progress(9);
+        QuizApp* app = open_quiz(dir.records);
         QCOMPARE(app->progress_bar->value(), app->progress_bar->maximum());
         answer(app, true);
         QCOMPARE(progress(), std::string("{\"index\": 10}"));
@@ -219,7 +220,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_words(1);
-        QuizApp* app = open_quiz();
+        QuizApp* app = open_quiz(dir.records);
         for (int round = 0; round < 2; ++round) {
             QCOMPARE(app->question_label->text(), QStringLiteral("Q1: w0（登録番号#1）"));
             QCOMPARE(app->progress_style, QStringLiteral("Green.Horizontal.TProgressbar"));
@@ -234,7 +235,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_words(10);
-        QuizApp* app = open_quiz();
+        QuizApp* app = open_quiz(dir.records);
         write_file(RESULTS_FILE, "[{\"cut off");
         answer(app, true);
         QCOMPARE(notices.shown.size(), std::size_t(1));
@@ -250,7 +251,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_words(10);
-        QuizApp* app = open_quiz();
+        QuizApp* app = open_quiz(dir.records);
         QPointer<QWidget> root = app->root;
         std::filesystem::remove_all(DATA_FOLDER);
         write_file(DATA_FOLDER, "not a folder");
@@ -267,7 +268,7 @@ private slots:
         NoticeRecorder notices;
         write_file(WORDS_FILE, R"([{"word": "<b>bold</b>", "meaning": "<i>m</i>",
             "derivatives": ["a", "b"], "example": "<img src=x>"}])");
-        QuizApp* app = open_quiz();
+        QuizApp* app = open_quiz(dir.records);
         QCOMPARE(app->question_label->textFormat(), Qt::PlainText);
         QCOMPARE(app->question_label->text(), QStringLiteral("Q1: <b>bold</b>（登録番号#?）"));
         press(app->show_answer_btn);
@@ -334,7 +335,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(WORDS_FILE, "[" + record.toStdString() + "]");
-        QuizApp* app = open_quiz();
+        QuizApp* app = open_quiz(dir.records);
         QCOMPARE(app->question_label->text(), question);
         press(app->show_answer_btn);
         QCOMPARE(app->answer_label->text(), answer);
@@ -348,7 +349,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_words(3);
-        QuizApp* app = open_quiz();
+        QuizApp* app = open_quiz(dir.records);
         const QList<QLabel*> labels = {app->header_label, app->sub_label, app->question_label,
                                        app->answer_label};
         QCOMPARE(app->root->windowTitle(), QStringLiteral("Pelmora"));
@@ -396,7 +397,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_words(3);
-        QuizApp* app = open_quiz();
+        QuizApp* app = open_quiz(dir.records);
         QCOMPARE(shown_color(app->show_answer_btn), LIGHT_BLUE);
         QCOMPARE(shown_color(app->next_btn), LIGHT_YELLOW);
         QCOMPARE(shown_color(app->exit_btn), GRAY90);
@@ -417,7 +418,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_words(3);
-        QuizApp* app = open_quiz();
+        QuizApp* app = open_quiz(dir.records);
         QCOMPARE(app->root->size(), QSize(500, 500));
         const QRect right = app->correct_btn->geometry();
         const QRect wrong = app->incorrect_btn->geometry();

@@ -19,13 +19,13 @@ namespace {
 
 // The normal window on a list of n words, after misses of the first `missed` of
 // them in list order (so the newest miss is the last of those).
-QuizApp* normal_window_after_misses(int n, int missed) {
+QuizApp* normal_window_after_misses(records::Records& records, int n, int missed) {
     write_words(n);
-    const WordList words = load_words();
+    const WordList words = load_words(records);
     for (int i = 0; i < missed; ++i)
-        save_result(words[static_cast<std::size_t>(i)], false);
+        records.save_result(words[static_cast<std::size_t>(i)], false);
     QWidget* root = make_root();
-    auto* app = new QuizApp(root, load_words());
+    auto* app = new QuizApp(root, load_words(records), records);
     link_modes(app);
     root->show();
     return app;
@@ -56,7 +56,7 @@ private slots:
     void nothing_to_review_leaves_the_normal_window_as_it_was() {
         TempWorkDir dir;
         NoticeRecorder notices;
-        QuizApp* normal = normal_window_after_misses(5, 0);
+        QuizApp* normal = normal_window_after_misses(dir.records, 5, 0);
         press(normal->toggle_theme_btn);
         press(normal->show_answer_btn);
         press(normal->review_btn);
@@ -79,7 +79,7 @@ private slots:
         QFETCH(bool, folder);
         TempWorkDir dir;
         NoticeRecorder notices;
-        QuizApp* normal = normal_window_after_misses(3, 0);
+        QuizApp* normal = normal_window_after_misses(dir.records, 3, 0);
         std::filesystem::remove_all(DATA_FOLDER); // the window made it as it opened
         if (folder)
             std::filesystem::create_directory(DATA_FOLDER);
@@ -95,7 +95,7 @@ private slots:
     void a_results_file_that_cannot_be_read_is_reported() {
         TempWorkDir dir;
         NoticeRecorder notices;
-        QuizApp* normal = normal_window_after_misses(5, 0);
+        QuizApp* normal = normal_window_after_misses(dir.records, 5, 0);
         write_file(RESULTS_FILE, "{\"not\": \"a list\"}");
         press(normal->review_btn);
         QCOMPARE(notices.shown.size(), std::size_t(1));
@@ -119,7 +119,7 @@ private slots:
         QFETCH(QByteArray, damage);
         TempWorkDir dir;
         NoticeRecorder notices;
-        QuizApp* normal = normal_window_after_misses(5, 2);
+        QuizApp* normal = normal_window_after_misses(dir.records, 5, 2);
         std::string text = read_file(RESULTS_FILE);
         if (damage == "cut")
             text.resize(text.size() - 5);
@@ -157,8 +157,8 @@ private slots:
     void entering_review_opens_the_recent_misses() {
         TempWorkDir dir;
         NoticeRecorder notices;
-        QuizApp* normal = normal_window_after_misses(10, 3);
-        save_progress(7);
+        QuizApp* normal = normal_window_after_misses(dir.records, 10, 3);
+        dir.records.save_progress(7);
         press(normal->show_answer_btn); // revealed, not graded: nothing is written
         ReviewApp* review = enter_review(normal);
         QVERIFY(review);
@@ -191,7 +191,7 @@ private slots:
                    R"( "derivatives": "\u202Ea, b", "example": 12, "rank": "\u202B7"},)"
                    R"( "correct": false, "timestamp": "2024-05-01T12:00:00.000001"}])");
         QWidget* root = make_root();
-        auto* normal = new QuizApp(root, load_words());
+        auto* normal = new QuizApp(root, load_words(dir.records), dir.records);
         link_modes(normal);
         root->show();
         ReviewApp* review = enter_review(normal);
@@ -222,7 +222,7 @@ private slots:
         QFETCH(QStringList, questions);
         TempWorkDir dir;
         NoticeRecorder notices;
-        ReviewApp* review = enter_review(normal_window_after_misses(10, 3));
+        ReviewApp* review = enter_review(normal_window_after_misses(dir.records, 10, 3));
         const std::size_t before = logged();
         for (int i = 0; i < grades.size(); ++i) {
             answer(review, grades[i] == u'+');
@@ -251,7 +251,7 @@ private slots:
         QFETCH(QString, style);
         TempWorkDir dir;
         NoticeRecorder notices;
-        ReviewApp* review = enter_review(normal_window_after_misses(25, n));
+        ReviewApp* review = enter_review(normal_window_after_misses(dir.records, 25, n));
         QCOMPARE(review->progress_bar->maximum(), n);
         for (int i = 0; i < cleared; ++i) {
             answer(review, true);
@@ -264,8 +264,8 @@ private slots:
     void completion_returns_to_a_light_normal_window() {
         TempWorkDir dir;
         NoticeRecorder notices;
-        QuizApp* normal = normal_window_after_misses(10, 1);
-        save_progress(4);
+        QuizApp* normal = normal_window_after_misses(dir.records, 10, 1);
+        dir.records.save_progress(4);
         press(normal->toggle_theme_btn);
         ReviewApp* review = enter_review(normal);
         QVERIFY(review->dark_mode); // entered in the normal window's theme
@@ -300,7 +300,7 @@ private slots:
         QFETCH(bool, by_close_button);
         TempWorkDir dir;
         NoticeRecorder notices;
-        ReviewApp* review = enter_review(normal_window_after_misses(10, 2));
+        ReviewApp* review = enter_review(normal_window_after_misses(dir.records, 10, 2));
         if (dark)
             press(review->toggle_theme_btn);
         if (by_close_button)
@@ -322,8 +322,8 @@ private slots:
     void returning_resumes_like_a_start_past_the_end() {
         TempWorkDir dir;
         NoticeRecorder notices;
-        ReviewApp* review = enter_review(normal_window_after_misses(10, 2));
-        save_progress(10);
+        ReviewApp* review = enter_review(normal_window_after_misses(dir.records, 10, 2));
+        dir.records.save_progress(10);
         press(review->exit_btn);
         settle();
         QCOMPARE(notices.shown.size(), std::size_t(2));
@@ -338,7 +338,7 @@ private slots:
     void a_word_list_gone_on_return_leaves_no_window() {
         TempWorkDir dir;
         NoticeRecorder notices;
-        ReviewApp* review = enter_review(normal_window_after_misses(10, 2));
+        ReviewApp* review = enter_review(normal_window_after_misses(dir.records, 10, 2));
         std::filesystem::remove(WORDS_FILE);
         press(review->exit_btn);
         settle();
@@ -350,7 +350,7 @@ private slots:
     void a_grade_that_cannot_be_logged_changes_nothing() {
         TempWorkDir dir;
         NoticeRecorder notices;
-        ReviewApp* review = enter_review(normal_window_after_misses(10, 2));
+        ReviewApp* review = enter_review(normal_window_after_misses(dir.records, 10, 2));
         const std::string log = read_file(RESULTS_FILE);
         write_file(RESULTS_FILE, "[");
         answer(review, true);
@@ -368,7 +368,7 @@ private slots:
     void the_program_runs_on_through_a_switch() {
         TempWorkDir dir;
         NoticeRecorder notices;
-        QuizApp* normal = normal_window_after_misses(10, 2);
+        QuizApp* normal = normal_window_after_misses(dir.records, 10, 2);
         bool review_seen = false;
         // Drive both switches from inside the running event loop; the loop must not
         // end while the old window is closed and the new one not yet shown.

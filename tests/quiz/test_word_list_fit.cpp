@@ -56,12 +56,12 @@ private slots:
         const QByteArray src = qgetenv("PELMORA_SOURCE_DIR");
         QVERIFY(!src.isEmpty());
         dir_ = std::make_unique<test_support::TempWorkDir>();
-        data_manager::set_resource_folder(src.toStdString() + "/data");
-        words_ = data_manager::load_words();
-        data_manager::set_resource_folder({});
+        const records::Records shipped(
+            {.words_file = src.toStdString() + "/data/" + records::WORDS_FILE});
+        words_ = data_manager::load_words(shipped);
         QCOMPARE(words_.size(), std::size_t(1000));
         root_ = make_root();
-        app_ = new QuizApp(root_, words_);
+        app_ = new QuizApp(root_, words_, dir_->records);
         root_->show();
         QVERIFY(QTest::qWaitForWindowExposed(root_));
         QCOMPARE(root_->width(), WINDOW_WIDTH);

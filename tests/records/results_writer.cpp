@@ -16,8 +16,7 @@
 
 #include <unistd.h>
 
-#include "append_journal.h"
-#include "data_manager.h"
+#include "records.h"
 #include "writer_record.h"
 
 namespace {
@@ -48,15 +47,14 @@ int main(int argc, char** argv) {
     stop_step = std::getenv("PELMORA_STOP_STEP");
     if (const char* a = std::getenv("PELMORA_STOP_ANSWER"))
         stop_answer = a;
-    if (stop_step)
-        append_journal::set_step_hook(stop_here);
+    records::Records records({}, {.step_hook = stop_step ? stop_here : nullptr});
     // As the program does at start.
-    data_manager::settle_results_file();
+    records.settle_results_file();
     for (long long k = first; k < first + count; ++k) {
         current_answer = std::to_string(k);
         try {
-            data_manager::save_result(writer_record::record(prefix, k), writer_record::correct(k));
-        } catch (const StudyError& e) {
+            records.save_result(writer_record::record(prefix, k), writer_record::correct(k));
+        } catch (const records::RecordError& e) {
             std::fprintf(stderr, "entry %lld not logged: %s\n", k, e.what());
             return 1;
         }

@@ -16,7 +16,6 @@
 
 #include "daily_tally.h"
 #include "data_manager.h"
-#include "record_files.h"
 #include "results_check.h"
 #include "test_support.h"
 #include "writer_process.h"
@@ -48,19 +47,21 @@ void kill_at(const TempWorkDir& dir, long long k, const std::string& step,
     QCOMPARE(w.acknowledged(), 0LL);
 }
 
+// As a program that starts after the writer was killed.
 void access(Access how) {
+    records::Records records;
     switch (how) {
     case Grade:
-        data_manager::save_result(writer_record::record("g", 0), writer_record::correct(0));
+        records.save_result(writer_record::record("g", 0), writer_record::correct(0));
         break;
     case Review:
-        (void)data_manager::load_recent_incorrect_words();
+        (void)records.load_recent_incorrect_words();
         break;
     case Chart:
-        QVERIFY(load_daily_tally().has_value());
+        QVERIFY(load_daily_tally(records).has_value());
         break;
     case Start:
-        data_manager::settle_results_file();
+        records.settle_results_file();
         break;
     }
 }
@@ -203,7 +204,7 @@ void TestAppendJournal::killed_while_putting_back_next_access_settles() {
     kill_at(dir, 3, step, "start"); // the next program, at its start
     QVERIFY(journal_holds_record());
 
-    data_manager::settle_results_file();
+    records::Records().settle_results_file();
 
     QVERIFY(!journal_holds_record());
     QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
@@ -243,7 +244,7 @@ void TestAppendJournal::at_new_size_without_new_end_rolled_back() {
     }
     write_file(data_manager::RESULTS_FILE, torn); // in place: the same file
 
-    data_manager::settle_results_file();
+    records::Records().settle_results_file();
 
     QVERIFY(!journal_holds_record());
     QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
@@ -260,7 +261,7 @@ void TestAppendJournal::torn_journal_is_cleared_file_untouched() {
     const std::string torn = read_file(JOURNAL);
     for (std::size_t keep : {torn.size(), torn.size() / 2, std::size_t{1}, std::size_t{0}}) {
         write_file(JOURNAL, torn.substr(0, keep));
-        data_manager::settle_results_file();
+        records::Records().settle_results_file();
         QVERIFY(!journal_holds_record());
         QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
     }
@@ -274,7 +275,7 @@ void TestAppendJournal::torn_journal_is_cleared_file_untouched() {
         std::string changed = whole;
         changed[i] ^= 1;
         write_file(JOURNAL, changed);
-        data_manager::settle_results_file();
+        records::Records().settle_results_file();
         const std::string at = "byte " + std::to_string(i) + " of " + std::to_string(record);
         QVERIFY2(!journal_holds_record(), at.c_str());
         QVERIFY2(read_file(data_manager::RESULTS_FILE) == before, at.c_str());
@@ -333,7 +334,7 @@ void TestAppendJournal::stale_journal_file_left_alone() {
         break;
     }
 
-    data_manager::settle_results_file();
+    records::Records().settle_results_file();
 
     QVERIFY(!journal_holds_record());
     if (how == 3)
@@ -352,8 +353,9 @@ void TestAppendJournal::changed_behind_its_back_is_checked_whole_data() {
 void TestAppendJournal::changed_behind_its_back_is_checked_whole() {
     QFETCH(int, how);
     TempWorkDir dir;
+    records::Records records;
     for (long long k = 0; k < 3; ++k)
-        data_manager::save_result(writer_record::record("w", k), writer_record::correct(k));
+        records.save_result(writer_record::record("w", k), writer_record::correct(k));
     const fs::path file = data_manager::RESULTS_FILE;
     std::string text = read_file(file);
     if (how == 0 || how == 1) {
@@ -368,15 +370,15 @@ void TestAppendJournal::changed_behind_its_back_is_checked_whole() {
             out << text;
         }
         QVERIFY_THROWS_EXCEPTION(
-            StudyError,
-            data_manager::save_result(writer_record::record("w", 3), writer_record::correct(3)));
+            records::RecordError,
+            records.save_result(writer_record::record("w", 3), writer_record::correct(3)));
         QCOMPARE(read_file(file), text);
         return;
     }
     const auto log = nlohmann::ordered_json::parse(text);
     write_file("elsewhere.json", log.dump());
     fs::rename("elsewhere.json", file);
-    data_manager::save_result(writer_record::record("w", 3), writer_record::correct(3));
+    records.save_result(writer_record::record("w", 3), writer_record::correct(3));
     std::vector<LoggedAnswer> answers;
     const std::string error = read_logged_answers(read_file(file), answers);
     QVERIFY2(error.empty(), error.c_str());
@@ -397,13 +399,15 @@ void TestAppendJournal::long_random_run_same_bytes_as_whole_file_writes() {
                    std::vector<unsigned long long>& inodes) {
         TempWorkDir dir;
         write_file(data_manager::RESULTS_FILE, compact);
-        data_manager::set_whole_file_writes(whole);
         long long tick = 0;
-        auto old_clock = data_manager::set_clock([&tick] {
-            const long long t = tick++;
-            return "2025-04-01T09:30:" + std::to_string(10 + t % 50) + "." +
-                   std::to_string(100000 + t);
-        });
+        records::Records records({},
+                                 {.clock =
+                                      [&tick] {
+                                          const long long t = tick++;
+                                          return "2025-04-01T09:30:" + std::to_string(10 + t % 50) +
+                                                 "." + std::to_string(100000 + t);
+                                      },
+                                  .whole_file_writes = whole});
         std::mt19937 rng(seed);
         nlohmann::ordered_json expected = nlohmann::ordered_json::parse(compact);
         for (int i = 0; i < GRADES; ++i) {
@@ -411,7 +415,7 @@ void TestAppendJournal::long_random_run_same_bytes_as_whole_file_writes() {
             const bool correct = rng() % 2 == 0;
             const std::string stamp_preview = "2025-04-01T09:30:" + std::to_string(10 + tick % 50) +
                                               "." + std::to_string(100000 + tick);
-            data_manager::save_result(record, correct);
+            records.save_result(record, correct);
             texts.push_back(read_file(data_manager::RESULTS_FILE));
             inodes.push_back(inode_of(data_manager::RESULTS_FILE));
             nlohmann::ordered_json entry = nlohmann::ordered_json::object();
@@ -421,15 +425,11 @@ void TestAppendJournal::long_random_run_same_bytes_as_whole_file_writes() {
             expected.push_back(entry);
             // nlohmann's own indented dump is the same text form, written independently.
             if (texts.back() != expected.dump(2)) {
-                data_manager::set_clock(old_clock);
-                data_manager::set_whole_file_writes(false);
                 QFAIL(qPrintable(QStringLiteral("grade %1 (%2): not the indented form of the log")
                                      .arg(i)
                                      .arg(whole ? "whole" : "append")));
             }
         }
-        data_manager::set_clock(old_clock);
-        data_manager::set_whole_file_writes(false);
     };
     std::vector<std::string> appended, whole;
     std::vector<unsigned long long> appended_inodes, whole_inodes;

@@ -5,7 +5,7 @@
 
 #include "daily_tally.h"
 #include "data_manager.h"
-#include "study_error.h"
+#include "record_texts.h"
 #include "test_support.h"
 
 using test_support::read_file;
@@ -152,18 +152,20 @@ private slots:
 
     void load_without_results_file_gives_nothing_and_creates_nothing() {
         TempWorkDir dir;
-        QVERIFY(!load_daily_tally());
+        records::Records records;
+        QVERIFY(!load_daily_tally(records));
         QVERIFY(!std::filesystem::exists(dir.path() / data_manager::DATA_FOLDER));
         std::filesystem::create_directory(dir.path() / data_manager::DATA_FOLDER);
-        QVERIFY(!load_daily_tally());
+        QVERIFY(!load_daily_tally(records));
         QVERIFY(!std::filesystem::exists(dir.path() / data_manager::RESULTS_FILE));
     }
 
     void load_reads_the_results_file() {
         TempWorkDir dir;
+        records::Records records;
         write_file(data_manager::RESULTS_FILE, array({entry("2024-05-02T10:00:00", true),
                                                       entry("2024-05-01T10:00:00", false)}));
-        const auto tally = load_daily_tally();
+        const auto tally = load_daily_tally(records);
         QVERIFY(tally);
         QCOMPARE(tally->days, (std::vector<std::string>{"2024-05-01", "2024-05-02"}));
     }
@@ -191,12 +193,13 @@ private slots:
     void load_damaged_file_throws_and_leaves_it_alone() {
         QFETCH(QByteArray, text);
         TempWorkDir dir;
+        records::Records records;
         write_file(data_manager::RESULTS_FILE, text.toStdString());
-        QVERIFY_THROWS_EXCEPTION(StudyError, load_daily_tally());
+        QVERIFY_THROWS_EXCEPTION(records::RecordError, load_daily_tally(records));
         try {
-            load_daily_tally();
-        } catch (const StudyError& e) {
-            QCOMPARE(QString::fromStdString(e.user_message()),
+            load_daily_tally(records);
+        } catch (const records::RecordError& e) {
+            QCOMPARE(QString::fromStdString(record_texts::user_text(e)),
                      "学習記録を読み込めませんでした（記録ファイルは変更していません）。");
         }
         QCOMPARE(QByteArray::fromStdString(read_file(data_manager::RESULTS_FILE)), text);
@@ -204,8 +207,9 @@ private slots:
 
     void load_unreadable_file_throws() {
         TempWorkDir dir;
+        records::Records records;
         std::filesystem::create_directories(data_manager::RESULTS_FILE);
-        QVERIFY_THROWS_EXCEPTION(StudyError, load_daily_tally());
+        QVERIFY_THROWS_EXCEPTION(records::RecordError, load_daily_tally(records));
     }
 };
 

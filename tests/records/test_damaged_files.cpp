@@ -14,6 +14,7 @@
 #include "journal_check.h"
 #include "json_events.h"
 #include "json_text.h"
+#include "record_texts.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -118,10 +119,6 @@ class TestDamagedFiles : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        data_manager::set_clock([] { return TIMESTAMP; });
-    }
-
     void word_list_file_data();
     void word_list_file();
     void progress_data();
@@ -221,8 +218,8 @@ void TestDamagedFiles::word_list_file() {
     QFETCH(int, loaded);
     QFETCH(std::string, says);
     TempWorkDir dir;
-    data_manager::set_resource_folder(dir.path());
-    const std::string path = data_manager::get_resource_path(data_manager::WORDS_FILE);
+    const records::Records records({.words_file = dir.path() / data_manager::WORDS_FILE});
+    const std::string path = records.words_path();
     put(path, text);
 
     NoticeRecorder notices;
@@ -230,7 +227,7 @@ void TestDamagedFiles::word_list_file() {
     std::string log;
     {
         CapturedStderr err;
-        words = data_manager::load_words();
+        words = data_manager::load_words(records);
         log = err.text();
     }
 
@@ -330,12 +327,13 @@ void TestDamagedFiles::progress() {
     QFETCH(bool, warned);
     TempWorkDir dir;
     put(data_manager::PROGRESS_FILE, text);
+    const records::Records records;
 
     long long got = -2;
     std::string log;
     {
         CapturedStderr err;
-        got = data_manager::load_progress();
+        got = data_manager::load_progress(records);
         log = err.text();
     }
 
@@ -419,21 +417,22 @@ void TestDamagedFiles::results() {
     QFETCH(std::string, kept);
     TempWorkDir dir;
     put(data_manager::RESULTS_FILE, text);
+    records::Records records({}, stamped(TIMESTAMP));
 
     // The review selection reads it without harm, whatever it holds.
     try {
-        data_manager::load_recent_incorrect_words();
-    } catch (const StudyError&) {
+        records.load_recent_incorrect_words();
+    } catch (const records::RecordError&) {
     }
     QCOMPARE(content(data_manager::RESULTS_FILE), text);
 
     const ordered_json word = two_words()[0];
     bool failed = false;
     try {
-        data_manager::save_result(word, false);
-    } catch (const StudyError& e) {
+        records.save_result(word, false);
+    } catch (const records::RecordError& e) {
         failed = true;
-        QVERIFY(!e.user_message().empty());
+        QVERIFY(!record_texts::user_text(e).empty());
     }
     // Nothing is left in the data folder but the results file, its lock and, once an
     // answer was appended, the cleared journal.

@@ -36,11 +36,18 @@ enum Written { Results, Progress };
 // What stands at the name of a temporary file before the write.
 enum Entry { File, Folder, Link };
 
-void write(Written which) {
+// The records of the working directory, stamping every answer with one time.
+records::RecordOptions fixed_clock() {
+    return {.clock = [] {
+        return std::string("2025-04-01T09:30:15.250000");
+    }};
+}
+
+void write(records::Records& records, Written which) {
     if (which == Results)
-        data_manager::save_result(data_manager::WordRecord::parse(PLAN), true);
+        records.save_result(data_manager::WordRecord::parse(PLAN), true);
     else
-        data_manager::save_progress(12);
+        records.save_progress(12);
 }
 
 // Files whose name says they are a replacement's temporary file, anywhere below `dir`.
@@ -58,15 +65,7 @@ int temporaries_below(const fs::path& dir) {
 class TestFileReplacement : public QObject {
     Q_OBJECT
 
-    std::function<std::string()> old_clock_;
-
 private slots:
-    void init() {
-        old_clock_ =
-            data_manager::set_clock([] { return std::string("2025-04-01T09:30:15.250000"); });
-    }
-    void cleanup() { data_manager::set_clock(old_clock_); }
-
     void linked_file_is_replaced_where_it_lies_data();
     void linked_file_is_replaced_where_it_lies();
     void stale_temporaries_only_ours_removed_data();
@@ -109,6 +108,7 @@ void TestFileReplacement::linked_file_is_replaced_where_it_lies() {
     QFETCH(std::string, expected);
     QFETCH(bool, chained);
     TempWorkDir dir;
+    records::Records records({}, fixed_clock());
     const fs::path target = dir.path() / "elsewhere" / "history.json";
     fs::create_directories(target.parent_path());
     fs::create_directories(data_manager::DATA_FOLDER);
@@ -125,16 +125,16 @@ void TestFileReplacement::linked_file_is_replaced_where_it_lies() {
     }
     const fs::path link_read = fs::read_symlink(file);
 
-    write(static_cast<Written>(which));
+    write(records, static_cast<Written>(which));
 
     QVERIFY(fs::is_symlink(file));
     QCOMPARE(fs::read_symlink(file), link_read);
     QCOMPARE(read_file(target), expected);
     QCOMPARE(temporaries_below(dir.path()), 0);
     if (which == Progress)
-        QCOMPARE(data_manager::load_progress(), 12LL);
+        QCOMPARE(records.load_progress(), 12LL);
     // And once more, now that the target is there.
-    write(static_cast<Written>(which));
+    write(records, static_cast<Written>(which));
     QVERIFY(fs::is_symlink(file));
     if (which == Progress)
         QCOMPARE(read_file(target), expected);
@@ -182,6 +182,7 @@ void TestFileReplacement::stale_temporaries_only_ours_removed() {
     QFETCH(int, kind);
     QFETCH(bool, removed);
     TempWorkDir dir;
+    records::Records records({}, fixed_clock());
     const fs::path path = fs::path(data_manager::DATA_FOLDER) / name;
     const fs::path elsewhere = dir.path() / "elsewhere.txt";
     switch (kind) {
@@ -199,7 +200,7 @@ void TestFileReplacement::stale_temporaries_only_ours_removed() {
         break;
     }
 
-    write(static_cast<Written>(which));
+    write(records, static_cast<Written>(which));
 
     QCOMPARE(fs::exists(fs::symlink_status(path)), !removed);
     if (!removed && kind != Folder)

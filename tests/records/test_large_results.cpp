@@ -57,10 +57,6 @@ class LargeResultsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        old_clock_ = data_manager::set_clock([] { return STAMP; });
-    }
-    void cleanupTestCase() { data_manager::set_clock(old_clock_); }
     void appends_in_the_indented_form_data();
     void appends_in_the_indented_form();
     void leaves_a_damaged_file_alone_data();
@@ -68,7 +64,6 @@ private slots:
     void review_reads_a_large_file();
 
 private:
-    std::function<std::string()> old_clock_;
 };
 
 void LargeResultsTest::appends_in_the_indented_form_data() {
@@ -96,17 +91,18 @@ void LargeResultsTest::appends_in_the_indented_form_data() {
 void LargeResultsTest::appends_in_the_indented_form() {
     QFETCH(QByteArray, before);
     test_support::TempWorkDir dir;
+    records::Records records({}, test_support::stamped(STAMP));
     ordered_json expected = ordered_json::array();
     if (!before.isEmpty()) {
         write_file(data_manager::RESULTS_FILE, before.toStdString());
         expected = ordered_json::parse(before.toStdString());
     }
-    data_manager::save_result(record(7), false);
+    records.save_result(record(7), false);
     expected.push_back(entry(7, false));
     QCOMPARE(read_file(data_manager::RESULTS_FILE), form(expected));
 
     // The next save starts from the text just written, which is in the form.
-    data_manager::save_result(record(8), true);
+    records.save_result(record(8), true);
     expected.push_back(entry(8, true));
     QCOMPARE(read_file(data_manager::RESULTS_FILE), form(expected));
 }
@@ -130,8 +126,9 @@ void LargeResultsTest::leaves_a_damaged_file_alone_data() {
 void LargeResultsTest::leaves_a_damaged_file_alone() {
     QFETCH(QByteArray, damaged);
     test_support::TempWorkDir dir;
+    records::Records records({}, test_support::stamped(STAMP));
     write_file(data_manager::RESULTS_FILE, damaged.toStdString());
-    QVERIFY_THROWS_EXCEPTION(StudyError, data_manager::save_result(record(1), true));
+    QVERIFY_THROWS_EXCEPTION(records::RecordError, records.save_result(record(1), true));
     QCOMPARE(read_file(data_manager::RESULTS_FILE), damaged.toStdString());
     // Nothing is left behind beside it either.
     int entries = 0;
@@ -143,11 +140,12 @@ void LargeResultsTest::leaves_a_damaged_file_alone() {
 
 void LargeResultsTest::review_reads_a_large_file() {
     test_support::TempWorkDir dir;
+    records::Records records({}, test_support::stamped(STAMP));
     ordered_json log = big_log();
     log.push_back(entry(3, false)); // 3 again, newest
     const std::string text = form(log);
     write_file(data_manager::RESULTS_FILE, text);
-    const auto words = data_manager::load_recent_incorrect_words(20);
+    const auto words = records.load_recent_incorrect_words(20);
     QCOMPARE(static_cast<int>(words.size()), 20);
     QVERIFY(words.front() == record(3));
     // Wrong answers are those with i % 10 in 7..9; newest first, 3 taken once.
@@ -158,7 +156,7 @@ void LargeResultsTest::review_reads_a_large_file() {
 
     // The same file cut off is damaged, which review reports; it stays as it is.
     write_file(data_manager::RESULTS_FILE, text.substr(0, text.size() / 2));
-    QVERIFY_THROWS_EXCEPTION(StudyError, data_manager::load_recent_incorrect_words(20));
+    QVERIFY_THROWS_EXCEPTION(records::RecordError, records.load_recent_incorrect_words(20));
     QCOMPARE(read_file(data_manager::RESULTS_FILE), text.substr(0, text.size() / 2));
 }
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "data_manager.h"
 #include "memory_model.h"
-#include "record_files.h"
-#include "study_error.h"
+#include "record_texts.h"
 #include "test_support.h"
 
 using namespace memory_model;
@@ -307,9 +307,9 @@ private slots:
         bool thrown = false;
         try {
             (void)replay_text(log.toStdString());
-        } catch (const StudyError& e) {
+        } catch (const records::RecordError& e) {
             thrown = true;
-            QCOMPARE(e.user_message(), std::string(data_manager::MSG_RESULTS_UNREADABLE));
+            QCOMPARE(record_texts::user_text(e), std::string(record_texts::MSG_RESULTS_UNREADABLE));
         }
         QVERIFY(thrown);
     }
@@ -318,7 +318,8 @@ private slots:
     // record of each due word, nothing written.
     void due_records_from_the_file() {
         TempWorkDir dir;
-        QVERIFY(load_due_words().empty());
+        records::Records records({}, test_support::stamped("2025-03-04T20:00:00"));
+        QVERIFY(load_due_words(records).empty());
         QVERIFY(!std::filesystem::exists(data_manager::DATA_FOLDER));
 
         ordered_json log = ordered_json::array();
@@ -331,15 +332,13 @@ private slots:
         log.push_back(entry("twice", "2025-03-02T09:00:00", true));
         const std::string text = log.dump(2);
         write_file(data_manager::RESULTS_FILE, text);
-        auto old = data_manager::set_clock([] { return std::string("2025-03-04T20:00:00"); });
-        const data_manager::WordList due = load_due_words();
-        data_manager::set_clock(std::move(old));
+        const data_manager::WordList due = load_due_words(records);
         // "late": two misses on one day; "soon": due 2025-03-04; "later": due tomorrow.
         QCOMPARE(due.size(), std::size_t{2});
         QCOMPARE(due[0]["word"].get<std::string>(), "late");
         QCOMPARE(due[0]["meaning"].get<std::string>(), "new");
         QCOMPARE(due[1]["word"].get<std::string>(), "soon");
-        const auto words = load_word_memory();
+        const auto words = load_word_memory(records);
         QCOMPARE(words.size(), std::size_t{4});
         const WordMemory* twice = find(words, "twice");
         QVERIFY(twice);

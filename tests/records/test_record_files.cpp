@@ -11,6 +11,9 @@
 #include "test_support.h"
 
 using namespace data_manager;
+using records::format_timestamp;
+using records::local_timestamp;
+using records::local_timestamp_now;
 using namespace test_support;
 using nlohmann::ordered_json;
 
@@ -43,13 +46,21 @@ std::string plan_entry(bool correct) {
 class TestRecordFiles : public QObject {
     Q_OBJECT
 
-    std::function<std::string()> old_clock_;
+    // On the default paths, in each test's working directory.
+    std::optional<records::Records> records_;
+
+    void save_progress(long long index) { records_->save_progress(index); }
+    void save_result(const WordRecord& word, bool correct) { records_->save_result(word, correct); }
+    long long load_progress() { return data_manager::load_progress(*records_); }
+    WordList load_words() { return data_manager::load_words(*records_); }
 
 private slots:
     void init() {
-        old_clock_ = set_clock([] { return std::string("2025-04-01T09:30:15.250000"); });
+        records_.emplace(records::RecordPaths{}, records::RecordOptions{.clock = [] {
+                             return std::string("2025-04-01T09:30:15.250000");
+                         }});
     }
-    void cleanup() { set_clock(old_clock_); }
+    void cleanup() { records_.reset(); }
 
     void progress_is_written_compact_data() {
         QTest::addColumn<long long>("index");
@@ -182,7 +193,7 @@ private slots:
         const auto restore = qScopeGuard([old_mask] { ::umask(old_mask); });
         const bool progress = file == QLatin1String("progress");
         const std::string path = progress ? PROGRESS_FILE : RESULTS_FILE;
-        const auto save = [progress] {
+        const auto save = [this, progress] {
             if (progress)
                 save_progress(3);
             else
@@ -210,8 +221,9 @@ private slots:
         TempWorkDir dir;
         write_file(DATA_FOLDER, "mine");
         QCOMPARE(load_progress(), 0LL);
-        QVERIFY_THROWS_EXCEPTION(StudyError, save_progress(3));
-        QVERIFY_THROWS_EXCEPTION(StudyError, save_result(ordered_json::parse(PLAN), true));
+        QVERIFY_THROWS_EXCEPTION(records::RecordError, save_progress(3));
+        QVERIFY_THROWS_EXCEPTION(records::RecordError,
+                                 save_result(ordered_json::parse(PLAN), true));
         QCOMPARE(read_file(DATA_FOLDER), std::string("mine"));
     }
 
@@ -231,9 +243,8 @@ private slots:
         TempWorkDir dir;
         write_file("share/" + WORDS_FILE, R"([{"word": "a", "meaning": "b", "derivatives": [],
             "example": "c", "rank": "A-1"}])");
-        set_resource_folder(dir.path() / "share");
-        const WordList words = load_words();
-        set_resource_folder({});
+        const records::Records shared({.words_file = dir.path() / "share" / WORDS_FILE});
+        const WordList words = data_manager::load_words(shared);
         QCOMPARE(words.size(), std::size_t(1));
         QCOMPARE(words[0]["rank"].get<std::string>(), std::string("A-1"));
     }
@@ -289,9 +300,82 @@ private slots:
                  expected);
     }
 
+    void default_paths_are_the_programs_names_data() {
+        QTest::addColumn<std::string>("path");
+        QTest::addColumn<std::string>("expected");
+        const records::RecordPaths paths;
+        QTest::newRow("data folder") << paths.data_folder.string() << std::string("Pelmora_data");
+        QTest::newRow("word list")
+            << paths.words_file.string() << std::string("premium_words.json");
+        QTest::newRow("progress") << paths.progress_file().string()
+                                  << std::string("Pelmora_data/progress.json");
+        QTest::newRow("results") << paths.results_file().string()
+                                 << std::string("Pelmora_data/quiz_results.json");
+        QTest::newRow("lock") << paths.lock_file().string()
+                              << std::string("Pelmora_data/.quiz_results.lock");
+        QTest::newRow("journal") << paths.journal_file().string()
+                                 << std::string("Pelmora_data/.quiz_results.json.pelmora-journal");
+    }
+    void default_paths_are_the_programs_names() {
+        QFETCH(std::string, path);
+        QFETCH(std::string, expected);
+        QCOMPARE(path, expected);
+    }
+
+    // Two records in one process, each on a folder of its own given by path: each
+    // writes only there, with its own clock and step hook, and what one has checked
+    // of its results file is not forgotten when the other writes.
+    void two_records_keep_apart() {
+        TempWorkDir work;
+        QTemporaryDir first_dir, second_dir;
+        const std::filesystem::path first_folder =
+            std::filesystem::path(first_dir.path().toStdString()) / "mine";
+        const std::filesystem::path second_folder =
+            std::filesystem::path(second_dir.path().toStdString()) / "mine";
+        static int first_steps = 0;
+        first_steps = 0;
+        records::Records first({.data_folder = first_folder},
+                               {.clock = [] { return std::string("2025-01-01T08:00:00"); },
+                                .step_hook =
+                                    [](const char*) {
+                                        ++first_steps;
+                                    }});
+        records::Records second({.data_folder = second_folder}, {.clock = [] {
+                                    return std::string("2025-02-02T09:00:00");
+                                }});
+        const ordered_json plan = ordered_json::parse(PLAN);
+        first.save_result(plan, true);
+        first.save_result(plan, false); // appended: the file is known to `first` now
+        const int steps_after_first = first_steps;
+        QVERIFY(steps_after_first > 0);
+        // Left by a program that ended part-way; looked for only in a file new to us.
+        const std::filesystem::path stale = first_folder / ".quiz_results.json.pelmora-Ab12Cd.tmp";
+        write_file(stale, "[");
+
+        second.save_result(plan, false);
+        second.save_progress(4);
+        first.save_result(plan, true);
+        first.save_progress(7);
+
+        QVERIFY(first_steps > steps_after_first);
+        QVERIFY2(std::filesystem::exists(stale),
+                 "the second records made the first forget its file");
+        const auto first_log = ordered_json::parse(read_file(first_folder / "quiz_results.json"));
+        const auto second_log = ordered_json::parse(read_file(second_folder / "quiz_results.json"));
+        QCOMPARE(first_log.size(), std::size_t(3));
+        QCOMPARE(second_log.size(), std::size_t(1));
+        QCOMPARE(first_log[2]["timestamp"].get<std::string>(), std::string("2025-01-01T08:00:00"));
+        QCOMPARE(second_log[0]["timestamp"].get<std::string>(), std::string("2025-02-02T09:00:00"));
+        QCOMPARE(read_file(first_folder / "progress.json"), std::string("{\"index\": 7}"));
+        QCOMPARE(read_file(second_folder / "progress.json"), std::string("{\"index\": 4}"));
+        QVERIFY(std::filesystem::exists(second_folder / ".quiz_results.lock"));
+        // Nothing in the working directory.
+        QVERIFY(!std::filesystem::exists(DATA_FOLDER));
+    }
+
     void the_local_clock_stamps_entries() {
         TempWorkDir dir;
-        set_clock(local_timestamp_now);
+        records_.emplace();
         const std::string before = local_timestamp_now();
         save_result(ordered_json::parse(PLAN), true);
         const std::string after = local_timestamp_now();

@@ -58,6 +58,8 @@ void TestResultsDurability::killed_at_any_moment_keeps_every_logged_answer() {
                                   : 20000;
 
     TempWorkDir dir;
+
+    records::Records records;
     // The kill moments come from this seed; PELMORA_KILL_SEED replays a run.
     bool given = false;
     std::uint32_t seed = qEnvironmentVariable("PELMORA_KILL_SEED").toUInt(&given);
@@ -89,15 +91,15 @@ void TestResultsDurability::killed_at_any_moment_keeps_every_logged_answer() {
         // The next access of any kind settles what the kill left.
         switch (kill % 3) {
         case 0:
-            data_manager::settle_results_file();
+            records.settle_results_file();
             break;
         case 1:
             if (fs::exists(data_manager::DATA_FOLDER))
-                (void)load_daily_tally();
+                (void)load_daily_tally(records);
             break;
         case 2:
             if (fs::exists(data_manager::DATA_FOLDER))
-                (void)data_manager::load_recent_incorrect_words();
+                (void)records.load_recent_incorrect_words();
             break;
         }
         if (!fs::exists(data_manager::RESULTS_FILE)) {
@@ -144,8 +146,8 @@ void TestResultsDurability::killed_at_any_moment_keeps_every_logged_answer() {
     QVERIFY(in_file > 0);
 
     // A later start is not disturbed by what the kills left, and clears it away.
-    QVERIFY(!data_manager::load_recent_incorrect_words().empty());
-    data_manager::save_result(writer_record::record("w", in_file), writer_record::correct(in_file));
+    QVERIFY(!records.load_recent_incorrect_words().empty());
+    records.save_result(writer_record::record("w", in_file), writer_record::correct(in_file));
     QCOMPARE(count_temporaries(RESULTS_TEMP), 0);
     const std::string error = read_logged_answers(read_file(data_manager::RESULTS_FILE), answers);
     QVERIFY2(error.empty(), error.c_str());
@@ -154,6 +156,7 @@ void TestResultsDurability::killed_at_any_moment_keeps_every_logged_answer() {
 
 void TestResultsDurability::stale_temporary_files_are_removed_and_ignored() {
     TempWorkDir dir;
+    records::Records records;
     // The first answer from another program, so that this one meets the file anew,
     // as a program does at its first grade.
     {
@@ -167,15 +170,15 @@ void TestResultsDurability::stale_temporary_files_are_removed_and_ignored() {
     write_file(folder / ".quiz_results.json.backup", "kept");
     write_file(folder / ".progress.json.pelmora-Ab12Cd.tmp", "{\"ind");
 
-    QCOMPARE(data_manager::load_recent_incorrect_words().size(), std::size_t{1});
-    QCOMPARE(data_manager::load_progress(), 0LL);
-    data_manager::save_result(writer_record::record("w", 1), writer_record::correct(1));
+    QCOMPARE(records.load_recent_incorrect_words().size(), std::size_t{1});
+    QCOMPARE(data_manager::load_progress(records), 0LL);
+    records.save_result(writer_record::record("w", 1), writer_record::correct(1));
 
     QVERIFY(!fs::exists(folder / ".quiz_results.json.pelmora-Ab12Cd.tmp"));
     QCOMPARE(read_file(folder / ".quiz_results.json.backup"), std::string("kept"));
     // The progress file's temporaries are cleared by its own next write.
     QVERIFY(fs::exists(folder / ".progress.json.pelmora-Ab12Cd.tmp"));
-    data_manager::save_progress(1);
+    records.save_progress(1);
     QVERIFY(!fs::exists(folder / ".progress.json.pelmora-Ab12Cd.tmp"));
     std::vector<LoggedAnswer> answers;
     QVERIFY(read_logged_answers(read_file(data_manager::RESULTS_FILE), answers).empty());
@@ -185,6 +188,7 @@ void TestResultsDurability::stale_temporary_files_are_removed_and_ignored() {
 void TestResultsDurability::two_writers_at_once_keep_every_answer_once() {
     constexpr long long EACH = 500;
     TempWorkDir dir;
+    records::Records records;
     WriterProcess a(dir.path().string(), "a", 0, EACH);
     WriterProcess b(dir.path().string(), "b", 0, EACH);
     QVERIFY(a.started() && b.started());

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "data_manager.h"
+#include "record_texts.h"
 #include "test_support.h"
 
 using namespace data_manager;
@@ -81,8 +82,9 @@ private slots:
         QFETCH(QStringList, script);
         QFETCH(QStringList, expected);
         TempWorkDir dir;
+        records::Records records;
         write_file(RESULTS_FILE, results(script));
-        QCOMPARE(chosen(load_recent_incorrect_words(20)), expected);
+        QCOMPARE(chosen(records.load_recent_incorrect_words(20)), expected);
     }
 
     // The same word written once with escapes and once without is one word.
@@ -100,6 +102,7 @@ private slots:
         QFETCH(QByteArray, words);
         QFETCH(QStringList, expected);
         TempWorkDir dir;
+        records::Records records;
         std::string log = "[";
         int n = 0;
         for (const QByteArray& word : words.split(',')) {
@@ -110,39 +113,43 @@ private slots:
                    "\"}, \"correct\": false, \"timestamp\": \"2025-04-01T09:30:15\"}";
         }
         write_file(RESULTS_FILE, log + "\n]");
-        QCOMPARE(chosen(load_recent_incorrect_words(20)), expected);
+        QCOMPARE(chosen(records.load_recent_incorrect_words(20)), expected);
     }
 
     void array_order_not_timestamps_decides() {
         TempWorkDir dir;
+        records::Records records;
         auto log = ordered_json::parse(results({"a-", "b-"}));
         log[1]["timestamp"] = "2001-01-01T00:00:00"; // appended later, stamped earlier
         write_file(RESULTS_FILE, log.dump());
-        QCOMPARE(chosen(load_recent_incorrect_words(20)), (QStringList{"b", "a"}));
+        QCOMPARE(chosen(records.load_recent_incorrect_words(20)), (QStringList{"b", "a"}));
     }
 
     void the_walk_stops_at_the_limit() {
         TempWorkDir dir;
+        records::Records records;
         // The oldest entry lacks "correct"; it is never reached.
         auto log = ordered_json::parse(results(numbered(1, 21, "-")));
         log[0].erase("correct");
         write_file(RESULTS_FILE, log.dump());
-        QCOMPARE(load_recent_incorrect_words(20).size(), std::size_t(20));
-        QVERIFY_THROWS_EXCEPTION(StudyError, load_recent_incorrect_words(21));
+        QCOMPARE(records.load_recent_incorrect_words(20).size(), std::size_t(20));
+        QVERIFY_THROWS_EXCEPTION(records::RecordError, records.load_recent_incorrect_words(21));
     }
 
     void records_come_back_whole() {
         TempWorkDir dir;
+        records::Records records;
         write_file(RESULTS_FILE, R"([{"word_data": {"rank": 9, "word": "a\u00e9", "x": [1, {"y":
             null}]}, "correct": false, "timestamp": "t"}])");
-        const WordList words = load_recent_incorrect_words(20);
+        const WordList words = records.load_recent_incorrect_words(20);
         QCOMPARE(words.size(), std::size_t(1));
         QCOMPARE(words[0].dump(), std::string(R"({"rank":9,"word":"aé","x":[1,{"y":null}]})"));
     }
 
     void no_file_is_nothing_to_review() {
         TempWorkDir dir;
-        QVERIFY(load_recent_incorrect_words(20).empty());
+        records::Records records;
+        QVERIFY(records.load_recent_incorrect_words(20).empty());
         QVERIFY(std::filesystem::is_directory(DATA_FOLDER));
     }
 
@@ -170,14 +177,15 @@ private slots:
     void text_that_is_not_json_is_reported() {
         QFETCH(QByteArray, text);
         TempWorkDir dir;
+        records::Records records;
         std::filesystem::create_directories(DATA_FOLDER);
         write_file(RESULTS_FILE, text.toStdString());
         try {
-            load_recent_incorrect_words(20);
+            records.load_recent_incorrect_words(20);
             QFAIL("a damaged results file was taken for one without misses");
-        } catch (const StudyError& e) {
+        } catch (const records::RecordError& e) {
             QCOMPARE(
-                e.user_message(),
+                record_texts::user_text(e),
                 std::string("学習記録を読み込めませんでした（記録ファイルは変更していません）。"));
         }
         QCOMPARE(read_file(RESULTS_FILE), text.toStdString());
@@ -185,6 +193,7 @@ private slots:
 
     void nesting_up_to_the_limit_is_read() {
         TempWorkDir dir;
+        records::Records records;
         const std::string valid = results({"a-"});
         std::string text = valid;
         // 512 levels in all: the array, the entry, word_data and 509 more.
@@ -192,22 +201,21 @@ private slots:
                      "\"n\": " + std::string(509, '[') + std::string(509, ']') +
                          ", \"word\": \"a\"");
         write_file(RESULTS_FILE, text);
-        QCOMPARE(chosen(load_recent_incorrect_words(20)), (QStringList{"a"}));
+        QCOMPARE(chosen(records.load_recent_incorrect_words(20)), (QStringList{"a"}));
     }
 
     void whole_numbers_beyond_64_bits_stay_exact() {
         TempWorkDir dir;
+        records::Records records;
         write_file(
             RESULTS_FILE,
             R"([{"word_data": {"word": "a", "rank": 123456789012345678901234567890, "z": -0},)"
             R"( "correct": false, "timestamp": "t"}])");
-        const WordList words = load_recent_incorrect_words(20);
+        const WordList words = records.load_recent_incorrect_words(20);
         QCOMPARE(words.size(), std::size_t(1));
         // Logged again, as review mode does after a grade.
-        set_clock([] { return std::string("2025-04-01T09:30:15"); });
         std::filesystem::remove(RESULTS_FILE);
-        save_result(words[0], true);
-        set_clock(local_timestamp_now);
+        records::Records({}, stamped("2025-04-01T09:30:15")).save_result(words[0], true);
         QCOMPARE(read_file(RESULTS_FILE),
                  std::string("[\n  {\n    \"word_data\": {\n"
                              "      \"word\": \"a\",\n"
@@ -232,14 +240,16 @@ private slots:
     void other_faults_are_reported() {
         QFETCH(QByteArray, text);
         TempWorkDir dir;
+        records::Records records;
         write_file(RESULTS_FILE, text.toStdString());
-        QVERIFY_THROWS_EXCEPTION(StudyError, load_recent_incorrect_words(20));
+        QVERIFY_THROWS_EXCEPTION(records::RecordError, records.load_recent_incorrect_words(20));
     }
 
     void a_folder_in_place_of_the_file_is_reported() {
         TempWorkDir dir;
+        records::Records records;
         std::filesystem::create_directories(RESULTS_FILE);
-        QVERIFY_THROWS_EXCEPTION(StudyError, load_recent_incorrect_words(20));
+        QVERIFY_THROWS_EXCEPTION(records::RecordError, records.load_recent_incorrect_words(20));
     }
 };
 

@@ -12,6 +12,7 @@
 
 #include "daily_tally.h"
 #include "data_manager.h"
+#include "record_texts.h"
 #include "test_support.h"
 
 using nlohmann::ordered_json;
@@ -77,7 +78,8 @@ class TestShrinkingFile : public QObject {
 private slots:
     void reads_while_the_file_shrinks() {
         test_support::TempWorkDir dir;
-        data_manager::ensure_data_folder();
+        records::Records records;
+        records.ensure_data_folder();
         const std::string text = big_log();
         write_file(data_manager::RESULTS_FILE, text);
 
@@ -87,16 +89,15 @@ private slots:
             for (int i = 0; i < 40; ++i) {
                 try {
                     if (i % 2 == 0) {
-                        const auto tally = load_daily_tally();
+                        const auto tally = load_daily_tally(records);
                         QVERIFY(tally);
                         QCOMPARE(tally->days.size(), std::size_t(24));
                     } else {
-                        QCOMPARE(data_manager::load_recent_incorrect_words(20).size(),
-                                 std::size_t(20));
+                        QCOMPARE(records.load_recent_incorrect_words(20).size(), std::size_t(20));
                     }
                     ++read;
-                } catch (const StudyError& e) {
-                    QCOMPARE(e.user_message(), std::string(UNREADABLE));
+                } catch (const records::RecordError& e) {
+                    QCOMPARE(record_texts::user_text(e), std::string(UNREADABLE));
                     ++refused;
                 }
             }
@@ -106,12 +107,13 @@ private slots:
         QCOMPARE(read + refused, 40);
         // Whole again, the file reads as before.
         QCOMPARE(read_file(data_manager::RESULTS_FILE), text);
-        QCOMPARE(load_daily_tally()->days.size(), std::size_t(24));
+        QCOMPARE(load_daily_tally(records)->days.size(), std::size_t(24));
     }
 
     void a_shrunk_file_is_never_replaced() {
         test_support::TempWorkDir dir;
-        data_manager::ensure_data_folder();
+        records::Records records;
+        records.ensure_data_folder();
         const std::string text = big_log();
         write_file(data_manager::RESULTS_FILE, text);
         const ordered_json word = {
@@ -121,10 +123,10 @@ private slots:
             Shrinker shrinker(data_manager::RESULTS_FILE, text);
             for (int i = 0; i < 10; ++i) {
                 try {
-                    data_manager::save_result(word, true);
+                    records.save_result(word, true);
                     ++logged;
                     break; // the file is now a new one, which the shrinker does not touch
-                } catch (const StudyError&) {
+                } catch (const records::RecordError&) {
                 }
             }
         }

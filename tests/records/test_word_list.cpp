@@ -111,11 +111,11 @@ private slots:
 
     void loads_through_the_program() {
         test_support::TempWorkDir dir;
-        data_manager::set_resource_folder(qgetenv("PELMORA_SOURCE_DIR").toStdString() + "/data");
+        const records::Records shipped({.words_file = qgetenv("PELMORA_SOURCE_DIR").toStdString() +
+                                                      "/data/" + records::WORDS_FILE});
         test_support::NoticeRecorder notices;
-        QCOMPARE(data_manager::load_words().size(), std::size_t(1000));
+        QCOMPARE(data_manager::load_words(shipped).size(), std::size_t(1000));
         QVERIFY(notices.shown.empty());
-        data_manager::set_resource_folder({});
     }
 
     void every_record_is_well_made() {

@@ -12,6 +12,7 @@
 #include "daily_tally.h"
 #include "data_manager.h"
 #include "json_text.h"
+#include "record_texts.h"
 #include "results_check.h"
 #include "test_support.h"
 #include "write_fault.h"
@@ -95,12 +96,13 @@ void TestWriteFailure::check(bool results) {
     QFETCH(int, kind);
     QFETCH(int, reach);
     TempWorkDir dir;
+    records::Records records;
     WriteFault fault(static_cast<WriteFault::Kind>(kind));
     if (!fault.prepare(data_manager::DATA_FOLDER))
         QSKIP("this process may not mount a filesystem of its own");
     for (long long k = 0; k < OLD_ANSWERS; ++k)
-        data_manager::save_result(writer_record::record("w", k), writer_record::correct(k));
-    data_manager::save_progress(OLD_INDEX);
+        records.save_result(writer_record::record("w", k), writer_record::correct(k));
+    records.save_progress(OLD_INDEX);
     const std::string old_results = read_file(data_manager::RESULTS_FILE);
     const std::string old_progress = read_file(data_manager::PROGRESS_FILE);
     const std::size_t old_size = results ? old_results.size() : old_progress.size();
@@ -112,27 +114,27 @@ void TestWriteFailure::check(bool results) {
         record["example"] = std::string(20000, 'e');
     auto write = [&] {
         if (results)
-            data_manager::save_result(record, writer_record::correct(OLD_ANSWERS));
+            records.save_result(record, writer_record::correct(OLD_ANSWERS));
         else
-            data_manager::save_progress(NEW_INDEX);
+            records.save_progress(NEW_INDEX);
     };
     bool failed = false;
     std::string message;
     QVERIFY(fault.begin(reach_bytes(static_cast<Reach>(reach), old_size)));
     try {
         write();
-    } catch (const StudyError& e) {
+    } catch (const records::RecordError& e) {
         failed = true;
-        message = e.user_message();
+        message = record_texts::user_text(e);
     }
     // Reading needs no write: in a folder that has become read-only the lock file
     // can only be opened for reading.
     std::optional<DailyTally> tally;
     std::string read_error;
     try {
-        (void)data_manager::load_recent_incorrect_words();
-        tally = load_daily_tally();
-    } catch (const StudyError& e) {
+        (void)records.load_recent_incorrect_words();
+        tally = load_daily_tally(records);
+    } catch (const records::RecordError& e) {
         read_error = e.what();
     }
     fault.end();
@@ -158,7 +160,7 @@ void TestWriteFailure::check(bool results) {
         QVERIFY(json::canonicalize(text, rendered));
         QCOMPARE(rendered, text);
     } else {
-        QCOMPARE(data_manager::load_progress(), NEW_INDEX);
+        QCOMPARE(data_manager::load_progress(records), NEW_INDEX);
     }
 }
 

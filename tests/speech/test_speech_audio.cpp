@@ -299,7 +299,8 @@ void SpeechAudio::cleanup() {
 
 BaseQuizApp* SpeechAudio::open(const QString& mode, const char* example) {
     root_ = std::make_unique<QWidget>();
-    BaseQuizApp* app = test_support::build_mode(mode, root_.get(), words_with(example));
+    BaseQuizApp* app =
+        test_support::build_mode(mode, root_.get(), words_with(example), dir_->records);
     root_->show();
     root_->activateWindow();
     return QTest::qWaitForWindowActive(root_.get()) ? app : nullptr;
@@ -456,10 +457,11 @@ void tell_parent(const char* line) {
 int speaking_window(int argc, char** argv) {
     QApplication app(argc, argv);
     test_support::NoticeRecorder notices; // 終了's notice would wait for an OK
+    records::Records records;
     auto* root = new QWidget;
     root->setAttribute(Qt::WA_DeleteOnClose);
     BaseQuizApp* quiz = test_support::build_mode(QStringLiteral("normal"), root,
-                                                 words_with(argc > 2 ? argv[2] : EXAMPLE));
+                                                 words_with(argc > 2 ? argv[2] : EXAMPLE), records);
     root->show();
     quiz->show_answer_btn->click();
     tell_parent("shown");

@@ -102,7 +102,7 @@ void SpeechButtonsTest::cleanup() {
 
 BaseQuizApp* SpeechButtonsTest::open(const QString& mode, const QString& step) {
     root_ = std::make_unique<QWidget>();
-    BaseQuizApp* app = test_support::build_mode(mode, root_.get(), three_words());
+    BaseQuizApp* app = test_support::build_mode(mode, root_.get(), three_words(), dir_->records);
     root_->show();
     root_->activateWindow();
     if (!QTest::qWaitForWindowActive(root_.get()))

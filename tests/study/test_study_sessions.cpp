@@ -60,7 +60,7 @@ nlohmann::ordered_json log_entries() {
 
 // A results file from "word MM-DD o|x" answers in 2025, ten o'clock each, separated by
 // commas; none without answers.
-void write_history(const QString& answers) {
+void write_history(records::Records& records, const QString& answers) {
     nlohmann::ordered_json log = nlohmann::ordered_json::array();
     for (const QString& answer : answers.split(',', Qt::SkipEmptyParts)) {
         const QStringList part = answer.trimmed().split(' ');
@@ -70,21 +70,21 @@ void write_history(const QString& answers) {
         e["timestamp"] = "2025-" + part[1].toStdString() + "T10:00:00";
         log.push_back(e);
     }
-    data_manager::ensure_data_folder();
+    records.ensure_data_folder();
     if (!log.empty())
         write_file(data_manager::RESULTS_FILE, log.dump(4));
 }
 
-// The clock that stamps answers, at eight in the evening of 2025-`day`.
-class ClockAt {
-public:
-    explicit ClockAt(const QString& day)
-        : old_(data_manager::set_clock(
-              [t = "2025-" + day.toStdString() + "T20:00:00.000000"] { return t; })) {}
-    ~ClockAt() { data_manager::set_clock(std::move(old_)); }
+// The record files of the working directory, with a clock that stands at eight in
+// the evening of 2025-`day` until moved.
+struct DatedRecords {
+    explicit DatedRecords(const QString& day) { move_to(day); }
+    void move_to(const QString& day) { now = "2025-" + day.toStdString() + "T20:00:00.000000"; }
 
-private:
-    std::function<std::string()> old_;
+    std::string now;
+    records::Records records{{}, {.clock = [this] {
+                                 return now;
+                             }}};
 };
 
 QString queue_of(const study::StudySession& s) {
@@ -135,7 +135,8 @@ private slots:
         QFETCH(long long, index);
         QFETCH(bool, started_over);
         QFETCH(QString, style);
-        NormalWalk s(words(n), start);
+        records::Records records; // nothing is graded
+        NormalWalk s(words(n), records, start);
         QVERIFY(s.card().raw.is_null());
         QCOMPARE(s.counter(), 1LL);
         Advance last = Advance::Finished;
@@ -154,7 +155,7 @@ private slots:
     void normal_walk_resumes_at_the_saved_position() {
         TempWorkDir dir;
         write_file(data_manager::PROGRESS_FILE, "{\"index\": 2}");
-        NormalWalk s = NormalWalk::resume(words(4));
+        NormalWalk s(words(4), dir.records, dir.records.load_progress());
         QCOMPARE(s.index(), 2LL);
         s.next();
         QCOMPARE(word_of(s), QStringLiteral("w2"));
@@ -163,8 +164,8 @@ private slots:
     // Each grade logs the card on show, then saves the position after it.
     void normal_grade_saves_answer_then_position() {
         TempWorkDir dir;
-        data_manager::ensure_data_folder();
-        NormalWalk s(words(3), 0);
+        dir.records.ensure_data_folder();
+        NormalWalk s(words(3), dir.records, 0);
         s.next();
         QVERIFY(!s.grade(true));
         QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string("{\"index\": 1}"));
@@ -183,8 +184,8 @@ private slots:
     // one and keeps its stage.
     void normal_leave_saves_the_card_on_show() {
         TempWorkDir dir;
-        data_manager::ensure_data_folder();
-        NormalWalk s(words(3), 0);
+        dir.records.ensure_data_folder();
+        NormalWalk s(words(3), dir.records, 0);
         s.next();
         s.next();
         QVERIFY(!s.leave());
@@ -197,9 +198,9 @@ private slots:
     void normal_grade_not_logged_saves_nothing() {
         TempWorkDir dir;
         std::filesystem::create_directories(data_manager::RESULTS_FILE);
-        NormalWalk s(words(3), 0);
+        NormalWalk s(words(3), dir.records, 0);
         s.next();
-        QVERIFY_THROWS_EXCEPTION(StudyError, s.grade(true));
+        QVERIFY_THROWS_EXCEPTION(records::RecordError, s.grade(true));
         QVERIFY(!std::filesystem::exists(data_manager::PROGRESS_FILE));
     }
 
@@ -207,7 +208,7 @@ private slots:
     void normal_grade_position_not_saved() {
         TempWorkDir dir;
         std::filesystem::create_directories(data_manager::PROGRESS_FILE);
-        NormalWalk s(words(3), 0);
+        NormalWalk s(words(3), dir.records, 0);
         s.next();
         QVERIFY(s.grade(false).has_value());
         QCOMPARE(log_entries().size(), std::size_t(1));
@@ -238,8 +239,8 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(long long, right);
         TempWorkDir dir;
-        data_manager::ensure_data_folder();
-        ReviewSession s(words(n));
+        dir.records.ensure_data_folder();
+        ReviewSession s(words(n), dir.records);
         QCOMPARE(review(s, presses), shown);
         QCOMPARE(s.card_number(), static_cast<long long>(presses.size()));
         QCOMPARE(s.correct_count(), right);
@@ -252,8 +253,8 @@ private slots:
     // and the next word takes its place.
     void review_grade_changes_the_queue() {
         TempWorkDir dir;
-        data_manager::ensure_data_folder();
-        ReviewSession s(words(3));
+        dir.records.ensure_data_folder();
+        ReviewSession s(words(3), dir.records);
         s.next();
         s.grade(false);
         QCOMPARE(s.index(), 1LL);
@@ -284,8 +285,8 @@ private slots:
         QFETCH(double, bar);
         QFETCH(QString, style);
         TempWorkDir dir;
-        data_manager::ensure_data_folder();
-        ReviewSession s(words(n));
+        dir.records.ensure_data_folder();
+        ReviewSession s(words(n), dir.records);
         review(s, presses);
         QCOMPARE(s.next(), Advance::Shown);
         QCOMPARE(s.progress(), bar);
@@ -295,8 +296,8 @@ private slots:
     // Each grade is logged; review never saves a position.
     void review_saves_answers_only() {
         TempWorkDir dir;
-        data_manager::ensure_data_folder();
-        ReviewSession s(words(2));
+        dir.records.ensure_data_folder();
+        ReviewSession s(words(2), dir.records);
         QCOMPARE(review(s, QStringLiteral("xoo")), QStringLiteral("w0 w1 w0"));
         const auto log = log_entries();
         QCOMPARE(log.size(), std::size_t(3));
@@ -346,10 +347,10 @@ private slots:
         QFETCH(int, limit);
         QFETCH(QString, queue);
         TempWorkDir dir;
-        write_history(history);
+        DatedRecords r(today);
+        write_history(r.records, history);
         const std::string before = read_file(data_manager::RESULTS_FILE);
-        ClockAt clock(today);
-        DueReview s = DueReview::for_today(static_cast<std::size_t>(limit));
+        DueReview s = DueReview::for_today(r.records, static_cast<std::size_t>(limit));
         QCOMPARE(queue_of(s), queue);
         QCOMPARE(s.bar_length(), static_cast<int>(queue.isEmpty() ? 0 : queue.count(' ') + 1));
         QCOMPARE(s.next(), queue.isEmpty() ? Advance::Finished : Advance::Shown);
@@ -360,9 +361,9 @@ private slots:
     // right; every grade is logged with the word's newest record and today's stamp.
     void due_review_walk() {
         TempWorkDir dir;
-        write_history(QStringLiteral("a 03-01 x, b 03-03 x, c 03-05 x"));
-        ClockAt clock(QStringLiteral("03-10"));
-        DueReview s = DueReview::for_today();
+        DatedRecords r(QStringLiteral("03-10"));
+        write_history(r.records, QStringLiteral("a 03-01 x, b 03-03 x, c 03-05 x"));
+        DueReview s = DueReview::for_today(r.records);
         QCOMPARE(review(s, QStringLiteral("xoxoo")), QStringLiteral("a b c a c"));
         QCOMPARE(s.correct_count(), 3LL);
         QCOMPARE(s.next(), Advance::Finished);
@@ -382,11 +383,11 @@ private slots:
 
     void due_review_of_a_damaged_file_throws() {
         TempWorkDir dir;
-        data_manager::ensure_data_folder();
+        dir.records.ensure_data_folder();
         const std::string text = R"([{"word_data": {"word": "a"}, "correct": true}])";
         write_file(data_manager::RESULTS_FILE, text);
-        QVERIFY_THROWS_EXCEPTION(StudyError, DueReview::for_today());
-        QVERIFY_THROWS_EXCEPTION(StudyError, DueCount::from_results());
+        QVERIFY_THROWS_EXCEPTION(records::RecordError, DueReview::for_today(dir.records));
+        QVERIFY_THROWS_EXCEPTION(records::RecordError, DueCount::from_results(dir.records));
         QCOMPARE(read_file(data_manager::RESULTS_FILE), text);
     }
 
@@ -426,9 +427,9 @@ private slots:
         QFETCH(int, after);
         QFETCH(int, tomorrow);
         TempWorkDir dir;
-        write_history(history);
-        ClockAt clock(QStringLiteral("03-10"));
-        DueCount count = DueCount::from_results();
+        DatedRecords r(QStringLiteral("03-10"));
+        write_history(r.records, history);
+        DueCount count = DueCount::from_results(r.records);
         QCOMPARE(count.count(), long(before));
         for (const QString& answer : answers.split(',', Qt::SkipEmptyParts)) {
             const QStringList part = answer.trimmed().split(' ');
@@ -440,7 +441,7 @@ private slots:
             count.answered(records::word_from(record), part[1] == "o");
         }
         QCOMPARE(count.count(), long(after));
-        ClockAt next_day(QStringLiteral("03-11"));
+        r.move_to(QStringLiteral("03-11"));
         QCOMPARE(count.count(), long(tomorrow));
     }
 
@@ -448,9 +449,9 @@ private slots:
     void review_grade_not_logged_keeps_the_queue() {
         TempWorkDir dir;
         std::filesystem::create_directories(data_manager::RESULTS_FILE);
-        ReviewSession s(words(2));
+        ReviewSession s(words(2), dir.records);
         s.next();
-        QVERIFY_THROWS_EXCEPTION(StudyError, s.grade(true));
+        QVERIFY_THROWS_EXCEPTION(records::RecordError, s.grade(true));
         QCOMPARE(s.words().size(), std::size_t(2));
         QCOMPARE(s.index(), 0LL);
         QCOMPARE(s.correct_count(), 0LL);

@@ -20,18 +20,19 @@ int visible_windows() {
     return n;
 }
 
-BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words) {
+BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words,
+                        records::Records& records) {
     if (mode == QLatin1String("normal")) {
-        auto* quiz = new QuizApp(root, std::move(words));
+        auto* quiz = new QuizApp(root, std::move(words), records);
         link_modes(quiz);
         return quiz;
     }
     if (mode == QLatin1String("due")) {
-        auto* due = new DueReviewApp(root, study::DueReview(std::move(words)));
+        auto* due = new DueReviewApp(root, study::DueReview(std::move(words), records));
         link_modes(due);
         return due;
     }
-    auto* review = new ReviewApp(root, std::move(words));
+    auto* review = new ReviewApp(root, std::move(words), records);
     link_modes(review);
     return review;
 }

@@ -31,9 +31,11 @@ template <class T> T* live_window() {
 
 int visible_windows();
 
-// A normal ("normal"), review ("review") or due review ("due") window on `root`, not yet shown,
-// linked to the other mode as the program links the windows it opens.
-BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words);
+// A normal ("normal"), review ("review") or due review ("due") window on `root`, not
+// yet shown, linked to the other modes as the program links the windows it opens,
+// logging to `records`.
+BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words,
+                        records::Records& records);
 
 // Lets closed windows be deleted.
 void settle();

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "notices.h"
+#include "records.h"
 
 namespace test_support {
 
@@ -25,7 +26,18 @@ public:
 private:
     QTemporaryDir dir_;
     QString old_;
+
+public:
+    // The record files on the program's own paths, which resolve here.
+    records::Records records;
 };
+
+// Options whose clock stamps every answer with `stamp`.
+inline records::RecordOptions stamped(std::string stamp) {
+    return {.clock = [stamp = std::move(stamp)] {
+        return stamp;
+    }};
+}
 
 inline std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

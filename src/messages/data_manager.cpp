@@ -1,0 +1,39 @@
+#include "data_manager.h"
+
+#include "error_log.h"
+#include "notices.h"
+#include "record_texts.h"
+
+namespace data_manager {
+
+using Kind = records::RecordError::Kind;
+
+WordList load_words(const records::Records& records) {
+    try {
+        return records.load_words();
+    } catch (const records::RecordError& e) {
+        // Only a failure to read has a detail of its own; the others say it all.
+        if (e.kind() == Kind::WordsUnreadable)
+            error_log::error(e.what());
+        const std::string message = record_texts::user_text(e);
+        error_log::error(message);
+        notices::error("エラー", message);
+        return {};
+    }
+}
+
+long long load_progress(const records::Records& records) {
+    try {
+        return records.load_progress();
+    } catch (const records::RecordError& e) {
+        if (e.kind() != Kind::ProgressUnreadable)
+            throw;
+        // A progress file that cannot be used is not a silent restart: the next grade
+        // replaces the position it held.
+        error_log::warning(std::string(e.what()) + "; starting from the first word");
+        notices::info("お知らせ", record_texts::MSG_PROGRESS_UNREADABLE);
+        return 0;
+    }
+}
+
+} // namespace data_manager

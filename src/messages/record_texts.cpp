@@ -1,0 +1,58 @@
+#include "record_texts.h"
+
+#include "error_log.h"
+#include "notices.h"
+
+namespace record_texts {
+
+namespace {
+
+using Kind = records::RecordError::Kind;
+
+const char* usual_text(Kind kind) {
+    switch (kind) {
+    case Kind::FolderNotCreated:
+        return MSG_FOLDER;
+    case Kind::ResultNotSaved:
+        return MSG_RESULT_NOT_SAVED;
+    case Kind::ResultsBusy:
+        return MSG_RESULTS_BUSY;
+    case Kind::ProgressNotSaved:
+        return MSG_PROGRESS_NOT_SAVED;
+    case Kind::ProgressUnreadable:
+        return MSG_PROGRESS_UNREADABLE;
+    default:
+        return MSG_RESULTS_UNREADABLE;
+    }
+}
+
+} // namespace
+
+std::string user_text(const records::RecordError& e) {
+    const std::string& file = e.file();
+    switch (e.kind()) {
+    case Kind::WordsMissing:
+        return file + " が見つかりません。";
+    case Kind::WordsUnreadable:
+        return file + " を読み込めませんでした。";
+    case Kind::WordsNotJson:
+        return file + " は JSON として読めません。";
+    case Kind::WordsNotList:
+        return file + " は単語の一覧（JSON の配列）ではありません。";
+    case Kind::WordInvalid:
+        return file + " の " + std::to_string(e.item()) + " 番目の単語の \"" + e.field() +
+               "\" がないか、正しくありません。";
+    default:
+        break;
+    }
+    if (!file.empty())
+        return file + " が通常のファイルではないため、" + usual_text(e.kind());
+    return usual_text(e.kind());
+}
+
+} // namespace record_texts
+
+void report_failure(const records::RecordError& error) {
+    error_log::error(error.what());
+    notices::error("エラー", record_texts::user_text(error));
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The study record files of one data folder: the shipped word list, the saved
+// position and the log of graded answers. Every call goes to the file system; what
+// an object keeps between calls only spares work (the identity of a results file it
+// has checked, the journal whose folder entry it has made durable).
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "append_journal.h"
+#include "file_io.h"
+#include "record_error.h"
+#include "results_reader.h"
+
+namespace records {
+
+// A word record is kept whole, keys in file order, as the word list holds it.
+using WordRecord = nlohmann::ordered_json;
+using WordList = std::vector<WordRecord>;
+
+// The names the program uses; relative paths resolve against the working directory
+// at each call.
+inline const std::string DATA_FOLDER = "Pelmora_data";
+inline const std::string WORDS_FILE = "premium_words.json";
+
+struct RecordPaths {
+    std::filesystem::path data_folder = DATA_FOLDER;
+    std::filesystem::path words_file = WORDS_FILE;
+
+    std::filesystem::path progress_file() const { return data_folder / "progress.json"; }
+    std::filesystem::path results_file() const { return data_folder / "quiz_results.json"; }
+    // Taken by every write to the data folder, so that no running program sees a
+    // temporary file of another one's write as stale.
+    std::filesystem::path lock_file() const { return data_folder / ".quiz_results.lock"; }
+    // Beside the results file; it holds a record only while a grade changes the
+    // file's end.
+    std::filesystem::path journal_file() const {
+        return data_folder / ".quiz_results.json.pelmora-journal";
+    }
+};
+
+// "YYYY-MM-DDTHH:MM:SS" plus ".ffffff" unless the microseconds are zero.
+std::string format_timestamp(const std::tm& local, long microseconds);
+// The local time at `seconds` since the epoch and `microseconds` past them.
+std::string local_timestamp(std::time_t seconds, long microseconds);
+std::string local_timestamp_now();
+
+// What tests and benchmarks change; the program takes the defaults.
+struct RecordOptions {
+    // Stamps each result entry.
+    std::function<std::string()> clock = local_timestamp_now;
+    // Every grade rewrites the whole results file, as before appends in place; for
+    // the benchmark and the tests that compare the two.
+    bool whole_file_writes = false;
+    // Called at each step of an append and of putting one back, with the step's
+    // name; tests stop a writer there.
+    append_journal::StepHook step_hook = nullptr;
+};
+
+class Records {
+public:
+    explicit Records(RecordPaths paths = {}, RecordOptions options = {});
+    Records(const Records&) = delete;
+    Records& operator=(const Records&) = delete;
+
+    const RecordPaths& paths() const { return paths_; }
+
+    // Creates the data folder when nothing of that name exists.
+    void ensure_data_folder() const;
+
+    // The word list in file order. Throws RecordError with a Words… kind naming the
+    // file, or WordInvalid naming the word and field.
+    WordList load_words() const;
+    // The full path load_words reads.
+    std::string words_path() const;
+
+    // The saved position; 0 without a progress file. Throws ProgressUnreadable when
+    // the file cannot be read or is damaged.
+    long long load_progress() const;
+    // The file on disk is unchanged when this throws.
+    void save_progress(long long index);
+
+    // Appends one result entry; the file on disk is unchanged when this throws. When
+    // another program keeps the results file locked, gives up after a few seconds.
+    void save_result(const WordRecord& word_data, bool correct);
+
+    // Puts back the end of the results file when a program ended part-way through a
+    // grade; run at program start. Failures are logged; the next access tries again.
+    void settle_results_file();
+
+    // The up to `limit` distinct words most recently answered wrong, newest miss
+    // first. Empty without a results file.
+    WordList load_recent_incorrect_words(int limit = 20);
+
+    // Reads the results file into `log` with its entries. False when there is none;
+    // throws ResultsUnreadable when it cannot be read, is not JSON or does not hold an
+    // array. Creates nothing.
+    bool read_results_log(::ResultsLog& log);
+
+    // The timestamp for a new result entry, from the clock.
+    std::string stamp_now() const { return options_.clock(); }
+
+private:
+    void settle_journal(append_journal::Journal& journal);
+    std::optional<append_journal::Journal> open_settled_journal();
+
+    RecordPaths paths_;
+    RecordOptions options_;
+    // The results file as this object last wrote it or last checked it whole, when
+    // it was valid, in the indented form and held an entry. While the file keeps
+    // that identity, nobody else has changed it, and it needs no new check.
+    std::optional<file_io::FileIdentity> known_good_;
+    append_journal::Watch journal_watch_;
+    ResultsParser parser_;
+};
+
+// Throws ResultsUnreadable for an entry that is not what the reader needs; `why`
+// follows "the results file ".
+[[noreturn]] void results_damaged(const std::string& why);
+
+} // namespace records
