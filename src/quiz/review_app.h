@@ -32,13 +32,14 @@ public:
     study::ReviewSession session;
     long long correct_count = 0;
 
-private:
-    std::string mode_name_;
-
-protected:
-    ReviewApp(QWidget* root, study::ReviewSession queue, const Look& look);
-
 signals:
     // Review is over or left, this window closed: the program opens normal mode.
     void normal_requested(bool dark_mode);
+
+protected:
+    // Another queue of review in this window: `queue` logs to its own records.
+    ReviewApp(QWidget* root, study::ReviewSession queue, const Look& look);
+
+private:
+    std::string mode_name_;
 };
