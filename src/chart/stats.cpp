@@ -14,13 +14,15 @@
 
 namespace {
 
-// The known-word counts of `shipped`, or a line saying why they are missing.
-QWidget* known_words_footer(records::Records& records, const records::WordList& shipped) {
+// The known-word counts of `shipped` from the answers `replay` has taken, or a line
+// saying why they are missing.
+QWidget* known_words_footer(memory_model::Replay& replay, records::ResultsLog& log,
+                            const records::WordList& shipped) {
     try {
         return new KnownWordsPanel(
-            memory_model::count_list(shipped, memory_model::load_word_memory(records)));
+            memory_model::count_list(shipped, memory_model::replay_log(replay, log)));
     } catch (const records::RecordError& e) {
-        // The chart still helps; the counts need every entry to name its word.
+        // The chart still helps; the counts need every answer to name its word.
         error_log::error(e.what());
         auto* label = new QLabel(QStringLiteral(
             "学習記録に単語の分からない解答があるため、覚えた単語の数は表示できません。"));
@@ -35,19 +37,27 @@ QWidget* known_words_footer(records::Records& records, const records::WordList& 
 } // namespace
 
 void show_daily_stats(records::Records& records, const records::WordList& shipped) {
-    std::optional<DailyTally> tally;
+    // One read of the log feeds both the chart and the counts.
+    DayTally tally;
+    memory_model::Replay replay;
+    records::ResultsLog log;
+    std::optional<DailyTally> days;
     try {
-        tally = load_daily_tally(records);
+        if (!records.read_answers(log, [&](const records::Answer& a) {
+                tally.add(a);
+                replay.add(a);
+            })) {
+            notices::info("統計", "まだ記録がありません。");
+            return;
+        }
+        days = tally.result();
     } catch (const records::RecordError& e) {
         report_failure(e);
         return;
     }
-    if (!tally) {
-        notices::info("統計", "まだ記録がありません。");
-        return;
-    }
-    auto* window = new ChartWindow(
-        make_daily_chart(*tally), shipped.empty() ? nullptr : known_words_footer(records, shipped));
+    auto* window = new ChartWindow(make_daily_chart(*days),
+                                   shipped.empty() ? nullptr
+                                                   : known_words_footer(replay, log, shipped));
     window->show();
 }
 

@@ -21,6 +21,8 @@ const char* usual_text(Kind kind) {
         return MSG_PROGRESS_NOT_SAVED;
     case Kind::ProgressUnreadable:
         return MSG_PROGRESS_UNREADABLE;
+    case Kind::NoDate:
+        return MSG_NO_DATE;
     default:
         return MSG_RESULTS_UNREADABLE;
     }

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "card_text.h"
+#include "record_texts.h"
 #include "speech_buttons.h"
 #include "widget_style.h"
 
@@ -113,9 +114,11 @@ void add_centered(QVBoxLayout* layout, QWidget* widget, int above, int below) {
 
 } // namespace
 
-BaseQuizApp::BaseQuizApp(QWidget* root_, WordList words_, const QString& bg_color_,
-                         const QString& title, const QString& header_text, const QString& sub_text)
-    : QObject(root_), root(root_), words(std::move(words_)), bg_color(bg_color_) {
+BaseQuizApp::BaseQuizApp(QWidget* root_, std::unique_ptr<study::StudySession> session,
+                         const QString& bg_color_, const QString& title,
+                         const QString& header_text, const QString& sub_text)
+    : QObject(root_), session_(std::move(session)), root(root_), words(session_->words()),
+      bg_color(bg_color_) {
     root->setWindowTitle(title);
     root->resize(500, 500);
     root->installEventFilter(this);
@@ -308,25 +311,44 @@ void BaseQuizApp::create_progress_bar(int maximum) {
     add_to_column(progress_bar, 5, 5);
 }
 
-void BaseQuizApp::present_word(const study::StudySession& session) {
-    index = session.index();
-    counter = session.counter();
-    word_data = session.card();
+void BaseQuizApp::record(bool correct) {
+    study::Graded outcome = session_->grade(correct);
+    if (outcome.logged) {
+        // Logged now, so the card is graded whatever else failed: grading it again
+        // would log the same answer twice.
+        mirror_session();
+        finish_grading();
+        graded();
+    }
+    // Not logged, the card waits for its grade.
+    if (outcome.failure)
+        report_failure(*outcome.failure);
+}
+
+void BaseQuizApp::mirror_session() {
+    index = session_->index();
+    counter = session_->counter();
+    word_data = session_->card();
+    progress_var = session_->progress();
+}
+
+void BaseQuizApp::present_word() {
+    mirror_session();
     question_label->setText(
-        QString::fromStdString(card_text::question_text(word_data, session.card_number())));
+        QString::fromStdString(card_text::question_text(word_data, session_->card_number())));
     answer_label->clear();
     set_usable(show_answer_btn, true);
     set_usable(correct_btn, false);
     set_usable(incorrect_btn, false);
     set_usable(next_btn, false);
     speech_buttons->show_card(word_data, speech_text::CardStep::Presented);
-    progress_style = QLatin1String(session.style_name());
+    progress_style = QLatin1String(session_->style_name());
     set_progress_style(progress_bar, progress_style);
-    show_progress(session);
+    show_progress();
 }
 
-void BaseQuizApp::show_progress(const study::StudySession& session) {
-    progress_var = session.progress();
+void BaseQuizApp::show_progress() {
+    progress_var = session_->progress();
     progress_bar->setValue(static_cast<int>(progress_var));
 }
 

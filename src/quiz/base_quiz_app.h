@@ -4,6 +4,8 @@
 // to the middle column and defines what comes next, what a grade does, what
 // leaving does and the theme switch.
 
+#include <memory>
+
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -23,15 +25,22 @@ class SpeechButtons;
 class BaseQuizApp : public QObject {
     Q_OBJECT
 
+protected:
+    // The mode's study session, which the window draws; first, as `words` is its list.
+    std::unique_ptr<study::StudySession> session_;
+
 public:
     using WordList = records::WordList;
 
-    BaseQuizApp(QWidget* root, WordList words, const QString& bg_color, const QString& title,
-                const QString& header_text, const QString& sub_text);
+    BaseQuizApp(QWidget* root, std::unique_ptr<study::StudySession> session,
+                const QString& bg_color, const QString& title, const QString& header_text,
+                const QString& sub_text);
 
     void show_answer();
     virtual void next_question() = 0;
-    virtual void record(bool correct) = 0;
+    // Every mode grades the same way: the session logs the answer and decides what it
+    // moves; the window shows the outcome and then calls graded().
+    virtual void record(bool correct);
     virtual void exit_quiz();
     // Light ↔ dark; the modes differ only in the light background they gave.
     virtual void toggle_theme();
@@ -41,7 +50,8 @@ public:
     void close_window();
 
     QWidget* root;
-    WordList words;
+    // The list the session walks, as it stands.
+    const WordList& words;
     long long index = 0;
     records::Word word_data; // the empty word until the first card is presented
     QString bg_color;
@@ -79,13 +89,17 @@ protected:
     void create_theme_toggle();
     void create_progress_bar(int maximum);
 
-    // The shared steps of each mode's next_question: the session's card, position,
-    // counter and stage drawn and mirrored in this window's fields.
-    void present_word(const study::StudySession& session);
+    // The shared steps of each mode's next_question: the session's card and stage
+    // drawn, and the window's fields mirrored.
+    void present_word();
+    // The session's position, question number, card and bar in this window's fields.
+    void mirror_session();
     // The bar's value from the session.
-    void show_progress(const study::StudySession& session);
+    void show_progress();
     // Right and wrong off, next on: how every grade ends.
     void finish_grading();
+    // After a grade that was logged, for what a mode shows besides the card.
+    virtual void graded() {}
     // Light ↔ dark, restoring this window's own light background.
     void switch_theme();
 

@@ -1,7 +1,7 @@
 #include "due_review_app.h"
 
 DueReviewApp::DueReviewApp(QWidget* root_, study::DueReview due)
-    : ReviewApp(root_, std::move(due),
+    : ReviewApp(root_, std::make_unique<study::DueReview>(std::move(due)),
                 {QStringLiteral("alice blue"), QStringLiteral("Pelmora（今日の復習）"),
                  QStringLiteral("📅 今日の復習"),
                  QStringLiteral("忘れかけた単語を今日のうちに思い出しましょう"), "今日の復習"}) {}

@@ -7,15 +7,18 @@
 #include <QWidget>
 
 #include "data_manager.h"
+#include "error_log.h"
 #include "notices.h"
 #include "record_texts.h"
 #include "stats.h"
 
 QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records)
-    : BaseQuizApp(root_, std::move(words_), QStringLiteral("honeydew"), QStringLiteral("Pelmora"),
+    : BaseQuizApp(root_, std::make_unique<study::NormalWalk>(std::move(words_), records),
+                  QStringLiteral("honeydew"), QStringLiteral("Pelmora"),
                   QStringLiteral("📝 Pelmora"),
                   QStringLiteral("英単語フラッシュカード ・ 制作：Pelmora 開発チーム")),
-      session(words, records, data_manager::load_progress(records)) {
+      session(static_cast<study::NormalWalk&>(*session_)) {
+    session.resume_at(data_manager::load_progress(records));
     index = session.index();
     counter = session.counter();
     stats_btn = add_button(QStringLiteral("📊 統計を見る"), QStringLiteral("light cyan"), 5);
@@ -35,7 +38,7 @@ QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records)
     // replay, and the card need not wait for the number.
     QTimer::singleShot(0, this, [this] {
         try {
-            due_count_ = study::DueCount::from_results(session.records());
+            session.count_due(study::DueCount::from_results(session.records()));
         } catch (const records::RecordError&) {
             // Reported when the learner asks for due review, as review mode reports it.
         }
@@ -54,31 +57,24 @@ void QuizApp::next_question() {
         counter = session.card_number();
         notices::info("お知らせ", "すべての問題が終了しました！最初の問題に戻ります。");
     }
-    present_word(session);
+    present_word();
 }
 
-void QuizApp::record(bool correct) {
-    std::optional<records::RecordError> unsaved;
-    try {
-        unsaved = session.grade(correct);
-    } catch (const records::RecordError& e) {
-        report_failure(e);
-        return; // not logged: the card waits for its grade
-    }
-    // Logged now, so the card is graded whatever becomes of the position: grading
-    // it again would log the same answer twice.
-    finish_grading();
-    if (due_count_) {
-        due_count_->answered(word_data, correct);
-        show_due_count();
-    }
-    if (unsaved)
-        report_failure(*unsaved);
+void QuizApp::graded() {
+    show_due_count();
 }
 
 void QuizApp::show_due_count() {
-    if (due_count_) {
-        const QString n = QString::number(due_count_->count());
+    std::optional<long> due;
+    if (const study::DueCount* count = session.due_count()) {
+        try {
+            due = count->count();
+        } catch (const records::RecordError& e) {
+            error_log::error(e.what());
+        }
+    }
+    if (due) {
+        const QString n = QString::number(*due);
         due_btn->setText(QStringLiteral("📅 今日の復習 (%1)").arg(n));
         due_btn->setAccessibleName(QStringLiteral("今日の復習 %1 語").arg(n));
     } else {
@@ -90,7 +86,7 @@ void QuizApp::show_due_count() {
 
 void QuizApp::exit_quiz() {
     const std::optional<records::RecordError> unsaved = session.leave();
-    show_progress(session);
+    show_progress();
     if (unsaved)
         report_failure(*unsaved);
     else

@@ -14,11 +14,10 @@ public:
     QuizApp(QWidget* root, WordList words, records::Records& records);
 
     void next_question() override;
-    void record(bool correct) override;
     void exit_quiz() override;
 
     // The walk this window draws; index, counter and the bar mirror it.
-    study::NormalWalk session;
+    study::NormalWalk& session;
 
     QPushButton* stats_btn;
     QPushButton* review_btn;
@@ -31,11 +30,12 @@ signals:
     // The due-review button, likewise.
     void due_review_requested(QWidget* root, bool dark_mode);
 
-private:
-    void show_due_count();
+protected:
+    void graded() override;
 
-    // Nothing until counted just after the window opens, or when the results file
-    // could not be read: the button then shows no number, and pressing it reports
-    // the file as review mode does.
-    std::optional<study::DueCount> due_count_;
+private:
+    // The session's count of due cards; no number until it is known, or when the
+    // results file could not be read (pressing the button then reports the file, as
+    // review mode does).
+    void show_due_count();
 };

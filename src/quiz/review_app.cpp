@@ -7,14 +7,15 @@
 #include "record_texts.h"
 
 ReviewApp::ReviewApp(QWidget* root_, WordList words_, records::Records& records)
-    : ReviewApp(root_, study::ReviewSession(std::move(words_), records),
+    : ReviewApp(root_, std::make_unique<study::ReviewSession>(std::move(words_), records),
                 {QStringLiteral("mistyrose"), QStringLiteral("Pelmora（復習モード）"),
                  QStringLiteral("🔁 復習モード"),
                  QStringLiteral("間違えた単語をもう一度確認しましょう"), "復習モード"}) {}
 
-ReviewApp::ReviewApp(QWidget* root_, study::ReviewSession queue, const Look& look)
-    : BaseQuizApp(root_, queue.words(), look.bg_color, look.title, look.header, look.sub),
-      session(std::move(queue)), mode_name_(look.mode_name) {
+ReviewApp::ReviewApp(QWidget* root_, std::unique_ptr<study::ReviewSession> queue,
+                     const Look& look)
+    : BaseQuizApp(root_, std::move(queue), look.bg_color, look.title, look.header, look.sub),
+      session(static_cast<study::ReviewSession&>(*session_)), mode_name_(look.mode_name) {
     counter = session.counter();
     correct_count = session.correct_count();
     create_progress_bar(session.bar_length());
@@ -31,21 +32,11 @@ void ReviewApp::next_question() {
         emit normal_requested(false);
         return;
     }
-    present_word(session);
+    present_word();
 }
 
-void ReviewApp::record(bool correct) {
-    try {
-        // Review saves no position, so nothing can fail once the answer is logged.
-        session.grade(correct);
-    } catch (const records::RecordError& e) {
-        report_failure(e);
-        return;
-    }
-    words = session.words();
-    index = session.index();
+void ReviewApp::graded() {
     correct_count = session.correct_count();
-    finish_grading();
 }
 
 void ReviewApp::exit_quiz() {

@@ -24,12 +24,11 @@ public:
     };
 
     void next_question() override;
-    void record(bool correct) override;
     void exit_quiz() override;
 
     // The queue this window draws; words, index, counter, correct_count and the
     // bar mirror it.
-    study::ReviewSession session;
+    study::ReviewSession& session;
     long long correct_count = 0;
 
 signals:
@@ -38,7 +37,8 @@ signals:
 
 protected:
     // Another queue of review in this window: `queue` logs to its own records.
-    ReviewApp(QWidget* root, study::ReviewSession queue, const Look& look);
+    ReviewApp(QWidget* root, std::unique_ptr<study::ReviewSession> queue, const Look& look);
+    void graded() override;
 
 private:
     std::string mode_name_;

@@ -1,12 +1,14 @@
 #pragma once
 // Answers per calendar day: how many were graded and what share of them was right.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "records.h"
+#include "answer.h"
 #include "results_reader.h"
 
 // One element per day with answers, days ascending; a day's place in these lists
@@ -24,12 +26,29 @@ double round_to_tenth(double value);
 // `correct` ÷ `total` × 100, rounded to one decimal.
 double correct_rate(long long correct, long long total);
 
-// The day key of a timestamp: its first 10 characters (the local date).
-std::string_view day_key(std::string_view timestamp);
+using records::day_key;
 
-// Throws RecordError (ResultsUnreadable) unless each entry holds a text "timestamp" and a
-// true/false "correct".
-DailyTally tally_by_day(const std::vector<ResultEntry>& entries);
+// Counts answers one at a time, as they are read, each on the day of its day key.
+class DayTally {
+public:
+    void add(const records::Answer& answer);
+    // Throws RecordError (ResultsUnreadable) unless each answer held a text
+    // "timestamp" and a true/false "correct".
+    DailyTally result() const;
+
+private:
+    struct Counts {
+        long long total = 0;
+        long long correct = 0;
+    };
+    std::map<std::string, Counts, std::less<>> days_;
+    std::string last_key_;
+    Counts* last_ = nullptr;
+    std::string problem_;
+};
+
+// Throws as DayTally::result does.
+DailyTally tally_by_day(const std::vector<records::Answer>& answers);
 
 // The tally of the results file, or nothing when there is no results file. Creates
 // nothing. Throws RecordError (ResultsUnreadable) when the file cannot be read or is not a results

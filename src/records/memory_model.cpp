@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "error_log.h"
 #include "json_text.h"
 
 namespace memory_model {
@@ -50,143 +51,140 @@ double next_difficulty(double d, int grade) {
     records::results_damaged(why);
 }
 
-int digits(std::string_view s) {
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9')
-            return -1;
-        v = v * 10 + (c - '0');
-    }
-    return v;
-}
+} // namespace
 
-// Takes entries one at a time, as they are read; the first damaged entry is
-// remembered and reported once all are in. The log is written in time order, so each
-// answer normally goes through the model as it comes. Only when a word's answers are
-// out of order (a log put together by hand, or a clock set back) must they all be
-// kept and put in order first: with `keep` false such a log is left to a second pass.
-class Replayer {
-public:
-    explicit Replayer(bool keep) : keep_(keep) {}
-
-    void add(const ResultEntry& e) {
-        using C = ResultEntry::Correct;
-        if (!problem_.empty() || out_of_order_)
-            return;
-        if (!e.is_object || (e.correct != C::True && e.correct != C::False)) {
-            problem_ = "holds an entry without a true/false \"correct\"";
-            return;
-        }
-        if (!e.has_timestamp) {
-            problem_ = "holds an entry without a text \"timestamp\"";
-            return;
-        }
-        if (!e.has_word_data || !e.has_word) {
-            problem_ = "holds an answer without a word";
-            return;
-        }
-        const std::optional<Day> day = day_of(e.timestamp);
-        if (!day) {
-            problem_ = "holds an answer whose timestamp is not a date";
-            return;
-        }
-        const auto [it, added] =
-            index_.try_emplace(e.word, static_cast<std::uint32_t>(words_.size()));
-        if (added)
-            words_.emplace_back().word = e.word;
-        Word& w = words_[it->second];
-        w.word_data = e.word_data; // the newest record wins
-        const bool again = e.correct == C::False;
-        if (keep_) {
-            answers_.push_back({it->second, again, *day, e.timestamp});
-        } else if (w.answers != 0 &&
-                   (*day < w.last_day || (*day == w.last_day && e.timestamp < w.last_timestamp))) {
-            out_of_order_ = true;
-        } else {
-            answer(w, *day, again);
-            w.last_timestamp = e.timestamp;
-        }
-    }
-
-    // Nothing when the answers must be put in order first (only when not kept).
-    std::optional<std::vector<WordMemory>> finish() {
-        if (!problem_.empty())
-            damaged(problem_);
-        if (out_of_order_)
-            return std::nullopt;
-        if (keep_) {
-            std::stable_sort(
-                answers_.begin(), answers_.end(),
-                [](const Answer& a, const Answer& b) { return a.timestamp < b.timestamp; });
-            for (const Answer& a : answers_)
-                answer(words_[a.word], a.day, a.again);
-        }
-        std::vector<WordMemory> out(words_.size());
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            const Word& w = words_[i];
-            out[i].word.assign(w.word);
-            out[i].word_data.assign(w.word_data);
-            out[i].state = w.state;
-            out[i].last_day = w.last_day;
-            out[i].due_day = w.last_day + interval_days(w.state.stability);
-            out[i].answers = w.answers;
-        }
-        return out;
-    }
-
-private:
-    struct Word {
+// A card is a word asked one way: its answers are replayed apart from the other
+// way's. The log is written in time order, so each answer normally goes through the
+// model as it comes. Only when a card's answers are out of order (a log put together
+// by hand, or a clock set back) must they all be kept and put in order first: with
+// `keep` false such a log is left to a second pass.
+struct Replay::Impl {
+    struct Card {
         std::string_view word;
         std::string_view word_data;
         std::string_view last_timestamp;
+        Direction direction;
         State state;
+        Day first_day = 0;
         Day last_day = 0;
         long answers = 0;
+        std::optional<Day> first_right;
     };
-    struct Answer {
-        std::uint32_t word; // index into words_
+    struct Step {
+        std::uint32_t card; // index into cards
         bool again;
         Day day;
         std::string_view timestamp;
     };
 
-    static void answer(Word& w, Day day, bool again) {
-        w.state = next_state(w.answers == 0 ? std::nullopt : std::optional<State>(w.state),
-                             w.answers == 0 ? 0 : day - w.last_day, again);
-        w.last_day = day;
-        ++w.answers;
+    static void answer(Card& c, Day day, bool again) {
+        c.state = next_state(c.answers == 0 ? std::nullopt : std::optional<State>(c.state),
+                             c.answers == 0 ? 0 : day - c.last_day, again);
+        if (c.answers == 0)
+            c.first_day = day;
+        if (!again && !c.first_right)
+            c.first_right = day;
+        c.last_day = day;
+        ++c.answers;
     }
 
-    bool keep_;
-    std::unordered_map<std::string_view, std::uint32_t> index_;
-    std::vector<Word> words_;
-    std::vector<Answer> answers_;
-    bool out_of_order_ = false;
-    std::string problem_;
+    bool keep = false;
+    std::unordered_map<std::string_view, std::uint32_t> index[2];
+    std::vector<Card> cards;
+    std::vector<Step> steps;
+    bool out_of_order = false;
+    std::string problem;
+    std::size_t undated = 0;
+    std::string first_undated;
 };
 
-} // namespace
+Replay::Replay() : Replay(false) {}
+Replay::Replay(bool keep) : impl_(std::make_unique<Impl>()) {
+    impl_->keep = keep;
+}
+Replay::~Replay() = default;
 
-std::optional<Day> day_of(std::string_view t) {
-    if (t.size() < 10 || t[4] != '-' || t[7] != '-')
-        return std::nullopt;
-    const int y = digits(t.substr(0, 4)), m = digits(t.substr(5, 2)), d = digits(t.substr(8, 2));
-    if (y < 0 || m < 0 || d < 0)
-        return std::nullopt;
-    const std::chrono::year_month_day date{std::chrono::year{y},
-                                           std::chrono::month{static_cast<unsigned>(m)},
-                                           std::chrono::day{static_cast<unsigned>(d)}};
-    if (!date.ok())
-        return std::nullopt;
-    return std::chrono::sys_days{date}.time_since_epoch().count();
+std::unique_ptr<Replay> Replay::in_order() {
+    return std::unique_ptr<Replay>(new Replay(true));
 }
 
-std::string date_text(Day day) {
-    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    return buf;
+void Replay::add(const records::Answer& a) {
+    Impl& r = *impl_;
+    if (!r.problem.empty() || r.out_of_order)
+        return;
+    if (!a.graded) {
+        r.problem = "holds an entry without a true/false \"correct\"";
+        return;
+    }
+    if (!a.has_timestamp) {
+        r.problem = "holds an entry without a text \"timestamp\"";
+        return;
+    }
+    if (!a.has_word) {
+        r.problem = "holds an answer without a word";
+        return;
+    }
+    if (!a.day) {
+        // One such answer says nothing of the others: it alone is left out.
+        if (r.undated++ == 0)
+            r.first_undated = "entry " + std::to_string(a.position + 1) + ", \"" +
+                              std::string(a.timestamp.substr(0, 40)) + "\"";
+        return;
+    }
+    auto& index = r.index[static_cast<int>(a.direction)];
+    const auto [it, added] = index.try_emplace(a.word, static_cast<std::uint32_t>(r.cards.size()));
+    if (added) {
+        Impl::Card& c = r.cards.emplace_back();
+        c.word = a.word;
+        c.direction = a.direction;
+    }
+    Impl::Card& c = r.cards[it->second];
+    c.word_data = a.word_data; // the newest record wins
+    const bool again = !a.correct;
+    if (r.keep) {
+        r.steps.push_back({it->second, again, *a.day, a.timestamp});
+    } else if (c.answers != 0 &&
+               (*a.day < c.last_day || (*a.day == c.last_day && a.timestamp < c.last_timestamp))) {
+        r.out_of_order = true;
+    } else {
+        Impl::answer(c, *a.day, again);
+        c.last_timestamp = a.timestamp;
+    }
+}
+
+std::optional<std::vector<WordMemory>> Replay::finish() {
+    Impl& r = *impl_;
+    if (!r.problem.empty())
+        damaged(r.problem);
+    if (r.out_of_order)
+        return std::nullopt;
+    if (r.undated != 0)
+        error_log::warning("the results file holds " + std::to_string(r.undated) +
+                           " answer(s) whose timestamp is not a date, left out of the memory "
+                           "model (first: " +
+                           r.first_undated + ")");
+    if (r.keep) {
+        std::stable_sort(r.steps.begin(), r.steps.end(), [](const Impl::Step& a, const Impl::Step& b) {
+            return a.timestamp < b.timestamp;
+        });
+        for (const Impl::Step& step : r.steps)
+            Impl::answer(r.cards[step.card], step.day, step.again);
+    }
+    std::vector<WordMemory> out(r.cards.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const Impl::Card& c = r.cards[i];
+        WordMemory& m = out[i];
+        m.word.assign(c.word);
+        m.word_data.assign(c.word_data);
+        m.direction = c.direction;
+        m.state = c.state;
+        m.first_day = c.first_day;
+        m.last_day = c.last_day;
+        m.due_day = c.last_day + interval_days(c.state.stability);
+        m.answers = c.answers;
+        m.first_right = c.first_right;
+    }
+    return out;
 }
 
 State next_state(const std::optional<State>& before, long days, bool again) {
@@ -227,28 +225,32 @@ long interval_days(double stability) {
     return std::clamp(std::lround(stability), 1L, MAX_INTERVAL);
 }
 
-std::vector<WordMemory> replay(const std::vector<ResultEntry>& entries) {
-    for (const bool keep : {false, true}) {
-        Replayer r(keep);
-        for (const ResultEntry& e : entries)
-            r.add(e);
-        if (auto words = r.finish())
-            return std::move(*words);
-    }
-    return {}; // not reached: a replay that keeps its answers always finishes
+std::vector<WordMemory> replay(const std::vector<records::Answer>& answers) {
+    Replay first;
+    for (const records::Answer& a : answers)
+        first.add(a);
+    if (auto words = first.finish())
+        return std::move(*words);
+    const std::unique_ptr<Replay> sorted = Replay::in_order();
+    for (const records::Answer& a : answers)
+        sorted->add(a);
+    return std::move(*sorted->finish());
+}
+
+std::vector<WordMemory> replay_log(Replay& first_pass, records::ResultsLog& log) {
+    if (auto words = first_pass.finish())
+        return std::move(*words);
+    const std::unique_ptr<Replay> sorted = Replay::in_order();
+    log.read_again([&sorted](const records::Answer& a) { sorted->add(a); });
+    return std::move(*sorted->finish());
 }
 
 std::vector<WordMemory> load_word_memory(records::Records& records) {
-    for (const bool keep : {false, true}) {
-        Replayer r(keep);
-        ResultsLog log;
-        log.hand_entries_to([&r](const ResultEntry& e) { r.add(e); });
-        if (!records.read_results_log(log))
-            return {};
-        if (auto words = r.finish())
-            return std::move(*words);
-    }
-    return {};
+    Replay first;
+    records::ResultsLog log;
+    if (!records.read_answers(log, [&first](const records::Answer& a) { first.add(a); }))
+        return {};
+    return replay_log(first, log);
 }
 
 std::vector<const WordMemory*> due_words(const std::vector<WordMemory>& words, Day today,
@@ -278,10 +280,12 @@ std::vector<const WordMemory*> due_words(const std::vector<WordMemory>& words, D
     return out;
 }
 
-ListCounts count_list(const records::WordList& list, const std::vector<WordMemory>& words) {
+ListCounts count_list(const records::WordList& list, const std::vector<WordMemory>& words,
+                      Direction direction) {
     std::unordered_map<std::string_view, const WordMemory*> by_word;
     for (const WordMemory& m : words)
-        by_word.emplace(m.word, &m);
+        if (m.direction == direction)
+            by_word.emplace(m.word, &m);
     ListCounts counts;
     for (const auto& record : list) {
         const auto word = record.find("word");
@@ -299,7 +303,11 @@ ListCounts count_list(const records::WordList& list, const std::vector<WordMemor
 }
 
 Day today(const records::Records& records) {
-    return day_of(records.stamp_now()).value_or(0);
+    const std::string stamp = records.stamp_now();
+    if (const std::optional<Day> day = day_of(stamp))
+        return *day;
+    throw records::RecordError(records::RecordError::Kind::NoDate,
+                               "the clock's time stamp \"" + stamp + "\" is not a date");
 }
 
 records::WordList load_due_words(records::Records& records, std::size_t limit) {

@@ -7,12 +7,14 @@
 // Nothing is written anywhere.
 
 #include <array>
+#include <memory>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "answer.h"
 #include "records.h"
 #include "results_reader.h"
 
@@ -29,14 +31,10 @@ inline constexpr double KNOWN_STABILITY = 21.0;
 // The most words one sitting of due review takes.
 inline constexpr std::size_t DUE_LIMIT = 50;
 
-// A calendar date as a count of days since 1970-01-01.
-using Day = long;
-
-// The day of a timestamp's first ten characters, "YYYY-MM-DD"; nothing when they are
-// not a date.
-std::optional<Day> day_of(std::string_view timestamp);
-// "YYYY-MM-DD".
-std::string date_text(Day day);
+using records::date_text;
+using records::Day;
+using records::day_of;
+using records::Direction;
 
 // The memory state of a card.
 struct State {
@@ -53,20 +51,51 @@ double recall(const State& state, long days);
 // least 1.
 long interval_days(double stability);
 
+// The memory of one card: a word asked one way.
 struct WordMemory {
     std::string word;      // as the records spell it, escapes decoded
     std::string word_data; // the JSON text of the word's newest record in the log
+    Direction direction = Direction::EnglishToJapanese;
     State state;
-    Day last_day = 0; // the day of the last answer
-    Day due_day = 0;  // the next due date
+    Day first_day = 0; // the day of the first answer
+    Day last_day = 0;  // the day of the last answer
+    Day due_day = 0;   // the next due date
     long answers = 0;
+    // The day of the first right answer in this direction, if any.
+    std::optional<Day> first_right;
 };
 
-// Replays every answer of `entries` (the results file's entries in file order). One
-// element per word, in the order of each word's first answer. A word is one word
-// however the file writes its escapes. Throws RecordError when an entry is not a
-// graded answer to a word with a dated timestamp.
-std::vector<WordMemory> replay(const std::vector<ResultEntry>& entries);
+// Takes the answers of the log one at a time, as they are read, and replays each
+// card's answers through the model. An answer whose timestamp is not a date is
+// skipped, with one line in the error log for all of them.
+class Replay {
+public:
+    Replay();
+    ~Replay();
+    Replay(const Replay&) = delete;
+    Replay& operator=(const Replay&) = delete;
+
+    void add(const records::Answer& answer);
+    // One element per card, in the order of each card's first answer; nothing when a
+    // card's answers came out of time order, which a second pass over the same
+    // answers with `in_order` set puts right. Throws RecordError when an answer is
+    // not a graded answer to a word with a timestamp.
+    std::optional<std::vector<WordMemory>> finish();
+    // Every answer kept and sorted by time before it is replayed.
+    static std::unique_ptr<Replay> in_order();
+
+private:
+    struct Impl;
+    explicit Replay(bool keep);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Replays every answer of `answers` (the results file's in file order). A word is
+// one word however the file writes its escapes.
+std::vector<WordMemory> replay(const std::vector<records::Answer>& answers);
+// The same for the answers of a log read already, walking its text again when they
+// came out of time order.
+std::vector<WordMemory> replay_log(Replay& first_pass, records::ResultsLog& log);
 
 // The same from the results file; empty without one. Creates nothing. Throws
 // RecordError when it cannot be read or is damaged.
@@ -83,9 +112,12 @@ struct ListCounts {
     long learning = 0; // answered, stability under KNOWN_STABILITY
     long known = 0;
 };
-ListCounts count_list(const records::WordList& list, const std::vector<WordMemory>& words);
+// The counts of the cards of `list` asked in `direction`.
+ListCounts count_list(const records::WordList& list, const std::vector<WordMemory>& words,
+                      Direction direction = Direction::EnglishToJapanese);
 
-// Today's date by the clock that stamps result entries.
+// Today's date by the clock that stamps result entries. Throws RecordError
+// (NoDate) when the clock gives no date.
 Day today(const records::Records& records);
 
 // The records of the words due today from the results file, as due_words orders them.

@@ -40,19 +40,21 @@ long long Records::load_progress() const {
     throw RecordError(RecordError::Kind::ProgressUnreadable, progress + " is damaged");
 }
 
+void Records::write_progress_locked(long long index, bool look_for_temporaries) {
+    // Under the data folder's lock, a temporary progress file is one that a program
+    // left behind when it ended part-way, never one being written.
+    if (look_for_temporaries)
+        file_io::remove_stale_temporaries(paths_.progress_file());
+    file_io::replace(paths_.progress_file(), "{\"index\": " + std::to_string(index) + "}");
+}
+
 void Records::save_progress(long long index) {
     ensure_data_folder();
-    const std::string text = "{\"index\": " + std::to_string(index) + "}";
     try {
-        // Under the data folder's lock, a temporary progress file is one that a
-        // program left behind when it ended part-way, never one being written.
         file_io::Lock lock(paths_.lock_file());
-        file_io::remove_stale_temporaries(paths_.progress_file());
-        file_io::replace(paths_.progress_file(), text);
-    } catch (const file_io::NotPlainFile& e) {
-        throw RecordError(RecordError::Kind::ProgressNotSaved, e.what()).about(e.path().string());
-    } catch (const file_io::FileError& e) {
-        throw RecordError(RecordError::Kind::ProgressNotSaved, e.what());
+        write_progress_locked(index, true);
+    } catch (const file_io::FileError&) {
+        throw not_saved(RecordError::Kind::ProgressNotSaved);
     }
 }
 

@@ -23,6 +23,7 @@ public:
         WordsNotJson,       // the word list file is not JSON
         WordsNotList,       // its top-level value is not an array
         WordInvalid,        // a word record lacks a field or has one of the wrong type
+        NoDate,             // the clock gives no date, so nothing can be due today
     };
 
     RecordError(Kind kind, const std::string& detail) : std::runtime_error(detail), kind_(kind) {}

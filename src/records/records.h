@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "answer.h"
 #include "append_journal.h"
 #include "file_io.h"
 #include "record_error.h"
@@ -50,6 +51,23 @@ std::string format_timestamp(const std::tm& local, long microseconds);
 // The local time at `seconds` since the epoch and `microseconds` past them.
 std::string local_timestamp(std::time_t seconds, long microseconds);
 std::string local_timestamp_now();
+
+// One graded answer to log: the word's record as the card had it, right or wrong,
+// for a typed answer what was typed, and the position to save after it, if any.
+struct Grade {
+    const WordRecord& word_data;
+    bool correct;
+    std::optional<std::string> typed = std::nullopt;
+    std::optional<long long> position = std::nullopt;
+};
+
+// What became of a grade. The answer is logged when it has its stamp; a failure is
+// either why it was not, or that the position after it could not be saved.
+struct Logged {
+    std::string timestamp;
+    std::optional<RecordError> failure;
+    bool logged() const { return !timestamp.empty(); }
+};
 
 // What tests and benchmarks change; the program takes the defaults.
 struct RecordOptions {
@@ -90,6 +108,10 @@ public:
     // another program keeps the results file locked, gives up after a few seconds.
     void save_result(const WordRecord& word_data, bool correct);
 
+    // A grade as one transaction under one lock: the answer appended as save_result
+    // appends it, then the position saved as save_progress saves it. Throws nothing.
+    Logged record_grade(const Grade& grade);
+
     // Puts back the end of the results file when a program ended part-way through a
     // grade; run at program start. Failures are logged; the next access tries again.
     void settle_results_file();
@@ -98,15 +120,20 @@ public:
     // first. Empty without a results file.
     WordList load_recent_incorrect_words(int limit = 20);
 
-    // Reads the results file into `log` with its entries. False when there is none;
-    // throws ResultsUnreadable when it cannot be read, is not JSON or does not hold an
-    // array. Creates nothing.
-    bool read_results_log(::ResultsLog& log);
+    // Reads the results file into `log`, each answer handed to `sink` as it is read or,
+    // without one, kept in the log. False when there is none; throws
+    // ResultsUnreadable when it cannot be read, is not JSON or does not hold an array.
+    // Creates nothing.
+    bool read_answers(ResultsLog& log, const AnswerSink& sink = {});
 
     // The timestamp for a new result entry, from the clock.
     std::string stamp_now() const { return options_.clock(); }
 
 private:
+    std::string append_locked(const Grade& grade, bool& fresh);
+    void write_progress_locked(long long index, bool look_for_temporaries);
+    // The error of the kind for the file_io error being handled.
+    RecordError not_saved(RecordError::Kind kind);
     void settle_journal(append_journal::Journal& journal);
     std::optional<append_journal::Journal> open_settled_journal();
 

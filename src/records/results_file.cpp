@@ -37,7 +37,7 @@ bool found_array(ResultsLog::Verdict verdict, const ResultsLog& log, const std::
 // `log` itself or, for a valid text in another layout, `rendered`.
 std::string_view checked_log_text(const file_io::OpenFile& file, ResultsLog& log,
                                   std::string& rendered, const std::string& path) {
-    if (!found_array(log.check(file.read_text(ResultsLog::padding()), false), log, path,
+    if (!found_array(log.check_form(file.read_text(ResultsLog::padding())), log, path,
                      Kind::ResultNotSaved))
         return "[]";
     if (log.in_indented_form())
@@ -84,88 +84,143 @@ std::optional<append_journal::Journal> Records::open_settled_journal() {
     return journal;
 }
 
-void Records::save_result(const WordRecord& word_data, bool correct) {
-    ensure_data_folder();
+// Under the exclusive lock: appends one answer and gives the stamp it was logged
+// with. `fresh` tells whether the results file was new to this object, so that
+// another program may have left temporary files behind. Throws file_io errors.
+std::string Records::append_locked(const Grade& grade, bool& fresh) {
     const std::string results = paths_.results_file().string();
     std::string old_end(json::LINE_BREAK);
     old_end += ']';
 
+    // Stamped only now, so that of two programs grading at once, the one that
+    // waited for the other logs the later time, and the log stays oldest first.
+    std::string stamp = stamp_now();
+    ordered_json entry = ordered_json::object();
+    entry["word_data"] = grade.word_data;
+    entry["correct"] = grade.correct;
+    entry["timestamp"] = stamp;
+    if (grade.typed) {
+        entry[std::string(DIRECTION_KEY)] = JAPANESE_TO_ENGLISH;
+        entry[std::string(TYPED_KEY)] = *grade.typed;
+    }
+    // The new end of the log: the entry after the last one, and the closing bracket.
+    std::string tail = ",";
+    tail.append(json::LINE_BREAK);
+    tail += "  ";
+    json::render(entry, 1, tail);
+    tail.append(json::LINE_BREAK);
+    tail += ']';
+
+    // Made at the first append, so that a log never appended to has none.
+    std::optional<append_journal::Journal> journal = open_settled_journal();
+    std::optional<file_io::OpenFile> file = file_io::OpenFile::open(results);
+    const bool known = file && known_good_ == file->opened_as();
+    fresh = !known;
+    if (!known) {
+        // Every temporary results file is made under this lock, so any left now is
+        // from a program that ended part-way through a write. An append makes
+        // none, so they are looked for only when the file is new to this program.
+        file_io::remove_stale_temporaries(results);
+    }
+    std::string_view log_text = "[]";
+    ResultsLog old(&parser_);
+    std::string rendered; // only when the old text is not in the indented form
+    if (file) {
+        const file_io::FileIdentity& id = file->opened_as();
+        const long long at = id.size - static_cast<long long>(old_end.size());
+        const bool can_append = !options_.whole_file_writes && file->writable();
+        // Where it cannot be appended to, the log is read whole to be written whole.
+        bool appendable =
+            can_append && known && at > 0 && file->read_at(at, old_end.size()) == old_end;
+        if (!appendable) {
+            known_good_.reset();
+            log_text = checked_log_text(*file, old, rendered, results);
+            // The indented form of a log with entries ends in a line break and "]".
+            appendable = can_append && log_text.data() == old.text().data() &&
+                         static_cast<long long>(log_text.size()) == id.size &&
+                         log_text.ends_with(old_end) && log_text != "[]";
+            if (appendable && file->identity().size != id.size)
+                throw file_io::FileError(results + " changed while being read");
+        }
+        if (appendable) {
+            if (!journal)
+                journal.emplace(
+                    append_journal::Journal::open_or_create(paths_.journal_file(), journal_watch_));
+            journal->replace_end(*file, at, tail);
+            known_good_ = file->identity();
+            return stamp;
+        }
+    }
+    // A new log, an empty one or one in another layout is written whole.
+    log_text.remove_suffix(1);
+    if (log_text.size() > 1)
+        log_text.remove_suffix(json::LINE_BREAK.size());
+    else
+        tail.erase(0, 1); // no entry before this one
+    file.reset();
+    file_io::replace(results, {log_text, tail});
+    known_good_ = options_.whole_file_writes ? std::nullopt : file_io::identity_of(results);
+    return stamp;
+}
+
+RecordError Records::not_saved(Kind kind) {
+    try {
+        throw;
+    } catch (const file_io::LockBusy& e) {
+        return RecordError(kind == Kind::ResultNotSaved ? Kind::ResultsBusy : kind, e.what());
+    } catch (const file_io::NotPlainFile& e) {
+        if (kind == Kind::ResultNotSaved)
+            known_good_.reset();
+        return RecordError(kind, e.what()).about(e.path().string());
+    } catch (const file_io::FileError& e) {
+        if (kind == Kind::ResultNotSaved)
+            known_good_.reset();
+        return RecordError(kind, e.what());
+    }
+}
+
+void Records::save_result(const WordRecord& word_data, bool correct) {
+    ensure_data_folder();
     try {
         // Two running programs must not both read the old log and each drop the
         // other's entry.
         file_io::Lock lock(paths_.lock_file());
-        // Stamped only now, so that of two programs grading at once, the one that
-        // waited for the other logs the later time, and the log stays oldest first.
-        ordered_json entry = ordered_json::object();
-        entry["word_data"] = word_data;
-        entry["correct"] = correct;
-        entry["timestamp"] = stamp_now();
-        // The new end of the log: the entry after the last one, and the closing bracket.
-        std::string tail = ",";
-        tail.append(json::LINE_BREAK);
-        tail += "  ";
-        json::render(entry, 1, tail);
-        tail.append(json::LINE_BREAK);
-        tail += ']';
-
-        // Made at the first append, so that a log never appended to has none.
-        std::optional<append_journal::Journal> journal = open_settled_journal();
-        std::optional<file_io::OpenFile> file = file_io::OpenFile::open(results);
-        const bool known = file && known_good_ == file->opened_as();
-        if (!known) {
-            // Every temporary results file is made under this lock, so any left now is
-            // from a program that ended part-way through a write. An append makes
-            // none, so they are looked for only when the file is new to this program.
-            file_io::remove_stale_temporaries(results);
-        }
-        std::string_view log_text = "[]";
-        ResultsLog old;
-        old.use_parser(parser_);
-        std::string rendered; // only when the old text is not in the indented form
-        if (file) {
-            const file_io::FileIdentity& id = file->opened_as();
-            const long long at = id.size - static_cast<long long>(old_end.size());
-            const bool can_append = !options_.whole_file_writes && file->writable();
-            // Where it cannot be appended to, the log is read whole to be written whole.
-            bool appendable =
-                can_append && known && at > 0 && file->read_at(at, old_end.size()) == old_end;
-            if (!appendable) {
-                known_good_.reset();
-                log_text = checked_log_text(*file, old, rendered, results);
-                // The indented form of a log with entries ends in a line break and "]".
-                appendable = can_append && log_text.data() == old.text().data() &&
-                             static_cast<long long>(log_text.size()) == id.size &&
-                             log_text.ends_with(old_end) && log_text != "[]";
-                if (appendable && file->identity().size != id.size)
-                    throw file_io::FileError(results + " changed while being read");
-            }
-            if (appendable) {
-                if (!journal)
-                    journal.emplace(append_journal::Journal::open_or_create(paths_.journal_file(),
-                                                                            journal_watch_));
-                journal->replace_end(*file, at, tail);
-                known_good_ = file->identity();
-                return;
-            }
-        }
-        // A new log, an empty one or one in another layout is written whole.
-        log_text.remove_suffix(1);
-        if (log_text.size() > 1)
-            log_text.remove_suffix(json::LINE_BREAK.size());
-        else
-            tail.erase(0, 1); // no entry before this one
-        file.reset();
-        file_io::replace(results, {log_text, tail});
-        known_good_ = options_.whole_file_writes ? std::nullopt : file_io::identity_of(results);
-    } catch (const file_io::LockBusy& e) {
-        throw RecordError(Kind::ResultsBusy, e.what());
-    } catch (const file_io::NotPlainFile& e) {
-        known_good_.reset();
-        throw RecordError(Kind::ResultNotSaved, e.what()).about(e.path().string());
-    } catch (const file_io::FileError& e) {
-        known_good_.reset();
-        throw RecordError(Kind::ResultNotSaved, e.what());
+        bool fresh = false;
+        append_locked({word_data, correct}, fresh);
+    } catch (const file_io::FileError&) {
+        throw not_saved(Kind::ResultNotSaved);
     }
+}
+
+Logged Records::record_grade(const Grade& grade) {
+    Logged logged;
+    try {
+        ensure_data_folder();
+    } catch (const RecordError& e) {
+        logged.failure = e;
+        return logged;
+    }
+    // One lock for both files: the answer first, then the position after it.
+    std::optional<file_io::Lock> lock;
+    bool fresh = false;
+    try {
+        lock.emplace(paths_.lock_file());
+        logged.timestamp = append_locked(grade, fresh);
+    } catch (const file_io::FileError&) {
+        logged.failure = not_saved(Kind::ResultNotSaved);
+        return logged;
+    } catch (const RecordError& e) {
+        logged.failure = e;
+        return logged;
+    }
+    if (grade.position) {
+        try {
+            write_progress_locked(*grade.position, fresh);
+        } catch (const file_io::FileError&) {
+            logged.failure = not_saved(Kind::ProgressNotSaved);
+        }
+    }
+    return logged;
 }
 
 void Records::settle_results_file() {
@@ -179,10 +234,10 @@ void Records::settle_results_file() {
     }
 }
 
-bool Records::read_results_log(ResultsLog& log) {
+bool Records::read_answers(ResultsLog& log, const AnswerSink& sink) {
     const std::string results = paths_.results_file().string();
     ResultsLog::Verdict verdict;
-    log.use_parser(parser_);
+    log = ResultsLog(&parser_);
     try {
         // Without a results file there is nothing to wait for, and no lock file is
         // made. A grade replaces the file by renaming, so it never seems to vanish.
@@ -197,7 +252,7 @@ bool Records::read_results_log(ResultsLog& log) {
             lock.emplace(paths_.lock_file());
             open_settled_journal();
         }
-        verdict = log.read(results, true);
+        verdict = log.read_answers(paths_.results_file(), sink);
     } catch (const file_io::NotPlainFile& e) {
         throw RecordError(Kind::ResultsUnreadable, e.what()).about(e.path().string());
     } catch (const file_io::FileError& e) {

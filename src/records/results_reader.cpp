@@ -9,6 +9,8 @@
 
 #include "json_text.h"
 
+namespace records {
+
 namespace {
 
 using namespace simdjson;
@@ -23,23 +25,107 @@ std::string_view trim_end(std::string_view s) {
     return s;
 }
 
-// Walks one document and checks every value in it. simdjson has checked UTF-8,
-// control characters in strings and the brackets already; escapes, numbers and
-// literals are checked here as each value is met.
-//
-// On the way it tells whether the text is in the indented form already, so that a
-// save need not look at the text a second time: `form_at_` is where the next token
-// must begin in that form, and the bytes between tokens must be exactly those the
-// indented writer puts there. A value at `depth` containers deep stands on a line
-// indented `depth - 1` levels.
-class Walker {
+// Whether a text is in the indented form, told token by token as a walk meets them:
+// `at_` is where the next token must begin in that form, and the bytes between tokens
+// must be exactly those the indented writer puts there. A value at `depth`
+// containers deep stands on a line indented `depth - 1` levels.
+class IndentedForm {
 public:
-    // With `tell_form` false the form is not looked at, and the text is taken as not
-    // in it.
-    Walker(ondemand::document& doc, std::string_view text, bool tell_form,
-           std::deque<std::string>& decoded, std::string& problem)
-        : doc_(doc), end_(text.data() + text.size()), decoded_(decoded), problem_(problem),
-          form_at_(text.data()), indented_(tell_form && text.starts_with('[')) {}
+    explicit IndentedForm(std::string_view text)
+        : at_(text.data()), end_(text.data() + text.size()), kept_(text.starts_with('[')) {}
+
+    // A token of `n` bytes, or one that ends at `p`.
+    void skip(std::size_t n) { at_ += n; }
+    void to(const char* p) { at_ = p; }
+    void lose() { kept_ = false; }
+    // Whether each escape in the text of a string is the one the indented writer uses.
+    void escapes(std::string_view body) {
+        kept_ = kept_ && json::escapes_in_indented_form(body);
+    }
+    // `"key": value`, with one space: `close` is the key's closing quotation mark.
+    void key(const char* close, const char* value_at) {
+        if (!kept_)
+            return;
+        kept_ = close[1] == ':' && close[2] == ' ' && close + 3 == value_at;
+        at_ = value_at;
+    }
+    // A whole number is written with a minus sign only when it is below zero.
+    void number(std::string_view token) {
+        if (!kept_)
+            return;
+        kept_ = token != "-0";
+        at_ += token.size();
+    }
+
+    // Before a member or an element `depth` containers deep: the comma after the one
+    // before it, then a new line indented `depth` levels.
+    void line_break(bool comma, int depth) {
+        if (!kept_)
+            return;
+        const char* p = at_;
+        if (comma && *p++ != ',') {
+            kept_ = false;
+            return;
+        }
+        const std::size_t spaces = 2 * static_cast<std::size_t>(depth);
+        kept_ = at_line_start(p, spaces) && !is_space(p[json::LINE_BREAK.size() + spaces]);
+        at_ = p + json::LINE_BREAK.size() + spaces;
+    }
+
+    // After the last member or element: a new line indented `level` levels and then
+    // the closing bracket; an empty container is closed at once.
+    void closing(bool empty, char bracket, int level) {
+        if (!kept_)
+            return;
+        const std::size_t spaces = empty ? 0 : 2 * static_cast<std::size_t>(level);
+        const std::size_t skip = empty ? 0 : json::LINE_BREAK.size() + spaces;
+        kept_ = (empty || at_line_start(at_, spaces)) && at_[skip] == bracket;
+        at_ += skip + 1;
+    }
+
+    // Once the whole text is walked, with nothing after the closing bracket.
+    bool kept() const { return kept_ && at_ == end_; }
+
+private:
+    // Whether a line break and `spaces` spaces stand at `p`.
+    bool at_line_start(const char* p, std::size_t spaces) const {
+        const std::size_t n = json::LINE_BREAK.size();
+        if (static_cast<std::size_t>(end_ - p) <= n + spaces)
+            return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (p[i] != json::LINE_BREAK[i])
+                return false;
+        for (std::size_t i = n; i < n + spaces; ++i)
+            if (p[i] != ' ')
+                return false;
+        return true;
+    }
+
+    const char* at_;
+    const char* end_;
+    bool kept_;
+};
+
+// A read that needs no form: every step costs nothing.
+struct NoForm {
+    void skip(std::size_t) {}
+    void to(const char*) {}
+    void lose() {}
+    void escapes(std::string_view) {}
+    void key(const char*, const char*) {}
+    void number(std::string_view) {}
+    void line_break(bool, int) {}
+    void closing(bool, char, int) {}
+};
+
+// Walks one document and checks every value in it, telling `form` each token.
+// simdjson has checked UTF-8, control characters in strings and the brackets already;
+// escapes, numbers and literals are checked here as each value is met.
+template <typename Form> class Walk {
+public:
+    Walk(ondemand::document& doc, Form& form, std::deque<std::string>& decoded,
+         std::string& problem)
+        : doc_(doc), form_(form), decoded_(decoded), problem_(problem) {}
 
     bool fail(const char* what, error_code error = SUCCESS) {
         if (problem_.empty()) {
@@ -83,7 +169,7 @@ public:
             bool is_null = false;
             if (v.is_null().get(is_null) || !is_null)
                 return fail("bad literal");
-            form_at_ += 4;
+            form_.skip(4);
             return true;
         }
         }
@@ -98,18 +184,18 @@ public:
         ondemand::array array;
         if (const auto error = v.get_array().get(array))
             return fail("bad array", error);
-        ++form_at_;
+        form_.skip(1);
         bool first = true;
         for (auto element : array) {
             ondemand::value x;
             if (const auto error = std::move(element).get(x))
                 return fail("bad array", error);
-            line_break(!first, depth);
+            form_.line_break(!first, depth);
             first = false;
             if (!on_element(x))
                 return false;
         }
-        closing(first, ']', depth - 1);
+        form_.closing(first, ']', depth - 1);
         return true;
     }
 
@@ -121,13 +207,13 @@ public:
         ondemand::object object;
         if (const auto error = v.get_object().get(object))
             return fail("bad object", error);
-        ++form_at_;
+        form_.skip(1);
         bool first = true;
         for (auto member : object) {
             ondemand::field field;
             if (const auto error = std::move(member).get(field))
                 return fail("bad object", error);
-            line_break(!first, depth);
+            form_.line_break(!first, depth);
             first = false;
             std::string_view name;
             if (!key(field, name))
@@ -139,7 +225,7 @@ public:
             if (!on_value(name, x, type))
                 return false;
         }
-        closing(first, '}', depth - 1);
+        form_.closing(first, '}', depth - 1);
         return true;
     }
 
@@ -155,7 +241,7 @@ public:
                 ondemand::raw_json_string ignored;
                 if (const auto error = v.get_raw_json_string().get(ignored))
                     return fail("bad string", error);
-                form_at_ = body.data() + body.size() + 1;
+                form_.to(body.data() + body.size() + 1);
                 return true;
             }
         }
@@ -164,10 +250,10 @@ public:
             return fail("bad string", error);
         out = decoded_.emplace_back(decoded);
         if (token.size() < 2 || token.back() != '"')
-            indented_ = false;
+            form_.lose();
         else
-            note_escapes(token.substr(1, token.size() - 2));
-        form_at_ = token.data() + token.size();
+            form_.escapes(token.substr(1, token.size() - 2));
+        form_.to(token.data() + token.size());
         return true;
     }
 
@@ -189,23 +275,15 @@ public:
             if (const auto error = field.unescaped_key().get(decoded))
                 return fail("bad key", error);
             out = decoded_.emplace_back(decoded);
-            note_escapes(std::string_view(raw, static_cast<std::size_t>(close - raw)));
+            form_.escapes(std::string_view(raw, static_cast<std::size_t>(close - raw)));
         }
-        // `"key": value`, with one space.
-        if (indented_) {
-            indented_ = close[1] == ':' && close[2] == ' ' && close + 3 == value_at;
-            form_at_ = value_at;
-        }
+        form_.key(close, value_at);
         return true;
     }
 
     bool number(ondemand::value v) {
         const std::string_view token = trim_end(v.raw_json_token());
-        // A whole number is written with a minus sign only when it is below zero.
-        if (indented_) {
-            indented_ = token != "-0";
-            form_at_ += token.size();
-        }
+        form_.number(token);
         double d;
         if (!v.get_double().get(d))
             return true;
@@ -218,146 +296,175 @@ public:
     bool boolean(ondemand::value v, bool& out) {
         if (const auto error = v.get_bool().get(out))
             return fail("bad literal", error);
-        form_at_ += out ? 4 : 5;
+        form_.skip(out ? 4 : 5);
         return true;
     }
 
-    // One element of the top-level array.
-    bool entry(ondemand::value v, ResultEntry& e) {
-        ondemand::json_type type;
-        if (const auto error = v.type().get(type))
-            return fail("no value", error);
-        if (type != ondemand::json_type::object)
-            return value(v, type, 2);
-        e.is_object = true;
-        return members(v, 2, [&](std::string_view name, ondemand::value& x, ondemand::json_type t) {
-            // A later duplicate key replaces what an earlier one said.
-            if (name == "correct") {
-                e.correct = ResultEntry::Correct::NotBoolean;
-                if (t == ondemand::json_type::boolean) {
-                    bool b;
-                    if (!boolean(x, b))
-                        return false;
-                    e.correct = b ? ResultEntry::Correct::True : ResultEntry::Correct::False;
-                    return true;
-                }
-            } else if (name == "timestamp") {
-                e.has_timestamp = t == ondemand::json_type::string;
-                if (e.has_timestamp)
-                    return string(x, e.timestamp);
-            } else if (name == "word_data") {
-                e.has_word_data = t == ondemand::json_type::object;
-                e.has_word = false;
-                if (e.has_word_data)
-                    return word_data(x, e);
-            }
-            return value(x, t, 3);
-        });
+    // Where the walk stands in the text: just past the value it walked last.
+    const char* location() {
+        const char* next = nullptr;
+        if (doc_.current_location().get(next))
+            return nullptr;
+        return next;
     }
 
-    bool word_data(ondemand::value v, ResultEntry& e) {
-        const char* begin = v.raw_json_token().data();
-        const bool ok =
-            members(v, 3, [&](std::string_view name, ondemand::value& x, ondemand::json_type t) {
-                if (name == "word") {
-                    e.has_word = t == ondemand::json_type::string;
-                    if (e.has_word)
-                        return string(x, e.word);
+private:
+    ondemand::document& doc_;
+    Form& form_;
+    std::deque<std::string>& decoded_;
+    std::string& problem_;
+};
+
+// The fields of one element of the top-level array, taken while the walk checks it.
+class AnswerFields {
+public:
+    explicit AnswerFields(Walk<NoForm>& walk) : walk_(walk) {}
+
+    bool read(ondemand::value v, Answer& a) {
+        ondemand::json_type type;
+        if (const auto error = v.type().get(type))
+            return walk_.fail("no value", error);
+        if (type != ondemand::json_type::object)
+            return walk_.value(v, type, 2);
+        const bool ok = walk_.members(
+            v, 2, [&](std::string_view name, ondemand::value& x, ondemand::json_type t) {
+                // A later duplicate key replaces what an earlier one said.
+                if (name == "correct") {
+                    a.graded = t == ondemand::json_type::boolean;
+                    if (a.graded)
+                        return walk_.boolean(x, a.correct);
+                } else if (name == "timestamp") {
+                    a.has_timestamp = t == ondemand::json_type::string;
+                    if (a.has_timestamp)
+                        return walk_.string(x, a.timestamp);
+                } else if (name == "word_data") {
+                    a.has_word = false;
+                    a.word_data = {};
+                    if (t == ondemand::json_type::object)
+                        return word_data(x, a);
+                } else if (name == DIRECTION_KEY) {
+                    a.direction = Direction::EnglishToJapanese;
+                    std::string_view text;
+                    if (t == ondemand::json_type::string) {
+                        if (!walk_.string(x, text))
+                            return false;
+                        if (text == JAPANESE_TO_ENGLISH)
+                            a.direction = Direction::JapaneseToEnglish;
+                        return true;
+                    }
+                } else if (name == TYPED_KEY) {
+                    a.typed = {};
+                    if (t == ondemand::json_type::string)
+                        return walk_.string(x, a.typed);
                 }
-                return value(x, t, 4);
+                return walk_.value(x, t, 3);
+            });
+        if (ok && a.has_timestamp)
+            a.day = day_of(a.timestamp);
+        return ok;
+    }
+
+private:
+    bool word_data(ondemand::value v, Answer& a) {
+        const char* begin = v.raw_json_token().data();
+        const bool ok = walk_.members(
+            v, 3, [&](std::string_view name, ondemand::value& x, ondemand::json_type t) {
+                if (name == "word") {
+                    a.has_word = t == ondemand::json_type::string;
+                    if (a.has_word)
+                        return walk_.string(x, a.word);
+                }
+                return walk_.value(x, t, 4);
             });
         if (!ok)
             return false;
         // The object ends where the next token begins, but for the space between.
-        const char* next = nullptr;
-        if (doc_.current_location().get(next))
-            return fail("cut off");
-        e.word_data = trim_end(std::string_view(begin, static_cast<std::size_t>(next - begin)));
+        const char* next = walk_.location();
+        if (!next)
+            return walk_.fail("cut off");
+        a.word_data = trim_end(std::string_view(begin, static_cast<std::size_t>(next - begin)));
         return true;
     }
 
-    // Once the whole text is walked: whether it is in the indented form, with nothing
-    // after the closing bracket.
-    bool in_indented_form() const { return indented_ && form_at_ == end_; }
+    Walk<NoForm>& walk_;
+};
 
-private:
-    // Before a member or an element `depth` containers deep: the comma after the one
-    // before it, then a new line indented `depth` levels.
-    void line_break(bool comma, int depth) {
-        if (!indented_)
-            return;
-        const char* p = form_at_;
-        if (comma && *p++ != ',') {
-            indented_ = false;
-            return;
-        }
-        const std::size_t spaces = 2 * static_cast<std::size_t>(depth);
-        indented_ = at_line_start(p, spaces) && !is_space(p[json::LINE_BREAK.size() + spaces]);
-        form_at_ = p + json::LINE_BREAK.size() + spaces;
+// A walk of the top-level array that only checks, telling the form.
+struct FormPass {
+    IndentedForm form;
+    bool run(ondemand::document& doc, ondemand::value array, std::deque<std::string>& decoded,
+             std::string& problem) {
+        Walk<IndentedForm> walk(doc, form, decoded, problem);
+        return walk.elements(array, 1, [&](ondemand::value v) { return walk.value(v, 2); });
     }
+};
 
-    // After the last member or element: a new line indented `level` levels and then
-    // the closing bracket; an empty container is closed at once.
-    void closing(bool empty, char bracket, int level) {
-        if (!indented_)
-            return;
-        const std::size_t spaces = empty ? 0 : 2 * static_cast<std::size_t>(level);
-        const std::size_t skip = empty ? 0 : json::LINE_BREAK.size() + spaces;
-        indented_ = (empty || at_line_start(form_at_, spaces)) && form_at_[skip] == bracket;
-        form_at_ += skip + 1;
-    }
-
-    // Whether a line break and `spaces` spaces stand at `p`.
-    bool at_line_start(const char* p, std::size_t spaces) const {
-        const std::size_t n = json::LINE_BREAK.size();
-        if (static_cast<std::size_t>(end_ - p) <= n + spaces)
-            return false;
-        for (std::size_t i = 0; i < n; ++i)
-            if (p[i] != json::LINE_BREAK[i])
+// A walk of the top-level array that takes each element as an Answer.
+struct AnswerPass {
+    const AnswerSink& sink;
+    std::vector<Answer>& kept;
+    std::size_t size_hint;
+    bool run(ondemand::document& doc, ondemand::value array, std::deque<std::string>& decoded,
+             std::string& problem) {
+        NoForm none;
+        Walk<NoForm> walk(doc, none, decoded, problem);
+        AnswerFields fields(walk);
+        if (!sink)
+            kept.reserve(size_hint / 256 + 1);
+        Answer scratch;
+        std::size_t position = 0;
+        return walk.elements(array, 1, [&](ondemand::value v) {
+            Answer& a = sink ? (scratch = Answer{}) : kept.emplace_back();
+            a.position = position++;
+            if (!fields.read(v, a))
                 return false;
-        for (std::size_t i = n; i < n + spaces; ++i)
-            if (p[i] != ' ')
-                return false;
-        return true;
+            if (sink)
+                sink(a);
+            return true;
+        });
     }
-
-    // Whether the escapes in the text of a string are the ones the indented writer
-    // uses.
-    void note_escapes(std::string_view body) {
-        indented_ = indented_ && json::escapes_in_indented_form(body);
-    }
-
-    ondemand::document& doc_;
-    const char* end_;
-    std::deque<std::string>& decoded_;
-    std::string& problem_;
-    const char* form_at_;
-    bool indented_;
 };
 
 } // namespace
 
-ResultsLog::Verdict ResultsLog::read(const std::filesystem::path& path, bool entries) {
+ResultsLog::Verdict ResultsLog::read_answers(const std::filesystem::path& path,
+                                             const AnswerSink& sink) {
     std::optional<file_io::FileText> text = file_io::read_text_if_exists(path, SIMDJSON_PADDING);
     if (!text)
         return Verdict::Missing;
-    text_ = std::move(*text);
-    return check_text(entries);
+    return read_answers(std::move(*text), sink);
 }
 
-ResultsLog::Verdict ResultsLog::check(file_io::FileText text, bool entries) {
+ResultsLog::Verdict ResultsLog::read_answers(file_io::FileText text, const AnswerSink& sink) {
     text_ = std::move(text);
-    return check_text(entries);
+    AnswerPass pass{sink, answers_, text_.view().size()};
+    return walk(pass);
+}
+
+ResultsLog::Verdict ResultsLog::read_answers(std::string_view text, const AnswerSink& sink) {
+    // Copied into a padded buffer, as a file would be read.
+    return read_answers(file_io::FileText::copy_of(text, SIMDJSON_PADDING), sink);
+}
+
+ResultsLog::Verdict ResultsLog::read_again(const AnswerSink& sink) {
+    AnswerPass pass{sink, answers_, text_.view().size()};
+    return walk(pass);
+}
+
+ResultsLog::Verdict ResultsLog::check_form(file_io::FileText text) {
+    text_ = std::move(text);
+    FormPass pass{IndentedForm(text_.view())};
+    const Verdict verdict = walk(pass);
+    indented_ = verdict == Verdict::Read && pass.form.kept();
+    return verdict;
+}
+
+ResultsLog::Verdict ResultsLog::check_form(std::string_view text) {
+    return check_form(file_io::FileText::copy_of(text, SIMDJSON_PADDING));
 }
 
 std::size_t ResultsLog::padding() {
     return SIMDJSON_PADDING;
-}
-
-ResultsLog::Verdict ResultsLog::check(std::string_view text, bool entries) {
-    // Copied into a padded buffer, as a file would be read.
-    text_ = file_io::FileText::copy_of(text, SIMDJSON_PADDING);
-    return check_text(entries);
 }
 
 struct ResultsParser::Buffers {
@@ -367,8 +474,8 @@ struct ResultsParser::Buffers {
 ResultsParser::ResultsParser() : buffers_(std::make_unique<Buffers>()) {}
 ResultsParser::~ResultsParser() = default;
 
-ResultsLog::Verdict ResultsLog::check_text(bool with_entries) {
-    entries_.clear();
+template <typename Pass> ResultsLog::Verdict ResultsLog::walk(Pass& pass) {
+    answers_.clear();
     decoded_.clear();
     problem_.clear();
     indented_ = false;
@@ -408,26 +515,14 @@ ResultsLog::Verdict ResultsLog::check_text(bool with_entries) {
         problem_ = error_message(error);
         return Verdict::NotJson;
     }
-    const bool keep = with_entries && !sink_;
-    if (keep)
-        entries_.reserve(text.size() / 256 + 1);
-    ResultEntry scratch;
-    // Only a save needs the form, and it needs no entries.
-    Walker walker(doc, text, !with_entries, decoded_, problem_);
-    walker.elements(array, 1, [&](ondemand::value v) {
-        ResultEntry& e = keep ? entries_.emplace_back() : (scratch = ResultEntry{});
-        if (!walker.entry(v, e))
-            return false;
-        if (with_entries && sink_)
-            sink_(e);
-        return true;
-    });
+    pass.run(doc, array, decoded_, problem_);
     if (problem_.empty() && doc.current_location().error() != OUT_OF_BOUNDS)
         problem_ = "text after the end";
     if (!problem_.empty()) {
-        entries_.clear();
+        answers_.clear();
         return Verdict::NotJson;
     }
-    indented_ = walker.in_indented_form();
     return Verdict::Read;
 }
+
+} // namespace records

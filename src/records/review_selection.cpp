@@ -8,16 +8,15 @@
 
 namespace records {
 
-WordList extract_unique_incorrect(const std::vector<ResultEntry>& results, int limit) {
+WordList extract_unique_incorrect(const std::vector<Answer>& results, int limit) {
     WordList unique_words;
     std::unordered_set<std::string_view> seen;
     for (auto it = results.rbegin(); it != results.rend(); ++it) {
-        const ResultEntry& e = *it;
-        using C = ResultEntry::Correct;
-        if (!e.is_object || e.correct == C::Missing || e.correct == C::NotBoolean)
+        const Answer& e = *it;
+        if (!e.graded)
             results_damaged("holds an entry without a true/false \"correct\"");
-        if (e.correct == C::False) {
-            if (!e.has_word_data || !e.has_word)
+        if (!e.correct) {
+            if (!e.has_word)
                 results_damaged("holds a wrong answer without a word");
             if (seen.insert(e.word).second) {
                 // The record as the file holds it, numbers and key order included.
@@ -36,9 +35,9 @@ WordList extract_unique_incorrect(const std::vector<ResultEntry>& results, int l
 WordList Records::load_recent_incorrect_words(int limit) {
     ensure_data_folder();
     ResultsLog log;
-    if (!read_results_log(log))
+    if (!read_answers(log))
         return {};
-    return extract_unique_incorrect(log.entries(), limit);
+    return extract_unique_incorrect(log.answers(), limit);
 }
 
 } // namespace records

@@ -21,8 +21,19 @@ void StudySession::set_progress(double value, double ratio) {
     ratio_ = ratio;
 }
 
-void StudySession::log_answer(bool correct) const {
-    records_.save_result(card_.raw, correct);
+void StudySession::count_due(DueCount count) {
+    due_count_.emplace(std::move(count));
+}
+
+Graded StudySession::log_answer(bool correct, std::optional<long long> position) {
+    records::Logged logged = records_.record_grade({card_.raw, correct, std::nullopt, position});
+    if (logged.logged() && due_count_) {
+        // The day the answer carries in the log, not the clock read again: an answer
+        // logged just before midnight counts on its own day.
+        if (const std::optional<memory_model::Day> day = records::day_of(logged.timestamp))
+            due_count_->answered(card_, correct, *day);
+    }
+    return {logged.logged(), std::move(logged.failure)};
 }
 
 std::optional<RecordError> StudySession::save_position(long long position) const {
@@ -51,9 +62,8 @@ Advance NormalWalk::next() {
     return step;
 }
 
-std::optional<RecordError> NormalWalk::grade(bool correct) {
-    log_answer(correct);
-    return save_position(index_);
+Graded NormalWalk::grade(bool correct) {
+    return log_answer(correct, index_);
 }
 
 std::optional<RecordError> NormalWalk::leave() {
@@ -75,15 +85,17 @@ Advance ReviewSession::next() {
     return Advance::Shown;
 }
 
-std::optional<RecordError> ReviewSession::grade(bool correct) {
-    log_answer(correct);
+Graded ReviewSession::grade(bool correct) {
+    Graded graded = log_answer(correct);
+    if (!graded.logged)
+        return graded;
     if (correct) {
         words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(index_));
         ++correct_count_;
     } else {
         ++index_;
     }
-    return std::nullopt;
+    return graded;
 }
 
 DueReview::DueReview(WordList due, records::Records& records)
@@ -100,20 +112,23 @@ DueCount DueCount::from_results(records::Records& records) {
     return DueCount(memory_model::load_word_memory(records), records);
 }
 
-long DueCount::count() const {
-    const memory_model::Day today = memory_model::today(*records_);
+long DueCount::count(memory_model::Day today) const {
     return static_cast<long>(std::count_if(words_.begin(), words_.end(),
                                            [today](const auto& m) { return m.due_day <= today; }));
 }
 
-void DueCount::answered(const records::Word& word, bool correct) {
+long DueCount::count() const {
+    return count(memory_model::today(*records_));
+}
+
+void DueCount::answered(const records::Word& word, bool correct, memory_model::Day today) {
     // The log keeps an answer to a word that is no text, but the model counts none.
     if (!word.word_is_text)
         return;
     const std::string& text = word.word;
-    auto it = std::find_if(words_.begin(), words_.end(),
-                           [&text](const auto& m) { return m.word == text; });
-    const memory_model::Day today = memory_model::today(*records_);
+    auto it = std::find_if(words_.begin(), words_.end(), [&text](const auto& m) {
+        return m.word == text && m.direction == memory_model::Direction::EnglishToJapanese;
+    });
     std::optional<memory_model::State> before;
     if (it == words_.end()) {
         it = words_.insert(words_.end(), memory_model::WordMemory{});

@@ -17,6 +17,37 @@ using WordRecord = records::WordRecord;
 using WordList = records::WordList;
 using records::RecordError;
 
+// What a grade did. The answer is logged, and the card counts as graded, whatever
+// failure comes with it: then only the position after it could not be saved.
+struct Graded {
+    bool logged = false;
+    std::optional<RecordError> failure;
+};
+
+// How many words are due today: counted once from the results file, then kept up to
+// date as the learner answers, each answer moving only its own word's due date, so
+// that no answer reads the file again.
+class DueCount {
+public:
+    // Throws RecordError as DueReview::for_today does. `records` gives the day too,
+    // and must outlive the count.
+    static DueCount from_results(records::Records& records);
+
+    // The cards due on `today`.
+    long count(memory_model::Day today) const;
+    // The same on today by the clock of the records; throws RecordError (NoDate) when
+    // it gives no date.
+    long count() const;
+    // An answer to `word` logged on `day`.
+    void answered(const records::Word& word, bool correct, memory_model::Day day);
+
+private:
+    DueCount(std::vector<memory_model::WordMemory> words, const records::Records& records);
+
+    std::vector<memory_model::WordMemory> words_;
+    const records::Records* records_;
+};
+
 // What moving on did.
 enum class Advance {
     Shown,       // the next card is on show
@@ -32,10 +63,14 @@ public:
 
     // Shows the next card, or tells why there is none.
     virtual Advance next() = 0;
-    // Logs the answer to the card on show. Throws RecordError when it was not logged:
-    // the card then waits for its grade. A failure after the answer was logged comes
-    // back as the value, for the card counts as graded whatever it was.
-    virtual std::optional<RecordError> grade(bool correct) = 0;
+    // Logs the answer to the card on show. When it was not logged the card waits for
+    // its grade, and nothing else changes.
+    virtual Graded grade(bool correct) = 0;
+
+    // The count of due cards that this session's answers keep up to date, once it is
+    // known; nothing before.
+    void count_due(DueCount count);
+    const DueCount* due_count() const { return due_count_ ? &*due_count_ : nullptr; }
 
     const WordList& words() const { return words_; }
     // The record files the answers go to.
@@ -61,8 +96,10 @@ protected:
     // Puts the word at `at` on show under the next question number.
     void show(long long at);
     void set_progress(double value, double ratio);
-    // Appends the answer to the card on show to the results log; throws RecordError.
-    void log_answer(bool correct) const;
+    // Appends the answer to the card on show to the results log and then, under the
+    // same lock, saves `position` when there is one; the due count learns the answer
+    // on the day it was logged.
+    Graded log_answer(bool correct, std::optional<long long> position = std::nullopt);
     // Saves where to resume; a failure comes back as the value.
     std::optional<RecordError> save_position(long long position) const;
 
@@ -74,6 +111,7 @@ protected:
 private:
     records::Word card_;
     long long card_number_ = 0;
+    std::optional<DueCount> due_count_;
     int bar_length_;
     double progress_ = 0;
     double ratio_ = 0;
@@ -84,11 +122,13 @@ private:
 class NormalWalk : public StudySession {
 public:
     // `start` is the position saved in the progress file (0 without one).
-    NormalWalk(WordList words, records::Records& records, long long start);
+    NormalWalk(WordList words, records::Records& records, long long start = 0);
+    // Before the first card: resumes at `start` instead.
+    void resume_at(long long start) { index_ = start; }
 
     Advance next() override;
     // Logs the answer, then saves the position after the card.
-    std::optional<RecordError> grade(bool correct) override;
+    Graded grade(bool correct) override;
     // Leaving: the bar steps back to the card on show, whose position is saved so
     // that it comes again next time. A failure comes back as the value; the answers
     // are logged already and it must not keep the learner from leaving.
@@ -103,7 +143,7 @@ public:
     ReviewSession(WordList missed, records::Records& records);
 
     Advance next() override;
-    std::optional<RecordError> grade(bool correct) override;
+    Graded grade(bool correct) override;
 
     long long correct_count() const { return correct_count_; }
 
@@ -121,26 +161,6 @@ public:
     // when the file cannot be read or is damaged; reads only.
     static DueReview for_today(records::Records& records,
                                std::size_t limit = memory_model::DUE_LIMIT);
-};
-
-// How many words are due today: counted once from the results file, then kept up to
-// date as the learner answers, each answer moving only its own word's due date, so
-// that no answer reads the file again.
-class DueCount {
-public:
-    // Throws RecordError as DueReview::for_today does. `records` gives the day too,
-    // and must outlive the count.
-    static DueCount from_results(records::Records& records);
-
-    long count() const;
-    // An answer to `word` just logged.
-    void answered(const records::Word& word, bool correct);
-
-private:
-    DueCount(std::vector<memory_model::WordMemory> words, const records::Records& records);
-
-    std::vector<memory_model::WordMemory> words_;
-    const records::Records* records_;
 };
 
 } // namespace study
