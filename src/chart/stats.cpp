@@ -55,9 +55,9 @@ void show_daily_stats(records::Records& records, const records::WordList& shippe
         report_failure(e);
         return;
     }
-    auto* window = new ChartWindow(make_daily_chart(*days),
-                                   shipped.empty() ? nullptr
-                                                   : known_words_footer(replay, log, shipped));
+    auto* window =
+        new ChartWindow(make_daily_chart(*days),
+                        shipped.empty() ? nullptr : known_words_footer(replay, log, shipped));
     window->show();
 }
 

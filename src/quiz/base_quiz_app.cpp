@@ -115,8 +115,8 @@ void add_centered(QVBoxLayout* layout, QWidget* widget, int above, int below) {
 } // namespace
 
 BaseQuizApp::BaseQuizApp(QWidget* root_, std::unique_ptr<study::StudySession> session,
-                         const QString& bg_color_, const QString& title,
-                         const QString& header_text, const QString& sub_text)
+                         const QString& bg_color_, const QString& title, const QString& header_text,
+                         const QString& sub_text)
     : QObject(root_), session_(std::move(session)), root(root_), words(session_->words()),
       bg_color(bg_color_) {
     root->setWindowTitle(title);

@@ -12,8 +12,7 @@ ReviewApp::ReviewApp(QWidget* root_, WordList words_, records::Records& records)
                  QStringLiteral("🔁 復習モード"),
                  QStringLiteral("間違えた単語をもう一度確認しましょう"), "復習モード"}) {}
 
-ReviewApp::ReviewApp(QWidget* root_, std::unique_ptr<study::ReviewSession> queue,
-                     const Look& look)
+ReviewApp::ReviewApp(QWidget* root_, std::unique_ptr<study::ReviewSession> queue, const Look& look)
     : BaseQuizApp(root_, std::move(queue), look.bg_color, look.title, look.header, look.sub),
       session(static_cast<study::ReviewSession&>(*session_)), mode_name_(look.mode_name) {
     counter = session.counter();

@@ -35,7 +35,7 @@ inline constexpr std::string_view JAPANESE_TO_ENGLISH = "ja-en";
 // One element of the results file. Texts point into the log that read it and live
 // as long as its text; escapes are decoded.
 struct Answer {
-    bool graded = false;        // an object with a true/false "correct"
+    bool graded = false; // an object with a true/false "correct"
     bool correct = false;
     bool has_timestamp = false; // a text "timestamp"
     bool has_word = false;      // an object "word_data" holding a text "word"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "records.h"
 #include "answer.h"
+#include "records.h"
 #include "results_reader.h"
 
 // One element per day with answers, days ascending; a day's place in these lists

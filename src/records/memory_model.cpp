@@ -164,9 +164,9 @@ std::optional<std::vector<WordMemory>> Replay::finish() {
                            "model (first: " +
                            r.first_undated + ")");
     if (r.keep) {
-        std::stable_sort(r.steps.begin(), r.steps.end(), [](const Impl::Step& a, const Impl::Step& b) {
-            return a.timestamp < b.timestamp;
-        });
+        std::stable_sort(
+            r.steps.begin(), r.steps.end(),
+            [](const Impl::Step& a, const Impl::Step& b) { return a.timestamp < b.timestamp; });
         for (const Impl::Step& step : r.steps)
             Impl::answer(r.cards[step.card], step.day, step.again);
     }

@@ -7,8 +7,8 @@
 // Nothing is written anywhere.
 
 #include <array>
-#include <memory>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>

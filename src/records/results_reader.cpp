@@ -39,9 +39,7 @@ public:
     void to(const char* p) { at_ = p; }
     void lose() { kept_ = false; }
     // Whether each escape in the text of a string is the one the indented writer uses.
-    void escapes(std::string_view body) {
-        kept_ = kept_ && json::escapes_in_indented_form(body);
-    }
+    void escapes(std::string_view body) { kept_ = kept_ && json::escapes_in_indented_form(body); }
     // `"key": value`, with one space: `close` is the key's closing quotation mark.
     void key(const char* close, const char* value_at) {
         if (!kept_)

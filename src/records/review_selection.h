@@ -8,9 +8,9 @@
 
 namespace records {
 
-// Walks `results` (the log's answers, oldest first) from the newest entry and takes the "word_data" of
-// each miss whose word is not taken yet, until `limit` words are taken. Throws
-// RecordError (ResultsUnreadable) when an entry it examines is not a result entry.
+// Walks `results` (the log's answers, oldest first) from the newest entry and takes the "word_data"
+// of each miss whose word is not taken yet, until `limit` words are taken. Throws RecordError
+// (ResultsUnreadable) when an entry it examines is not a result entry.
 WordList extract_unique_incorrect(const std::vector<Answer>& results, int limit = 20);
 
 } // namespace records

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "app_support.h"
+#include "captured_stderr.h"
 #include "due_review_app.h"
 #include "mode_switch.h"
 #include "quiz_app.h"
@@ -269,6 +270,9 @@ private slots:
         press(normal->next_btn);
         answer(normal, false); // w1, never answered before: due tomorrow
         QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (1)"));
+        press(normal->next_btn);
+        answer(normal, false); // w2, due today and missed: due tomorrow at the earliest
+        QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (0)"));
         // The button fits its text, whatever the number.
         QCOMPARE(normal->due_btn->size(), normal->due_btn->sizeHint());
     }
@@ -308,6 +312,31 @@ private slots:
 
     // The same box as review mode, the file byte for byte as it was; damaged before
     // the window opened, the button shows no number.
+    // An answer whose timestamp is no date (a day that does not exist) says nothing of
+    // the others: the count and the due words are the table's, and the one answer is
+    // left out with a line in the error log.
+    void an_undated_answer_leaves_the_rest_working() {
+        NoticeRecorder notices;
+        TempWorkDir dir;
+        Dated clock;
+        write_oracle_history(clock);
+        std::string text = read_file(RESULTS_FILE);
+        text.resize(text.size() - 2);
+        text += ",\n  {\n    \"word_data\": {\n      \"word\": \"zz\"\n    },\n"
+                "    \"correct\": false,\n    \"timestamp\": \"2025-02-29T00:00:00\"\n  }\n]";
+        write_file(RESULTS_FILE, text);
+        CapturedStderr log;
+        QuizApp* normal = open_normal(clock.records);
+        QTRY_COMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (14)"));
+        QCOMPARE(QString::fromStdString(log.text()).count(QStringLiteral("not a date")), 1);
+        DueReviewApp* app = enter_due_review(normal);
+        QVERIFY(app);
+        QVERIFY(notices.shown.empty());
+        QCOMPARE(app->progress_bar->maximum(), 14);
+        QCOMPARE(app->question_label->text().section(' ', 1).section(QChar(u'（'), 0, 0),
+                 oracle_due().first());
+    }
+
     void a_damaged_history_is_reported_data() {
         QTest::addColumn<QByteArray>("damage");
         QTest::addColumn<bool>("at_start");
@@ -316,7 +345,6 @@ private slots:
         QTest::newRow("NUL byte") << QByteArray("nul") << false;
         // Review mode reads no dates: these only the memory model finds.
         QTest::newRow("an answer without a timestamp") << QByteArray("stamp") << true;
-        QTest::newRow("a timestamp that is no date") << QByteArray("date") << false;
     }
     void a_damaged_history_is_reported() {
         QFETCH(QByteArray, damage);
@@ -330,10 +358,8 @@ private slots:
             text.resize(text.size() - 5);
         else if (damage == "nul")
             text.insert(text.find("\"correct\""), std::string(1, '\0'));
-        else if (damage == "stamp")
-            text.replace(text.find("\"timestamp\""), 11, "\"time\"");
         else
-            text.replace(text.rfind("\"2025-"), 6, "\"2025/");
+            text.replace(text.find("\"timestamp\""), 11, "\"time\"");
         QuizApp* normal = nullptr;
         if (!at_start)
             normal = open_normal(clock.records);
@@ -354,7 +380,7 @@ private slots:
         QCOMPARE(live_window<QuizApp>(), normal);
         QCOMPARE(read_file(RESULTS_FILE), text);
 
-        if (damage == "stamp" || damage == "date")
+        if (damage == "stamp")
             return;
         // Review mode says the same of the same file.
         press(normal->review_btn);

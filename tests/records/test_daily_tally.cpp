@@ -12,6 +12,8 @@ using test_support::read_file;
 using test_support::TempWorkDir;
 using test_support::write_file;
 
+using records::ResultsLog;
+
 namespace {
 
 // A result entry as the program writes it; only "correct" and "timestamp" matter.
@@ -128,11 +130,10 @@ private slots:
     void reader_refuses_a_nul_byte_anywhere() {
         // simdjson alone would end the number at the NUL byte and read [12].
         ResultsLog log;
-        QVERIFY(log.check(std::string("[12\0\0\0"
-                                      "34]",
-                                      9),
-                          true) == ResultsLog::Verdict::NotJson);
-        QVERIFY(log.check("[12]", true) == ResultsLog::Verdict::Read);
+        QVERIFY(log.read_answers(std::string_view("[12\0\0\0"
+                                                  "34]",
+                                                  9)) == ResultsLog::Verdict::NotJson);
+        QVERIFY(log.read_answers(std::string_view("[12]")) == ResultsLog::Verdict::Read);
     }
     void tally_groups_by_sorted_day_key() {
         QFETCH(QString, text);
@@ -140,8 +141,9 @@ private slots:
         QFETCH(QList<long long>, totals);
         QFETCH(QList<double>, rates);
         ResultsLog log;
-        QVERIFY(log.check(text.toStdString(), true) == ResultsLog::Verdict::Read);
-        const DailyTally tally = tally_by_day(log.entries());
+        const std::string bytes = text.toStdString();
+        QVERIFY(log.read_answers(std::string_view(bytes)) == ResultsLog::Verdict::Read);
+        const DailyTally tally = tally_by_day(log.answers());
         QStringList got_days;
         for (const std::string& d : tally.days)
             got_days << QString::fromStdString(d);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "captured_stderr.h"
 #include "data_manager.h"
 #include "memory_model.h"
 #include "record_texts.h"
@@ -56,10 +57,10 @@ std::vector<ordered_json> entries_of(const ordered_json& c, const std::string& w
 }
 
 std::vector<WordMemory> replay_text(const std::string& text) {
-    ResultsLog log;
-    if (log.check(std::string_view(text), true) != ResultsLog::Verdict::Read)
+    records::ResultsLog log;
+    if (log.read_answers(std::string_view(text)) != records::ResultsLog::Verdict::Read)
         throw std::runtime_error("not a results log");
-    return replay(log.entries());
+    return replay(log.answers());
 }
 
 std::vector<WordMemory> replay_entries(const std::vector<ordered_json>& entries) {
@@ -297,8 +298,6 @@ private slots:
         QTest::newRow("correct not true/false")
             << R"([{"word_data": {"word": "a"}, "correct": 1, "timestamp": "2025-03-01T09:00:00"}])";
         QTest::newRow("no timestamp") << R"([{"word_data": {"word": "a"}, "correct": true}])";
-        QTest::newRow("timestamp not a date")
-            << R"([{"word_data": {"word": "a"}, "correct": true, "timestamp": "yesterday"}])";
         QTest::newRow("not an object")
             << R"([{"word_data": {"word": "a"}, "correct": true, "timestamp": "2025-03-01T09:00:00"}, 3])";
     }
@@ -312,6 +311,32 @@ private slots:
             QCOMPARE(record_texts::user_text(e), std::string(record_texts::MSG_RESULTS_UNREADABLE));
         }
         QVERIFY(thrown);
+    }
+
+    // An answer whose timestamp is no date is left out, with one line in the error log
+    // for all of them; the other answers count as if it were not there. By hand: a
+    // first right answer gives stability w[2] = 2.3065, due two days later; a first
+    // wrong one w[0] = 0.212, due the next day.
+    void undated_answers_are_left_out() {
+        CapturedStderr log;
+        const auto words = replay_text(R"([
+  {"word_data": {"word": "a"}, "correct": true, "timestamp": "2025-03-01T09:00:00"},
+  {"word_data": {"word": "a"}, "correct": false, "timestamp": "2025-02-29T00:00:00"},
+  {"word_data": {"word": "b"}, "correct": false, "timestamp": "2025-03-02T09:00:00"},
+  {"word_data": {"word": "b"}, "correct": true, "timestamp": "yesterday"},
+  {"word_data": {"word": "c"}, "correct": true, "timestamp": "2025-13-01T09:00:00"}
+])");
+        QCOMPARE(words.size(), std::size_t(2));
+        QCOMPARE(words[0].word, std::string("a"));
+        QCOMPARE(words[0].answers, 1L);
+        QCOMPARE(words[0].state.stability, 2.3065);
+        QCOMPARE(date_text(words[0].due_day), std::string("2025-03-03"));
+        QCOMPARE(words[1].word, std::string("b"));
+        QCOMPARE(words[1].state.stability, 0.212);
+        QCOMPARE(date_text(words[1].due_day), std::string("2025-03-03"));
+        const QString logged = QString::fromStdString(log.text());
+        QCOMPARE(logged.count('\n'), 1);
+        QVERIFY(logged.contains(QStringLiteral("3 answer(s) whose timestamp is not a date")));
     }
 
     // From the file, with the day from the clock that stamps answers: the newest

@@ -10,12 +10,14 @@
 
 using namespace std::string_literals;
 
+using records::ResultsLog;
+
 namespace {
 
 // Whether the results reader takes `text` for an array in the indented form.
 bool in_form(std::string_view text) {
     ResultsLog log;
-    return log.check(text, false) == ResultsLog::Verdict::Read && log.in_indented_form();
+    return log.check_form(text) == ResultsLog::Verdict::Read && log.in_indented_form();
 }
 
 } // namespace
@@ -192,7 +194,7 @@ void TestTextForm::tells_the_indented_form() {
     }
     const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
     ResultsLog log;
-    QCOMPARE(log.check(view, false), ResultsLog::Verdict::Read);
+    QCOMPARE(log.check_form(view), ResultsLog::Verdict::Read);
     QCOMPARE(log.in_indented_form(), in_form);
     if (in_form)
         return;

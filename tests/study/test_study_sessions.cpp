@@ -54,6 +54,11 @@ QString review(ReviewSession& s, const QString& presses) {
     return shown.join(' ');
 }
 
+// Logged, with nothing to report.
+bool graded_cleanly(const study::Graded& g) {
+    return g.logged && !g.failure;
+}
+
 nlohmann::ordered_json log_entries() {
     return nlohmann::ordered_json::parse(read_file(data_manager::RESULTS_FILE));
 }
@@ -167,10 +172,10 @@ private slots:
         dir.records.ensure_data_folder();
         NormalWalk s(words(3), dir.records, 0);
         s.next();
-        QVERIFY(!s.grade(true));
+        QVERIFY(graded_cleanly(s.grade(true)));
         QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string("{\"index\": 1}"));
         s.next();
-        QVERIFY(!s.grade(false));
+        QVERIFY(graded_cleanly(s.grade(false)));
         QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string("{\"index\": 2}"));
         const auto log = log_entries();
         QCOMPARE(log.size(), std::size_t(2));
@@ -200,7 +205,10 @@ private slots:
         std::filesystem::create_directories(data_manager::RESULTS_FILE);
         NormalWalk s(words(3), dir.records, 0);
         s.next();
-        QVERIFY_THROWS_EXCEPTION(records::RecordError, s.grade(true));
+        const study::Graded graded = s.grade(true);
+        QVERIFY(!graded.logged);
+        QVERIFY(graded.failure &&
+                graded.failure->kind() == records::RecordError::Kind::ResultNotSaved);
         QVERIFY(!std::filesystem::exists(data_manager::PROGRESS_FILE));
     }
 
@@ -210,7 +218,10 @@ private slots:
         std::filesystem::create_directories(data_manager::PROGRESS_FILE);
         NormalWalk s(words(3), dir.records, 0);
         s.next();
-        QVERIFY(s.grade(false).has_value());
+        const study::Graded graded = s.grade(false);
+        QVERIFY(graded.logged);
+        QVERIFY(graded.failure &&
+                graded.failure->kind() == records::RecordError::Kind::ProgressNotSaved);
         QCOMPARE(log_entries().size(), std::size_t(1));
         QVERIFY(s.leave().has_value());
     }
@@ -438,11 +449,29 @@ private slots:
             const auto record =
                 number ? data_manager::WordRecord{{"word", n}, {"rank", 1}}
                        : data_manager::WordRecord{{"word", part[0].toStdString()}, {"rank", 1}};
-            count.answered(records::word_from(record), part[1] == "o");
+            count.answered(records::word_from(record), part[1] == "o",
+                           *records::day_of("2025-03-10"));
         }
         QCOMPARE(count.count(), long(after));
         r.move_to(QStringLiteral("03-11"));
         QCOMPARE(count.count(), long(tomorrow));
+    }
+
+    // A grade moves the session's count on the day its answer was logged, even when
+    // the clock has passed midnight by the time the count is read: missed at
+    // 23:59:59.9 on the 10th, the word is due on the 11th, not the 12th.
+    void due_count_takes_the_logged_day() {
+        TempWorkDir dir;
+        int calls = 0;
+        records::Records r({}, {.clock = [&calls] {
+                               return std::string(calls++ == 0 ? "2025-03-10T23:59:59.900000"
+                                                               : "2025-03-11T00:00:00.100000");
+                           }});
+        NormalWalk s(words(1), r);
+        s.count_due(DueCount::from_results(r));
+        s.next();
+        QVERIFY(graded_cleanly(s.grade(false)));
+        QCOMPARE(s.due_count()->count(), 1L);
     }
 
     // Not logged: the word stays where it was, to be graded again.
@@ -451,7 +480,7 @@ private slots:
         std::filesystem::create_directories(data_manager::RESULTS_FILE);
         ReviewSession s(words(2), dir.records);
         s.next();
-        QVERIFY_THROWS_EXCEPTION(records::RecordError, s.grade(true));
+        QVERIFY(!s.grade(true).logged);
         QCOMPARE(s.words().size(), std::size_t(2));
         QCOMPARE(s.index(), 0LL);
         QCOMPARE(s.correct_count(), 0LL);
