@@ -27,28 +27,30 @@ bool in_indented_form(std::string_view text) {
     return text.back() != ' ';
 }
 
-// The entry as nlohmann reads it must give the same fields.
-void compare_entry(const ResultEntry& e, const ordered_json& theirs) {
-    FUZZ_CHECK(e.is_object == theirs.is_object(), "an entry's kind differs");
+// The answer as nlohmann reads the entry must give the same fields.
+void compare_entry(const records::Answer& e, const ordered_json& theirs) {
+    const auto c = theirs.is_object() ? theirs.find("correct") : theirs.end();
+    const bool graded = c != theirs.end() && c->is_boolean();
+    FUZZ_CHECK(e.graded == graded, "whether the entry is graded differs");
+    if (graded)
+        FUZZ_CHECK(e.correct == c->get<bool>(), "\"correct\" differs");
     if (!theirs.is_object())
         return;
-    const auto c = theirs.find("correct");
-    using C = ResultEntry::Correct;
-    const C want = c == theirs.end()  ? C::Missing
-                   : !c->is_boolean() ? C::NotBoolean
-                   : c->get<bool>()   ? C::True
-                                      : C::False;
-    FUZZ_CHECK(e.correct == want, "\"correct\" differs");
     const auto t = theirs.find("timestamp");
     const bool has_t = t != theirs.end() && t->is_string();
     FUZZ_CHECK(e.has_timestamp == has_t, "the presence of \"timestamp\" differs");
     if (has_t)
         FUZZ_CHECK(e.timestamp == t->get<std::string>(), "\"timestamp\" differs");
+    const auto d = theirs.find("direction");
+    const bool typed_card = d != theirs.end() && d->is_string() && *d == "ja-en";
+    FUZZ_CHECK((e.direction == records::Direction::JapaneseToEnglish) == typed_card,
+               "\"direction\" differs");
     const auto w = theirs.find("word_data");
     const bool has_w = w != theirs.end() && w->is_object();
-    FUZZ_CHECK(e.has_word_data == has_w, "the presence of \"word_data\" differs");
-    if (!has_w)
+    if (!has_w) {
+        FUZZ_CHECK(!e.has_word, "a word without \"word_data\"");
         return;
+    }
     FUZZ_CHECK(ordered_json::parse(e.word_data) == *w, "the text of \"word_data\" differs");
     const auto word = w->find("word");
     const bool has_word = word != w->end() && word->is_string();
@@ -62,8 +64,9 @@ void compare_entry(const ResultEntry& e, const ordered_json& theirs) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
 
+    using records::ResultsLog;
     ResultsLog log;
-    const ResultsLog::Verdict verdict = log.check(text, true);
+    const ResultsLog::Verdict verdict = log.read_answers(std::string_view(text));
     std::vector<std::string> theirs;
     const bool they_accept = nlohmann_reads(text, json::MAX_NESTING, theirs);
     const bool array = they_accept && theirs.front() == "[";
@@ -74,11 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!array, "an array was taken for another value");
     if (verdict == ResultsLog::Verdict::Read) {
         const ordered_json tree = ordered_json::parse(text);
-        FUZZ_CHECK(tree.size() == log.entries().size(), "entries were lost or added");
+        FUZZ_CHECK(tree.size() == log.answers().size(), "entries were lost or added");
         for (std::size_t i = 0; i < tree.size(); ++i)
-            compare_entry(log.entries()[i], tree[i]);
+            compare_entry(log.answers()[i], tree[i]);
         try {
-            records::extract_unique_incorrect(log.entries(), 20);
+            records::extract_unique_incorrect(log.answers(), 20);
         } catch (const records::RecordError&) {
         }
     }
@@ -91,13 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(in_indented_form(once), "the re-rendered text is not in the indented form");
     if (verdict == ResultsLog::Verdict::Read) {
         ResultsLog rendered;
-        FUZZ_CHECK(rendered.check(once, false) == ResultsLog::Verdict::Read &&
+        FUZZ_CHECK(rendered.check_form(once) == ResultsLog::Verdict::Read &&
                        rendered.in_indented_form(),
                    "the form check refuses the indented form");
     }
     ResultsLog checked;
     const bool in_form =
-        checked.check(text, false) == ResultsLog::Verdict::Read && checked.in_indented_form();
+        checked.check_form(text) == ResultsLog::Verdict::Read && checked.in_indented_form();
     if (text == once)
         FUZZ_CHECK(verdict != ResultsLog::Verdict::Read || in_form,
                    "a text in the form was not recognised");
