@@ -19,7 +19,7 @@ word list test reads, so the test needs neither the sources nor a network:
   word_families.py NODE_MODULES --sort        reorder every record's derivatives,
                                               most common first
 
-  word_families.py NODE_MODULES --families   print the family members over the
+  word_families.py NODE_MODULES --families    print the family members over the
                                               threshold that the table below does not
                                               judge yet
 
