@@ -68,6 +68,52 @@ constexpr Exception RARE_BUT_KEPT[] = {
     {"anxiously", "the adverb of anxious, a word of school reading the corpora undercount"},
 };
 
+// The start of a meaning as a learner reads it: the text after the first
+// part-of-speech mark up to the first of the stop characters, where a stop inside
+// a note in full-width parentheses does not count ("正確な（誤りのない）").
+std::string head_of(const std::string& meaning, const std::string& stops) {
+    const std::string mark_end = "〕";
+    std::size_t at = meaning.find(mark_end);
+    at = at == std::string::npos ? 0 : at + mark_end.size();
+    static const std::string open = "（", close = "）";
+    int depth = 0;
+    std::size_t i = at;
+    while (i < meaning.size()) {
+        const auto len = [&] {
+            const auto c = static_cast<unsigned char>(meaning[i]);
+            return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        }();
+        const std::string ch = meaning.substr(i, len);
+        if (ch == open)
+            ++depth;
+        else if (ch == close)
+            --depth;
+        else if (depth == 0 && stops.find(ch) != std::string::npos)
+            break;
+        i += len;
+    }
+    return meaning.substr(at, i - at);
+}
+
+// Why a family member over the threshold is left off its headword's card; each row
+// of tests/records/family_members.tsv that is not "listed" gives one of these.
+struct Reason {
+    const char* code;
+    const char* meaning;
+};
+constexpr Reason LEFT_OUT[] = {
+    {"other", "not of the family: another word that only shares letters (creature, procession)"},
+    {"own", "a headword of its own, with its own card (committee beside commit)"},
+    {"card", "a member of another headword's family, listed on that card (publication)"},
+    {"full", "the card already lists four members, each more common"},
+    {"rare", "passes the count but is not a form a B1-B2 learner meets (supposition)"},
+    {"tech", "a technical, legal or trade term (issuance, trustee, budgetary)"},
+    {"verb", "the headword's own verb form (termed, sourced, proven)"},
+    {"name", "counted mostly as a name (Warner, Perry)"},
+    {"variant", "a spelling variant of a listed member (judgement)"},
+    {"synonym", "means what a listed member means (mistrust beside distrust)"},
+};
+
 // Lines of "a<TAB>b<TAB>c", comments (#) left out.
 std::vector<std::vector<std::string>> read_table(const std::string& name) {
     std::vector<std::vector<std::string>> rows;
@@ -265,6 +311,151 @@ private slots:
             qWarning("missing: %s", qPrintable(m));
         QVERIFY2(missing.isEmpty(),
                  qPrintable(QStringLiteral("%1 expected adjectives missing").arg(missing.size())));
+    }
+
+    void first_sense_is_read_as_a_learner_reads_it_data() {
+        QTest::addColumn<QString>("meaning");
+        QTest::addColumn<QString>("stops");
+        QTest::addColumn<QString>("head");
+        QTest::newRow("sense ends at ；") << "〔動〕～を含む、含める；伴う"
+                                          << "；　"
+                                          << "～を含む、含める";
+        QTest::newRow("sense ends at the next part of speech") << "〔形〕主要な　〔名〕専攻科目"
+                                                               << "；　"
+                                                               << "主要な";
+        QTest::newRow("gloss ends at 、") << "〔動〕～を提案する、勧める"
+                                          << "、；　"
+                                          << "～を提案する";
+        QTest::newRow("a note keeps its 、") << "〔形〕（場面・目的に合って）適切な、ふさわしい"
+                                             << "、；　"
+                                             << "（場面・目的に合って）適切な";
+        QTest::newRow("one sense only") << "〔副〕めったに～ない"
+                                        << "、；　"
+                                        << "めったに～ない";
+    }
+
+    void first_sense_is_read_as_a_learner_reads_it() {
+        QFETCH(QString, meaning);
+        QFETCH(QString, stops);
+        QFETCH(QString, head);
+        QCOMPARE(QString::fromStdString(head_of(meaning.toStdString(), stops.toStdString())), head);
+    }
+
+    // A new card shows the meaning and asks for the word, so the meaning must name one
+    // headword: no two share their first sense after the part-of-speech mark, nor even
+    // its first gloss. Near-synonyms carry a note that tells them apart
+    // (正確な（誤りのない） beside 精密な（細部まで正確な）).
+    void no_two_headwords_share_a_first_sense_data() {
+        QTest::addColumn<QString>("stops");
+        QTest::newRow("first sense") << "；　";
+        QTest::newRow("first gloss") << "、；　";
+    }
+
+    void no_two_headwords_share_a_first_sense() {
+        QFETCH(QString, stops);
+        std::map<std::string, std::string> owner;
+        QStringList shared;
+        for (const auto& r : list_) {
+            const auto word = r["word"].get<std::string>();
+            const auto head = head_of(r["meaning"].get<std::string>(), stops.toStdString());
+            QVERIFY2(!head.empty(), word.c_str());
+            const auto [it, fresh] = owner.emplace(head, word);
+            if (!fresh)
+                shared << QString::fromStdString(it->second + " / " + word + ": " + head);
+        }
+        for (const QString& s : shared)
+            qWarning("shared: %s", qPrintable(s));
+        QVERIFY2(shared.isEmpty(), qPrintable(QStringLiteral("%1 shared").arg(shared.size())));
+    }
+
+    // Every member of a family that reaches COMMON, as the scan of
+    // tools/word_families.py found it, is on the card or left out for a stated
+    // reason; the reasons that can be checked here are.
+    void family_members_are_listed_or_explained() {
+        std::map<std::string, std::set<std::string>> family;
+        std::map<std::string, std::string> listed_on; // member -> a headword listing it
+        for (const auto& r : list_) {
+            const auto word = r["word"].get<std::string>();
+            family[word] = r["derivatives"].get<std::set<std::string>>();
+            for (const auto& d : family[word])
+                listed_on.emplace(d, word);
+        }
+        std::set<std::string> reasons;
+        for (const Reason& r : LEFT_OUT)
+            reasons.insert(r.code);
+        const auto rows = read_table("family_members.tsv");
+        QVERIFY(rows.size() > 1000);
+        QStringList faults;
+        for (const auto& row : rows) {
+            QCOMPARE(row.size(), std::size_t(4));
+            const std::string& head = row[0];
+            const std::string& member = row[1];
+            const std::string& reason = row[3];
+            const std::string who = head + " → " + member + " (" + reason + ")";
+            QVERIFY2(family.contains(head), who.c_str());
+            QVERIFY2(std::stod(row[2]) >= COMMON, who.c_str());
+            const auto& card = family[head];
+            bool ok;
+            if (reason == "listed")
+                ok = card.contains(member);
+            else if (!reasons.contains(reason) || card.contains(member))
+                ok = false;
+            else if (reason == "full")
+                ok = card.size() == 4 &&
+                     std::all_of(card.begin(), card.end(), [&](const std::string& d) {
+                         return frequency_[d] >= std::stod(row[2]);
+                     });
+            else if (reason == "own")
+                ok = family.contains(member);
+            else if (reason == "card")
+                ok = listed_on.contains(member) && listed_on[member] != head;
+            else if (reason == "verb")
+                ok = member.starts_with(head.substr(0, head.size() - 1));
+            else
+                ok = true;
+            if (!ok)
+                faults << QString::fromStdString(who);
+        }
+        for (const QString& f : faults)
+            qWarning("unexplained: %s", qPrintable(f));
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(QStringLiteral("%1 family members unexplained").arg(faults.size())));
+    }
+
+    // Members found missing in the second edition, each far above COMMON: the scan
+    // must find them and the cards must list them.
+    void common_members_found_missing_are_listed_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("member");
+        QTest::newRow("unique") << "unique"
+                                << "uniquely";
+        QTest::newRow("announce") << "announce"
+                                  << "announcer";
+        QTest::newRow("superior") << "superior"
+                                  << "superiority";
+        QTest::newRow("ethnic") << "ethnic"
+                                << "ethnicity";
+        QTest::newRow("common") << "common"
+                                << "uncommon";
+        QTest::newRow("available") << "available"
+                                   << "unavailable";
+        QTest::newRow("familiar") << "familiar"
+                                  << "familiarity";
+        QTest::newRow("flavor") << "flavor"
+                                << "flavored";
+    }
+
+    void common_members_found_missing_are_listed() {
+        QFETCH(QString, word);
+        QFETCH(QString, member);
+        bool in_table = false;
+        for (const auto& row : read_table("family_members.tsv"))
+            in_table = in_table || (row[0] == word.toStdString() && row[1] == member.toStdString());
+        QVERIFY(in_table);
+        for (const auto& r : list_)
+            if (r["word"] == word.toStdString())
+                QVERIFY(
+                    r["derivatives"].get<std::set<std::string>>().contains(member.toStdString()));
     }
 };
 
