@@ -596,8 +596,10 @@ struct MistakeKind {
 };
 
 // Tried in this order; the first that fits is named. A kind that says more about
-// the letters comes before one that says less: ie/ei is two neighbours swapped,
-// and two swapped vowels are also vowels typed wrong.
+// the letters comes before one that says less: ie/ei (recieve, freind) is also two
+// neighbours swapped and two vowels typed wrong; two neighbours swapped (becuase,
+// probelm) are also vowels typed wrong or moved. L/R and B/V need words of one
+// length, so they never meet a letter left out or doubled (colect is doubling).
 constexpr MistakeKind MISTAKE_KINDS[] = {
     {Mistake::ThAsSZ, "TH を S や Z で書いた誤り", th_as_s_or_z},
     {Mistake::IeEi, "ie と ei の取り違え", ie_ei},
