@@ -1,2 +1,3 @@
 # Included by tests/CMakeLists.txt, which defines pelmora_test.
 pelmora_test(test_study_sessions SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_study_sessions.cpp LIBS pelmora_study TIMEOUT 10)
+pelmora_test(test_typed_answer SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_typed_answer.cpp LIBS pelmora_study TIMEOUT 10)

@@ -16,6 +16,9 @@
 //   reference ("ts_fsrs_due").
 // - "recall" is ts-fsrs's forgetting curve at "today", with the elapsed days again
 //   counted between calendar dates.
+// - A word answered in both directions (English shown, "en-ja"; Japanese shown and
+//   the English typed, "ja-en") is two ts-fsrs cards, each replayed from its own
+//   direction's answers only ("two_direction_cases").
 
 import { writeFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
@@ -143,26 +146,139 @@ const cases = [
     },
 ];
 
-function run(c) {
-    let card = createEmptyCard(new Date(c.answers[0][0] + "Z"));
-    for (const [time, grade] of c.answers) {
+// One card's memory after `answers` ([time, grade] pairs, in time order), the due
+// date and the recall at `today` as the program counts them.
+function replay(answers, today) {
+    let card = createEmptyCard(new Date(answers[0][0] + "Z"));
+    for (const [time, grade] of answers) {
         const rating = grade === R ? Rating.Good : Rating.Again;
         card = f.next(card, new Date(time + "Z"), rating).card;
     }
     const last = card.last_review;
     const interval = Math.max(1, Math.round(card.stability));
     const due = new Date(Date.UTC(last.getUTCFullYear(), last.getUTCMonth(), last.getUTCDate() + interval));
-    const today = new Date(c.today + "T12:00:00Z");
+    const at = new Date(today + "T12:00:00Z");
     return {
-        name: c.name,
-        answers: c.answers,
         stability: card.stability,
         difficulty: card.difficulty,
         last_day: last.toISOString().slice(0, 10),
         due: due.toISOString().slice(0, 10),
         ts_fsrs_due: card.due.toISOString().slice(0, 10),
+        recall: f.forgetting_curve(dateDiffInDays(last, at), card.stability),
+    };
+}
+
+// Histories of both directions of a word. Each answer is [time, grade, direction];
+// "en-ja" (the usual direction, English shown) when the direction is left out,
+// "ja-en" for the typed card. Each direction is a card of its own, replayed from
+// that direction's answers only.
+const EJ = "en-ja", JE = "ja-en";
+const DIRECTIONS = [EJ, JE];
+const two_direction_cases = [
+    {
+        name: "right in the usual direction, then typed right twice",
+        answers: [["2025-03-01T09:00:00", R], ["2025-03-02T09:00:00", R, JE], ["2025-03-05T09:00:00", R, JE]],
+        today: "2025-03-10",
+    },
+    {
+        // Alone, the usual direction is right on two days in a row and the typed card
+        // is wrong then right on one day; mixed, either would look different.
+        name: "both directions on one day, the typed card missed first",
+        answers: [
+            ["2025-03-01T09:00:00", R, EJ],
+            ["2025-03-01T09:05:00", W, JE],
+            ["2025-03-01T09:10:00", R, JE],
+            ["2025-03-02T09:00:00", R],
+        ],
+        today: "2025-03-04",
+    },
+    {
+        name: "only the usual direction answered",
+        answers: [["2025-03-01T09:00:00", R], ["2025-03-04T09:00:00", R]],
+        today: "2025-03-10",
+    },
+    {
+        name: "the directions taking turns daily",
+        answers: [R, R, W, R, R, R, W, R, R, R].map((g, i) => [day("2025-01-01", i), g, i % 2 ? JE : EJ]),
+        today: "2025-01-16",
+    },
+    {
+        name: "a typed lapse during a streak in the usual direction",
+        answers: [
+            ...[0, 3, 13, 40, 100].map((d) => [day("2024-04-01", d), R]),
+            ...[1, 4].map((d) => [day("2024-04-01", d, "20:00:00"), R, JE]),
+            [day("2024-04-01", 14, "20:00:00"), W, JE],
+            [day("2024-04-01", 14, "20:10:00"), R, JE],
+            [day("2024-04-01", 41, "20:00:00"), R, JE],
+        ],
+        today: day("2024-04-01", 120).slice(0, 10),
+    },
+    {
+        name: "the two directions either side of midnight",
+        answers: [
+            ["2025-03-01T09:00:00", R],
+            ["2025-03-01T23:59:30", R, JE],
+            ["2025-03-02T00:00:30", R],
+            ["2025-03-02T00:01:00", W, JE],
+        ],
+        today: "2025-03-05",
+    },
+    {
+        name: "years in the usual direction, typed for the first time much later",
+        answers: [
+            ...Array.from({ length: 8 }, (_, i) => [day("2023-01-10", 45 * i), R]),
+            ["2025-02-01T09:00:00", W, JE],
+            ["2025-02-02T09:00:00", R, JE],
+        ],
+        today: "2025-03-01",
+    },
+];
+
+function run_two_directions(c) {
+    const answers = c.answers.map(([time, grade, direction = EJ]) => [time, grade, direction]);
+    const directions = {};
+    for (const direction of DIRECTIONS) {
+        const own = answers.filter((a) => a[2] === direction);
+        directions[direction] = own.length === 0 ? null : { answers: own.length, ...replay(own, c.today) };
+    }
+    return { name: c.name, answers, today: c.today, directions };
+}
+
+// All two-direction cases as the words of one log ("d0", "d1", ... in case order):
+// the cards due on a few days, both directions mixed, lowest recall first; equal
+// recalls in the order of the cards' first answers, then case order, then en-ja
+// before ja-en. A direction never answered has no card here.
+function two_direction_due_list(results, today) {
+    const at = new Date(today + "T12:00:00Z");
+    const cards = [];
+    results.forEach((r, i) =>
+        DIRECTIONS.forEach((direction, k) => {
+            const m = r.directions[direction];
+            if (m === null)
+                return;
+            const first = r.answers.filter((a) => a[2] === direction).map((a) => a[0]).sort()[0];
+            cards.push({ i, k, direction, m, first });
+        }),
+    );
+    return cards
+        .filter(({ m }) => m.due <= today && m.last_day <= today)
+        .map((x) => ({ ...x, recall: f.forgetting_curve(dateDiffInDays(new Date(x.m.last_day + "T00:00:00Z"), at), x.m.stability) }))
+        .sort((a, b) => a.recall - b.recall || (a.first < b.first ? -1 : a.first > b.first ? 1 : a.i - b.i || a.k - b.k))
+        .map(({ i, direction, recall }) => ({ word: "d" + i, direction, recall }));
+}
+
+function run(c) {
+    const m = replay(c.answers, c.today);
+    return {
+        name: c.name,
+        answers: c.answers,
+        stability: m.stability,
+        difficulty: m.difficulty,
+        last_day: m.last_day,
+        due: m.due,
+        ts_fsrs_due: m.ts_fsrs_due,
         today: c.today,
-        recall: f.forgetting_curve(dateDiffInDays(last, today), card.stability),
+        recall: m.recall,
     };
 }
 
@@ -180,6 +296,7 @@ function due_list(results, today) {
 }
 
 const results = cases.map(run);
+const two_results = two_direction_cases.map(run_two_directions);
 const table = {
     made_by: `ts-fsrs ${FSRSVersion}, default parameters, enable_fuzz false, enable_short_term true, no learning steps`,
     parameters: f.parameters.w,
@@ -188,8 +305,12 @@ const table = {
         today,
         due: due_list(results, today),
     })),
+    two_direction_cases: two_results,
+    two_direction_due_lists: ["2025-01-01", "2025-03-03", "2025-03-06", "2025-03-12", "2025-08-01"].map(
+        (today) => ({ today, due: two_direction_due_list(two_results, today) }),
+    ),
 };
 const here = dirname(fileURLToPath(import.meta.url));
-const out = join(here, "..", "..", "tests", "core", "data", "memory_model_oracle.json");
+const out = join(here, "..", "..", "tests", "records", "data", "memory_model_oracle.json");
 writeFileSync(out, JSON.stringify(table, null, 2) + "\n");
-console.log(`wrote ${table.cases.length} cases to ${out}`);
+console.log(`wrote ${table.cases.length} cases and ${two_results.length} two-direction cases to ${out}`);
