@@ -52,6 +52,11 @@ void Records::save_progress(long long index) {
     } catch (const file_io::NotPlainFile& e) {
         throw RecordError(RecordError::Kind::ProgressNotSaved, e.what()).about(e.path().string());
     } catch (const file_io::FileError& e) {
+        // A file or a link to nothing in the data folder's place: nothing has ever
+        // been kept there, answers included, and the user is told so.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(paths_.data_folder, ec))
+            throw RecordError(RecordError::Kind::ProgressNoFolder, e.what());
         throw RecordError(RecordError::Kind::ProgressNotSaved, e.what());
     }
 }
