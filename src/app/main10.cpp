@@ -1,5 +1,7 @@
 // Pelmora: English vocabulary flashcards for Japanese speakers.
 
+#include <csignal>
+
 #include <QApplication>
 
 #include "mode_switch.h"
@@ -8,6 +10,10 @@
 #include "records.h"
 
 int main(int argc, char** argv) {
+    // Standard error may be a pipe nobody reads any more (a launcher that has quit).
+    // A log line written there, ours or Qt's, must fail quietly rather than end the
+    // program; so from the very start, before Qt can log anything.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     prepare_program();
     records::Records records(record_paths());

@@ -37,8 +37,8 @@ ChartWindow::ChartWindow(DailyChart* chart, QWidget* footer, QWidget* parent) : 
     setObjectName(QStringLiteral("chart_window"));
     setWindowTitle(QStringLiteral("統計 - Pelmora"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // The quiz window alone decides when the program ends.
-    setAttribute(Qt::WA_QuitOnClose, false);
+    // Left on Qt::WA_QuitOnClose: like the quiz window, an open chart keeps the
+    // program running, which ends when its last window closes.
 
     auto* tools = new QToolBar(this);
     tools->setObjectName(QStringLiteral("chart_tools"));

@@ -9,7 +9,7 @@
 // also counts its words never answered, being learned and known.
 void show_daily_stats(records::Records& records, const records::WordList& shipped = {});
 
-// Closes every chart window (the program is ending).
+// Closes every chart window.
 void close_chart_windows();
 
 // Sets the font family of all chart text; called once at program start.

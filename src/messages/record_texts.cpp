@@ -19,6 +19,8 @@ const char* usual_text(Kind kind) {
         return MSG_RESULTS_BUSY;
     case Kind::ProgressNotSaved:
         return MSG_PROGRESS_NOT_SAVED;
+    case Kind::ProgressNoFolder:
+        return MSG_PROGRESS_NO_FOLDER;
     case Kind::ProgressUnreadable:
         return MSG_PROGRESS_UNREADABLE;
     case Kind::NoDate:

@@ -15,6 +15,8 @@ inline const char* const MSG_RESULTS_BUSY =
     "ほかのプログラムが学習記録を書き込み中のため、解答を記録できませんでした。";
 inline const char* const MSG_PROGRESS_NOT_SAVED =
     "進捗（学習の位置）を保存できませんでした。解答の記録はそのまま残っています。";
+inline const char* const MSG_PROGRESS_NO_FOLDER =
+    "Pelmora_data がフォルダではないため、進捗（学習の位置）を保存できませんでした。";
 inline const char* const MSG_PROGRESS_UNREADABLE =
     "保存された進捗（Pelmora_data/progress.json）を読み込めなかったため、最初の問題から始めます。";
 inline const char* const MSG_RESULTS_UNREADABLE =

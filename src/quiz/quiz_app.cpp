@@ -91,7 +91,6 @@ void QuizApp::exit_quiz() {
         report_failure(*unsaved);
     else
         notices::info("終了", "進捗を保存しました。またいつでも再開できます！");
+    // Chart windows stay open; the program ends with the last of them.
     close_window();
-    // Leaving normal mode ends the program; chart windows go with it.
-    close_chart_windows();
 }

@@ -16,6 +16,7 @@ public:
         ResultNotSaved,     // the answer is not in the results file
         ResultsBusy,        // another program kept the results file locked
         ProgressNotSaved,   // the position on disk is the old one
+        ProgressNoFolder,   // not saved either: no folder stands at the data folder's place
         ProgressUnreadable, // the progress file is there but gives no position
         ResultsUnreadable,  // the results file cannot be read or is not a results log
         WordsMissing,       // no word list file

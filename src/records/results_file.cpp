@@ -175,6 +175,12 @@ RecordError Records::not_saved(Kind kind) {
     } catch (const file_io::FileError& e) {
         if (kind == Kind::ResultNotSaved)
             known_good_.reset();
+        // A file or a link to nothing in the data folder's place: nothing has ever
+        // been kept there, answers included, and the user is told so.
+        std::error_code ec;
+        if (kind == Kind::ProgressNotSaved &&
+            !std::filesystem::is_directory(paths_.data_folder, ec))
+            return RecordError(Kind::ProgressNoFolder, e.what());
         return RecordError(kind, e.what());
     }
 }

@@ -31,8 +31,10 @@ const char* bad_field(const ordered_json& r) {
     const auto ex = r.find("example");
     if (ex == r.end() || !ex->is_string())
         return "example";
+    // A whole number of any length: one beyond 64 bits is kept as written.
     const auto rank = r.find("rank");
-    if (rank != r.end() && !rank->is_number_integer() && !rank->is_string())
+    if (rank != r.end() && !rank->is_number_integer() && !rank->is_string() &&
+        !json::number_as_written(*rank))
         return "rank";
     return nullptr;
 }

@@ -116,8 +116,14 @@ void TestNoticeParent::leave_notice_while_its_window_goes_no_crash() {
     QCOMPARE(text, QStringLiteral("進捗を保存しました。またいつでも再開できます！"));
     QVERIFY(dialog.isNull());
     settle();
-    QVERIFY(chart.isNull());
-    QCOMPARE(visible_windows(), 0);
+    if (gone == ChartWindowItself) {
+        QVERIFY(chart.isNull());
+        QCOMPARE(visible_windows(), 0);
+    } else {
+        // Leaving normal mode leaves the chart window open.
+        QVERIFY(chart && chart->isVisible());
+        QCOMPARE(visible_windows(), 1);
+    }
     QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string(R"({"index": 0})"));
 }
 

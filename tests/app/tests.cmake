@@ -5,3 +5,7 @@ pelmora_test(test_damaged_progress SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_damage
 pelmora_test(test_notice_parent SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_notice_parent.cpp LIBS pelmora_app TIMEOUT 10)
 # A crash there must end the test at once; the stack dump can hang on a broken heap.
 set_property(TEST test_notice_parent APPEND PROPERTY ENVIRONMENT "QTEST_DISABLE_STACK_DUMP=1")
+# Starts the program itself, with its standard error on a pipe.
+pelmora_test(test_unread_error_log SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_unread_error_log.cpp LIBS pelmora_app TIMEOUT 15)
+target_compile_definitions(test_unread_error_log PRIVATE PELMORA_PROGRAM="$<TARGET_FILE:pelmora>")
+add_dependencies(test_unread_error_log pelmora)

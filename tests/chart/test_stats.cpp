@@ -1,6 +1,8 @@
 // The statistics button of the normal window and the chart windows it opens,
 // checked on the chart's objects and on the chart as drawn.
 
+#include <map>
+
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QValueAxis>
 
@@ -61,6 +64,16 @@ std::string day_entries(const QString& day, int right, int wrong) {
                R"({"word_data": {"word": "apple"}, "correct": )" + (i < right ? "true" : "false") +
                R"(, "timestamp": ")" + day.toStdString() + "T12:00:00.000001\"}";
     return out;
+}
+
+// Every entry of the data folder: name, time of last change and content.
+std::map<std::string, std::string> data_folder_state() {
+    std::map<std::string, std::string> state;
+    for (const auto& entry : fs::directory_iterator(data_manager::DATA_FOLDER))
+        state[entry.path().filename().string()] =
+            std::to_string(entry.last_write_time().time_since_epoch().count()) + "\n" +
+            read_file(entry.path());
+    return state;
 }
 
 QList<ChartWindow*> chart_windows() {
@@ -868,7 +881,9 @@ private slots:
         QVERIFY2(families.contains(used), qPrintable(used));
     }
 
-    void chart_windows_neither_block_nor_outlive_normal_mode() {
+    // Charts do not block the quiz window, and leaving normal mode leaves them open:
+    // the program runs on until the last of them is closed, writing nothing more.
+    void chart_windows_neither_block_nor_close_with_normal_mode() {
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 2, 1) + "]");
@@ -880,7 +895,6 @@ private slots:
             QVERIFY(w->isWindow());
             QCOMPARE(w->windowModality(), Qt::NonModal);
             QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
-            QVERIFY(!w->testAttribute(Qt::WA_QuitOnClose)); // never keeps the program alive
         }
         QVERIFY(!QApplication::activeModalWidget());
 
@@ -888,10 +902,38 @@ private slots:
         QTest::mouseClick(quiz->show_answer_btn, Qt::LeftButton);
         QVERIFY(quiz->correct_btn->isEnabled());
 
-        // Leaving normal mode ends the program, and the charts go with it.
-        QTest::mouseClick(quiz->exit_btn, Qt::LeftButton);
-        QTRY_VERIFY(!first && !second);
-        QVERIFY(chart_windows().isEmpty());
+        // Driven from inside the running event loop, which ends, as the program does,
+        // when no window is left.
+        const QPointer<QWidget> quiz_root = quiz->root;
+        bool charts_stayed = false;
+        bool ran_on = false;
+        std::map<std::string, std::string> after_exit;
+        QObject steps;
+        QTimer::singleShot(0, &steps, [&] { QTest::mouseClick(quiz->exit_btn, Qt::LeftButton); });
+        QTimer::singleShot(50, &steps, [&] {
+            charts_stayed =
+                !quiz_root && first && second && first->isVisible() && second->isVisible();
+            after_exit = data_folder_state();
+            if (first)
+                first->close();
+        });
+        QTimer::singleShot(100, &steps, [&] {
+            ran_on = !first && second && second->isVisible();
+            if (second) {
+                QTest::keyClick(second, Qt::Key_O); // a card key, with no card left
+                second->close();
+            }
+        });
+        QTimer::singleShot(5000, &steps, [] { QCoreApplication::exit(99); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+
+        QVERIFY2(charts_stayed, "leaving normal mode closed a chart window");
+        QVERIFY2(ran_on, "the program ended while a chart window was open");
+        QVERIFY(!second);
+        QCOMPARE(notices.shown.size(), 1u);
+        QCOMPARE(notices.shown[0].title, "終了");
+        QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string(R"({"index": 0})"));
+        QVERIFY2(data_folder_state() == after_exit, "a record file changed after leaving");
     }
 
     void save_button_writes_the_chart_as_png_data() {

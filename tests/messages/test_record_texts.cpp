@@ -32,6 +32,10 @@ private slots:
             << int(Kind::ProgressNotSaved) << std::string()
             << std::string(
                    "進捗（学習の位置）を保存できませんでした。解答の記録はそのまま残っています。");
+        QTest::newRow("progress, no data folder")
+            << int(Kind::ProgressNoFolder) << std::string()
+            << std::string("Pelmora_data "
+                           "がフォルダではないため、進捗（学習の位置）を保存できませんでした。");
         QTest::newRow("progress unreadable")
             << int(Kind::ProgressUnreadable) << std::string()
             << std::string("保存された進捗（Pelmora_data/"

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include <QLabel>
 #include <QPointer>
@@ -24,6 +25,9 @@ namespace {
 
 const std::string POSITION_NOT_SAVED =
     "進捗（学習の位置）を保存できませんでした。解答の記録はそのまま残っています。";
+// Where no folder stands, no answer can ever have been kept: nothing is said to remain.
+const std::string NO_DATA_FOLDER =
+    "Pelmora_data がフォルダではないため、進捗（学習の位置）を保存できませんでした。";
 
 // How the data folder is made unusable for the position.
 enum Fault { ProgressIsFolder, DataFolderIsFile, DataFolderDanglingLink, ReadOnlyFolder };
@@ -92,21 +96,23 @@ void TestPositionNotSaved::grade_position_not_saved_card_is_graded_once() {
 void TestPositionNotSaved::leave_position_not_saved_window_closes_anyway_data() {
     QTest::addColumn<int>("fault");
     QTest::addColumn<bool>("title_bar");
-    const std::pair<const char*, Fault> faults[] = {
-        {"progress file a folder", ProgressIsFolder},
-        {"data folder a file", DataFolderIsFile},
-        {"data folder a dangling link", DataFolderDanglingLink},
-        {"read-only data folder", ReadOnlyFolder},
+    QTest::addColumn<std::string>("told");
+    const std::tuple<const char*, Fault, std::string> faults[] = {
+        {"progress file a folder", ProgressIsFolder, POSITION_NOT_SAVED},
+        {"data folder a file", DataFolderIsFile, NO_DATA_FOLDER},
+        {"data folder a dangling link", DataFolderDanglingLink, NO_DATA_FOLDER},
+        {"read-only data folder", ReadOnlyFolder, POSITION_NOT_SAVED},
     };
-    for (const auto& [what, fault] : faults) {
-        QTest::addRow("%s, exit button", what) << int(fault) << false;
-        QTest::addRow("%s, title-bar close", what) << int(fault) << true;
+    for (const auto& [what, fault, told] : faults) {
+        QTest::addRow("%s, exit button", what) << int(fault) << false << told;
+        QTest::addRow("%s, title-bar close", what) << int(fault) << true << told;
     }
 }
 
 void TestPositionNotSaved::leave_position_not_saved_window_closes_anyway() {
     QFETCH(int, fault);
     QFETCH(bool, title_bar);
+    QFETCH(std::string, told);
     TempWorkDir dir;
     write_words(3);
     std::unique_ptr<WriteFault> read_only;
@@ -142,7 +148,7 @@ void TestPositionNotSaved::leave_position_not_saved_window_closes_anyway() {
 
     QCOMPARE(notices.shown.size(), std::size_t{1});
     QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
-    QCOMPARE(notices.shown[0].text, POSITION_NOT_SAVED);
+    QCOMPARE(notices.shown[0].text, told);
     QVERIFY(root.isNull());
     QCOMPARE(visible_windows(), 0);
     if (fault == DataFolderIsFile)

@@ -258,6 +258,9 @@ private slots:
         press(app->exit_btn);
         QCOMPARE(notices.shown.size(), std::size_t(1));
         QCOMPARE(notices.shown[0].title, std::string("エラー"));
+        QCOMPARE(notices.shown[0].text,
+                 std::string("Pelmora_data がフォルダではないため、進捗（学習の位置）を保存でき"
+                             "ませんでした。"));
         settle();
         QVERIFY(root.isNull());
         QCOMPARE(read_file(DATA_FOLDER), std::string("not a folder"));

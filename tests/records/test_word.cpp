@@ -2,7 +2,9 @@
 
 #include <QtTest>
 
+#include "data_manager.h"
 #include "json_text.h"
+#include "test_support.h"
 #include "word.h"
 
 namespace {
@@ -95,6 +97,46 @@ private slots:
         QCOMPARE(w.rank ? QString::fromStdString(*w.rank) : NO_RANK, rank);
         QCOMPARE(w.word_is_text, word_is_text);
         QCOMPARE(w.example_is_text, example_is_text);
+    }
+
+    // Every whole number or text is a rank: the list loads, the card shows the rank
+    // as written, and the answer is logged, and comes back for review, with it as
+    // written.
+    void rank_from_the_word_list_data() {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole number") << QByteArray("7") << "7";
+        QTest::newRow("largest in 64 bits")
+            << QByteArray("18446744073709551615") << "18446744073709551615";
+        QTest::newRow("beyond 64 bits")
+            << QByteArray("12345678901234567890123") << "12345678901234567890123";
+        QTest::newRow("beyond 64 bits, negative")
+            << QByteArray("-12345678901234567890123") << "-12345678901234567890123";
+        QTest::newRow("text") << QByteArray(R"("A-1")") << "A-1";
+    }
+    void rank_from_the_word_list() {
+        QFETCH(QByteArray, written);
+        QFETCH(QString, shown);
+        test_support::TempWorkDir dir;
+        test_support::write_file(data_manager::WORDS_FILE,
+                                 R"([{"word": "w", "meaning": "m", "derivatives": [], )"
+                                 R"("example": "e", "rank": )" +
+                                     written.toStdString() + "}]");
+        test_support::NoticeRecorder notices;
+        const data_manager::WordList words = data_manager::load_words(dir.records);
+        QVERIFY(notices.shown.empty());
+        QCOMPARE(words.size(), std::size_t(1));
+        const records::Word w = records::word_from(words[0]);
+        QVERIFY(w.rank);
+        QCOMPARE(QString::fromStdString(*w.rank), shown);
+        dir.records.save_result(w.raw, false);
+        const std::string log = test_support::read_file(data_manager::RESULTS_FILE);
+        QVERIFY2(log.find("\n      \"rank\": " + written.toStdString() + "\n") != std::string::npos,
+                 log.c_str());
+        // Review takes it back from the log as written too.
+        const data_manager::WordList missed = dir.records.load_recent_incorrect_words();
+        QCOMPARE(missed.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(records::word_from(missed[0]).rank.value_or("-")), shown);
     }
 
     // The record itself goes to the results log: kept whole, keys in file order.
