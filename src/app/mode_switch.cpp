@@ -22,12 +22,13 @@ QWidget* make_root() {
 void link_modes(QuizApp* quiz) {
     records::Records& records = quiz->session.records();
     QObject::connect(quiz, &QuizApp::review_requested, quiz,
-                     [&records](QWidget* root, bool dark_mode) {
-                         launch_review_mode(records, root, dark_mode);
+                     [&records](QWidget* root, bool dark_mode, const records::WordList& missed) {
+                         launch_review_mode(records, root, dark_mode, missed);
                      });
-    QObject::connect(
-        quiz, &QuizApp::due_review_requested, quiz,
-        [&records](QWidget* root, bool dark_mode) { launch_due_review(records, root, dark_mode); });
+    QObject::connect(quiz, &QuizApp::due_review_requested, quiz,
+                     [&records](QWidget* root, bool dark_mode, const records::WordList& due) {
+                         launch_due_review(records, root, dark_mode, due);
+                     });
 }
 
 void link_modes(ReviewApp* review) {
@@ -77,37 +78,25 @@ int launch_quiz(records::Records& records) {
     return QApplication::exec();
 }
 
-void launch_review_mode(records::Records& records, QWidget* current_root, bool dark_mode) {
-    data_manager::WordList review_words;
-    try {
-        review_words = records.load_recent_incorrect_words(20);
-    } catch (const records::RecordError& e) {
-        report_failure(e);
-        return;
-    }
-    if (review_words.empty()) {
+void launch_review_mode(records::Records& records, QWidget* current_root, bool dark_mode,
+                        const records::WordList& missed) {
+    if (missed.empty()) {
         notices::info("復習モード", "最近の間違いはありません。");
         return;
     }
-    open_review(current_root, dark_mode, [&](QWidget* root) {
-        return new ReviewApp(root, std::move(review_words), records);
-    });
+    open_review(current_root, dark_mode,
+                [&](QWidget* root) { return new ReviewApp(root, missed, records); });
 }
 
-void launch_due_review(records::Records& records, QWidget* current_root, bool dark_mode) {
-    std::optional<study::DueReview> due;
-    try {
-        due.emplace(study::DueReview::for_today(records));
-    } catch (const records::RecordError& e) {
-        report_failure(e);
-        return;
-    }
-    if (due->words().empty()) {
+void launch_due_review(records::Records& records, QWidget* current_root, bool dark_mode,
+                       const records::WordList& due) {
+    if (due.empty()) {
         notices::info("今日の復習", "今日復習する単語はありません。");
         return;
     }
-    open_review(current_root, dark_mode,
-                [&](QWidget* root) { return new DueReviewApp(root, std::move(*due)); });
+    open_review(current_root, dark_mode, [&](QWidget* root) {
+        return new DueReviewApp(root, study::DueReview(due, records));
+    });
 }
 
 void launch_normal_mode(records::Records& records, bool dark_mode) {

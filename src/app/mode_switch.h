@@ -2,12 +2,11 @@
 // Opening the quiz windows and switching between the modes. Every mode calls these,
 // so no mode needs to know another.
 
+#include "records.h"
+
 class QWidget;
 class QuizApp;
 class ReviewApp;
-namespace records {
-class Records;
-}
 
 // Every window works on the one `records` of the program, which outlives them all.
 
@@ -27,13 +26,15 @@ QuizApp* open_normal_window(records::Records& records);
 // Opens normal mode on the word list and runs the event loop until the program ends.
 int launch_quiz(records::Records& records);
 
-// Closes the normal window and opens review on the recent misses; with none, only
-// says so.
-void launch_review_mode(records::Records& records, QWidget* current_root, bool dark_mode = false);
+// Closes the normal window and opens review on `missed`, the recent misses; with
+// none, only says so.
+void launch_review_mode(records::Records& records, QWidget* current_root, bool dark_mode,
+                        const records::WordList& missed);
 
-// Closes the normal window and opens due review on today's due words; with none,
-// only says so.
-void launch_due_review(records::Records& records, QWidget* current_root, bool dark_mode = false);
+// Closes the normal window and opens due review on `due`, today's due words; with
+// none, only says so.
+void launch_due_review(records::Records& records, QWidget* current_root, bool dark_mode,
+                       const records::WordList& due);
 
 // Opens a new normal window that resumes from the progress file.
 void launch_normal_mode(records::Records& records, bool dark_mode = false);

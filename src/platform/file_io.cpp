@@ -1,5 +1,6 @@
 #include "file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -180,7 +181,8 @@ std::optional<std::string> read_if_exists(const std::filesystem::path& path) {
 
 FileText::FileText(FileText&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)), mapped_(std::exchange(other.mapped_, 0)) {}
+      capacity_(std::exchange(other.capacity_, 0)), mapped_(std::exchange(other.mapped_, 0)),
+      padding_(std::exchange(other.padding_, 0)) {}
 
 FileText& FileText::operator=(FileText&& other) noexcept {
     if (this != &other) {
@@ -189,6 +191,7 @@ FileText& FileText::operator=(FileText&& other) noexcept {
         size_ = std::exchange(other.size_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
         mapped_ = std::exchange(other.mapped_, 0);
+        padding_ = std::exchange(other.padding_, 0);
     }
     return *this;
 }
@@ -201,7 +204,7 @@ void FileText::release() {
     if (data_)
         ::munmap(data_, mapped_);
     data_ = nullptr;
-    size_ = capacity_ = mapped_ = 0;
+    size_ = capacity_ = mapped_ = padding_ = 0;
 }
 
 void FileText::allocate(std::size_t bytes) {
@@ -217,6 +220,13 @@ FileText FileText::copy_of(std::string_view text, std::size_t padding) {
     std::memcpy(copy.data_, text.data(), text.size());
     copy.size_ = text.size();
     return copy;
+}
+
+FileText FileText::with_room(std::size_t size, std::size_t padding) {
+    FileText text;
+    text.allocate(size + padding);
+    text.padding_ = padding;
+    return text;
 }
 
 FileText FileText::read_from(int fd, long long size, std::size_t padding,
@@ -515,6 +525,20 @@ std::string OpenFile::read_at(long long offset, std::size_t size) const {
 
 FileText OpenFile::read_text(std::size_t padding) const {
     return FileText::read_from(fd_, identity().size, padding, path_);
+}
+
+std::size_t OpenFile::read_more(FileText& text, std::size_t piece) const {
+    const std::size_t want = std::min(piece, text.room());
+    for (;;) {
+        const ssize_t n =
+            ::pread(fd_, text.data_ + text.size_, want, static_cast<off_t>(text.size_));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail("cannot read", path_, errno);
+        text.size_ += static_cast<std::size_t>(n);
+        return static_cast<std::size_t>(n);
+    }
 }
 
 void OpenFile::write_at(long long offset, std::string_view bytes) {

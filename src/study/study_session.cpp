@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "json_text.h"
+
 namespace study {
 
 StudySession::StudySession(WordList words, records::Records& records, long long start)
@@ -27,11 +29,12 @@ void StudySession::count_due(DueCount count) {
 
 Graded StudySession::log_answer(bool correct, std::optional<long long> position) {
     records::Logged logged = records_.record_grade({card_.raw, correct, std::nullopt, position});
-    if (logged.logged() && due_count_) {
+    if (logged.logged()) {
         // The day the answer carries in the log, not the clock read again: an answer
         // logged just before midnight counts on its own day.
-        if (const std::optional<memory_model::Day> day = records::day_of(logged.timestamp))
-            due_count_->answered(card_, correct, *day);
+        last_logged_ = LoggedAnswer{card_, correct, records::day_of(logged.timestamp)};
+        if (due_count_ && last_logged_->day)
+            due_count_->answered(card_, correct, *last_logged_->day);
     }
     return {logged.logged(), std::move(logged.failure)};
 }
@@ -112,6 +115,11 @@ DueCount DueCount::from_results(records::Records& records) {
     return DueCount(memory_model::load_word_memory(records), records);
 }
 
+DueCount DueCount::from_memory(std::vector<memory_model::WordMemory> words,
+                               const records::Records& records) {
+    return DueCount(std::move(words), records);
+}
+
 long DueCount::count(memory_model::Day today) const {
     return static_cast<long>(std::count_if(words_.begin(), words_.end(),
                                            [today](const auto& m) { return m.due_day <= today; }));
@@ -133,6 +141,8 @@ void DueCount::answered(const records::Word& word, bool correct, memory_model::D
     if (it == words_.end()) {
         it = words_.insert(words_.end(), memory_model::WordMemory{});
         it->word = text;
+        // Its record as the log now has it, for a due list made from this count.
+        json::render(word.raw, 0, it->word_data);
     } else {
         before = it->state;
     }

@@ -24,6 +24,14 @@ struct Graded {
     std::optional<RecordError> failure;
 };
 
+// An answer as it was logged: the card, right or wrong, and the day of its stamp
+// (nothing when the clock's stamp is no date).
+struct LoggedAnswer {
+    records::Word word;
+    bool correct = false;
+    std::optional<memory_model::Day> day;
+};
+
 // How many words are due today: counted once from the results file, then kept up to
 // date as the learner answers, each answer moving only its own word's due date, so
 // that no answer reads the file again.
@@ -32,6 +40,9 @@ public:
     // Throws RecordError as DueReview::for_today does. `records` gives the day too,
     // and must outlive the count.
     static DueCount from_results(records::Records& records);
+    // The count of the memories read from the results file already.
+    static DueCount from_memory(std::vector<memory_model::WordMemory> words,
+                                const records::Records& records);
 
     // The cards due on `today`.
     long count(memory_model::Day today) const;
@@ -40,6 +51,8 @@ public:
     long count() const;
     // An answer to `word` logged on `day`.
     void answered(const records::Word& word, bool correct, memory_model::Day day);
+    // Every card's memory as the count stands, answers of this session included.
+    const std::vector<memory_model::WordMemory>& words() const { return words_; }
 
 private:
     DueCount(std::vector<memory_model::WordMemory> words, const records::Records& records);
@@ -71,6 +84,8 @@ public:
     // known; nothing before.
     void count_due(DueCount count);
     const DueCount* due_count() const { return due_count_ ? &*due_count_ : nullptr; }
+    // The answer logged last, for a window that keeps a count of its own meanwhile.
+    const std::optional<LoggedAnswer>& last_logged() const { return last_logged_; }
 
     const WordList& words() const { return words_; }
     // The record files the answers go to.
@@ -112,6 +127,7 @@ private:
     records::Word card_;
     long long card_number_ = 0;
     std::optional<DueCount> due_count_;
+    std::optional<LoggedAnswer> last_logged_;
     int bar_length_;
     double progress_ = 0;
     double ratio_ = 0;

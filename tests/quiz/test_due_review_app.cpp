@@ -93,7 +93,7 @@ QuizApp* open_normal(records::Records& records) {
     auto* app = new QuizApp(root, load_words(records), records);
     link_modes(app);
     root->show();
-    QTest::qWait(1);
+    wait_for_history();
     return app;
 }
 
