@@ -1,6 +1,7 @@
 #include "results_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -16,7 +17,10 @@ namespace {
 using namespace simdjson;
 
 bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    // One comparison and one bit test: this is asked of every byte between tokens.
+    constexpr std::uint64_t spaces = 1ULL << ' ' | 1ULL << '\t' | 1ULL << '\r' | 1ULL << '\n';
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' && (spaces >> u & 1) != 0;
 }
 
 std::string_view trim_end(std::string_view s) {
@@ -716,9 +720,24 @@ private:
         return std::string_view(begin, static_cast<std::size_t>(end - begin));
     }
 
+    // Whether the token that stands next is the literal `word`.
+    template <std::size_t N> bool literal(const char (&word)[N]) const {
+        if (at_ + 1 >= count_)
+            return false;
+        const char* p = base_ + index_[at_];
+        const char* end = base_ + index_[at_ + 1];
+        if (end - p < static_cast<std::ptrdiff_t>(N - 1) || std::memcmp(p, word, N - 1) != 0)
+            return false;
+        for (p += N - 1; p < end; ++p)
+            if (!is_space(*p))
+                return false;
+        return true;
+    }
+
     // Whether a key is `name`, compared at the length known at compile time.
     template <std::size_t N> static bool is(std::string_view key, const char (&name)[N]) {
-        return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
+        return key.size() == N - 1 && key[0] == name[0] &&
+               std::memcmp(key.data(), name, N - 1) == 0;
     }
 
     // Past a whole value that stands next, `depth` containers deep once it is one.
@@ -755,15 +774,15 @@ private:
             break;
         }
         case 't':
-            if (token() != "true")
+            if (!literal("true"))
                 return false;
             break;
         case 'f':
-            if (token() != "false")
+            if (!literal("false"))
                 return false;
             break;
         case 'n':
-            if (token() != "null")
+            if (!literal("null"))
                 return false;
             break;
         default:
