@@ -109,7 +109,11 @@ std::size_t round_up(std::size_t n, std::size_t to) {
 }
 
 char* map_zeroed(std::size_t bytes) {
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // A small buffer is mapped in whole at once: one call instead of a fault for every
+    // page, which on a virtual machine costs more than the read that fills it.
+    const int populate = bytes < HUGE_PAGE ? MAP_POPULATE : 0;
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate,
+                     -1, 0);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
     if (bytes >= HUGE_PAGE)
