@@ -25,9 +25,10 @@ void link_modes(QuizApp* quiz) {
                      [&records](QWidget* root, bool dark_mode) {
                          launch_review_mode(records, root, dark_mode);
                      });
-    QObject::connect(
-        quiz, &QuizApp::due_review_requested, quiz,
-        [&records](QWidget* root, bool dark_mode) { launch_due_review(records, root, dark_mode); });
+    QObject::connect(quiz, &QuizApp::due_review_requested, quiz,
+                     [&records, quiz](QWidget* root, bool dark_mode) {
+                         launch_due_review(records, quiz->words, root, dark_mode);
+                     });
 }
 
 void link_modes(ReviewApp* review) {
@@ -94,10 +95,11 @@ void launch_review_mode(records::Records& records, QWidget* current_root, bool d
     });
 }
 
-void launch_due_review(records::Records& records, QWidget* current_root, bool dark_mode) {
+void launch_due_review(records::Records& records, const records::WordList& list,
+                       QWidget* current_root, bool dark_mode) {
     std::optional<study::DueReview> due;
     try {
-        due.emplace(study::DueReview::for_today(records));
+        due.emplace(study::DueReview::for_today(records, list));
     } catch (const records::RecordError& e) {
         report_failure(e);
         return;

@@ -2,12 +2,11 @@
 // Opening the quiz windows and switching between the modes. Every mode calls these,
 // so no mode needs to know another.
 
+#include "records.h"
+
 class QWidget;
 class QuizApp;
 class ReviewApp;
-namespace records {
-class Records;
-}
 
 // Every window works on the one `records` of the program, which outlives them all.
 
@@ -31,9 +30,11 @@ int launch_quiz(records::Records& records);
 // says so.
 void launch_review_mode(records::Records& records, QWidget* current_root, bool dark_mode = false);
 
-// Closes the normal window and opens due review on today's due words; with none,
-// only says so.
-void launch_due_review(records::Records& records, QWidget* current_root, bool dark_mode = false);
+// Closes the normal window and opens due review on today's due cards, each with its
+// record from `list` (the word list of the normal window) where the word is in it;
+// with none, only says so.
+void launch_due_review(records::Records& records, const records::WordList& list,
+                       QWidget* current_root, bool dark_mode = false);
 
 // Opens a new normal window that resumes from the progress file.
 void launch_normal_mode(records::Records& records, bool dark_mode = false);

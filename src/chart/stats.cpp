@@ -19,8 +19,10 @@ namespace {
 QWidget* known_words_footer(memory_model::Replay& replay, records::ResultsLog& log,
                             const records::WordList& shipped) {
     try {
+        const std::vector<memory_model::WordMemory> memory = memory_model::replay_log(replay, log);
         return new KnownWordsPanel(
-            memory_model::count_list(shipped, memory_model::replay_log(replay, log)));
+            memory_model::count_list(shipped, memory),
+            memory_model::count_list(shipped, memory, records::Direction::JapaneseToEnglish));
     } catch (const records::RecordError& e) {
         // The chart still helps; the counts need every answer to name its word.
         error_log::error(e.what());

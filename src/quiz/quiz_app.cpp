@@ -1,6 +1,7 @@
 #include "quiz_app.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -38,11 +39,12 @@ QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records)
     // replay, and the card need not wait for the number.
     QTimer::singleShot(0, this, [this] {
         try {
-            session.count_due(study::DueCount::from_results(session.records()));
+            session.count_due(study::DueCount::from_results(session.records(), words));
         } catch (const records::RecordError&) {
             // Reported when the learner asks for due review, as review mode reports it.
         }
         show_due_count();
+        watch_for_midnight();
     });
     dark_mode = false;
     create_theme_toggle();
@@ -58,6 +60,23 @@ void QuizApp::next_question() {
         notices::info("お知らせ", "すべての問題が終了しました！最初の問題に戻ります。");
     }
     present_word();
+}
+
+void QuizApp::watch_for_midnight() {
+    if (!midnight_timer) {
+        midnight_timer = new QTimer(this);
+        midnight_timer->setObjectName(QStringLiteral("midnight_timer"));
+        midnight_timer->setSingleShot(true);
+        // A new day brings the cards due on it, with no answer needed to show them.
+        connect(midnight_timer, &QTimer::timeout, this, [this] {
+            show_due_count();
+            watch_for_midnight();
+        });
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    // A little past it, so that the clock surely shows the new day.
+    midnight_timer->start(static_cast<int>(now.msecsTo(midnight)) + 500);
 }
 
 void QuizApp::graded() {

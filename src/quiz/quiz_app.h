@@ -6,6 +6,8 @@
 
 #include "base_quiz_app.h"
 
+class QTimer;
+
 class QuizApp : public BaseQuizApp {
     Q_OBJECT
 
@@ -21,8 +23,10 @@ public:
 
     QPushButton* stats_btn;
     QPushButton* review_btn;
-    // 「📅 今日の復習 (N)」: N words are due today.
+    // 「📅 今日の復習 (N)」: N cards are due today.
     QPushButton* due_btn;
+    // Shows the count of the new day at local midnight.
+    QTimer* midnight_timer = nullptr;
 
 signals:
     // The review button: the program decides how review mode opens over this window.
@@ -34,6 +38,7 @@ protected:
     void graded() override;
 
 private:
+    void watch_for_midnight();
     // The session's count of due cards; no number until it is known, or when the
     // results file could not be read (pressing the button then reports the file, as
     // review mode does).

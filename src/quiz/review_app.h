@@ -21,6 +21,9 @@ public:
         QString sub;
         // Named in the notice on leaving.
         std::string mode_name;
+        // Whether finishing returns to normal mode in this window's theme, as leaving
+        // does; otherwise in the light one.
+        bool finish_keeps_theme = false;
     };
 
     void next_question() override;
@@ -42,4 +45,5 @@ protected:
 
 private:
     std::string mode_name_;
+    bool finish_keeps_theme_;
 };

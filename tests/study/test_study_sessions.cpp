@@ -361,7 +361,7 @@ private slots:
         DatedRecords r(today);
         write_history(r.records, history);
         const std::string before = read_file(data_manager::RESULTS_FILE);
-        DueReview s = DueReview::for_today(r.records, static_cast<std::size_t>(limit));
+        DueReview s = DueReview::for_today(r.records, {}, static_cast<std::size_t>(limit));
         QCOMPARE(queue_of(s), queue);
         QCOMPARE(s.bar_length(), static_cast<int>(queue.isEmpty() ? 0 : queue.count(' ') + 1));
         QCOMPARE(s.next(), queue.isEmpty() ? Advance::Finished : Advance::Shown);
