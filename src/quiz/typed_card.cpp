@@ -96,6 +96,8 @@ void TypedCard::show_check(const study::TypedCheck& check) {
         answer_edit->window()->setFocus(Qt::OtherFocusReason);
     answer_edit->setReadOnly(true);
     answer_edit->setEnabled(false);
+    // The comparison shows what was typed; the card keeps to the window's height.
+    answer_edit->hide();
     show_comparison();
     QString note;
     if (check.verdict == study::Verdict::RightVariant)

@@ -201,8 +201,8 @@ std::string typed_prompt_text(const records::Word& word) {
 }
 
 std::string typed_result_text(const records::Word& word, bool right) {
-    return std::string(right ? "○ 正解" : "× 不正解") + "\n答え: " + isolated(word.word) +
-           "\n意味: " + isolated(word.meaning) + "\n例文: " + isolated(word.example);
+    return std::string(right ? "○ 正解" : "× 不正解") + "　答え: " + isolated(word.word) +
+           "\n例文: " + isolated(word.example);
 }
 
 Stage stage_for(double ratio) {

@@ -39,7 +39,7 @@ std::string blanked_example(const records::Word& word);
 // the meaning, the example with the word blanked and what to type.
 std::string typed_question_text(const records::Word& word, long long counter);
 std::string typed_prompt_text(const records::Word& word);
-// After the check: right or wrong, the word and the whole example.
+// After the check: right or wrong with the word, and the whole example.
 std::string typed_result_text(const records::Word& word, bool right);
 
 enum class Stage { Red, Yellow, Green };
