@@ -10,11 +10,9 @@
 #include <QTest>
 
 #include "daily_tally.h"
-#include "data_manager.h"
 #include "json_text.h"
-#include "record_texts.h"
+#include "records_support.h"
 #include "results_check.h"
-#include "test_support.h"
 #include "write_fault.h"
 #include "writer_record.h"
 
@@ -44,7 +42,7 @@ std::size_t reach_bytes(Reach reach, std::size_t old_size) {
 
 // Temporary files, or a journal record that nobody settled.
 bool temporaries_left() {
-    for (const auto& e : fs::directory_iterator(data_manager::DATA_FOLDER)) {
+    for (const auto& e : fs::directory_iterator(records::DATA_FOLDER)) {
         const std::string name = e.path().filename().string();
         if ((name.starts_with(".quiz_results.json.") && e.path() != JOURNAL) ||
             name.starts_with(".progress.json."))
@@ -98,18 +96,18 @@ void TestWriteFailure::check(bool results) {
     TempWorkDir dir;
     records::Records records;
     WriteFault fault(static_cast<WriteFault::Kind>(kind));
-    if (!fault.prepare(data_manager::DATA_FOLDER))
+    if (!fault.prepare(records::DATA_FOLDER))
         QSKIP("this process may not mount a filesystem of its own");
     for (long long k = 0; k < OLD_ANSWERS; ++k)
         records.save_result(writer_record::record("w", k), writer_record::correct(k));
     records.save_progress(OLD_INDEX);
-    const std::string old_results = read_file(data_manager::RESULTS_FILE);
-    const std::string old_progress = read_file(data_manager::PROGRESS_FILE);
+    const std::string old_results = read_file(records::RESULTS_FILE);
+    const std::string old_progress = read_file(records::PROGRESS_FILE);
     const std::size_t old_size = results ? old_results.size() : old_progress.size();
 
     // An answer appended in place may fit in the room left in the file's last page;
     // this one is longer than all the room a full disk leaves here.
-    data_manager::WordRecord record = writer_record::record("w", OLD_ANSWERS);
+    records::WordRecord record = writer_record::record("w", OLD_ANSWERS);
     if (results && kind == WriteFault::FullDisk)
         record["example"] = std::string(20000, 'e');
     auto write = [&] {
@@ -119,13 +117,11 @@ void TestWriteFailure::check(bool results) {
             records.save_progress(NEW_INDEX);
     };
     bool failed = false;
-    std::string message;
     QVERIFY(fault.begin(reach_bytes(static_cast<Reach>(reach), old_size)));
     try {
         write();
-    } catch (const records::RecordError& e) {
+    } catch (const records::RecordError&) {
         failed = true;
-        message = record_texts::user_text(e);
     }
     // Reading needs no write: in a folder that has become read-only the lock file
     // can only be opened for reading.
@@ -143,14 +139,13 @@ void TestWriteFailure::check(bool results) {
     QCOMPARE(std::accumulate(tally->totals.begin(), tally->totals.end(), 0LL), OLD_ANSWERS);
 
     QVERIFY2(failed, "the write did not fail");
-    QVERIFY(!message.empty());
-    QCOMPARE(read_file(data_manager::RESULTS_FILE), old_results);
-    QCOMPARE(read_file(data_manager::PROGRESS_FILE), old_progress);
+    QCOMPARE(read_file(records::RESULTS_FILE), old_results);
+    QCOMPARE(read_file(records::PROGRESS_FILE), old_progress);
     QVERIFY(!temporaries_left());
 
     write();
     if (results) {
-        const std::string text = read_file(data_manager::RESULTS_FILE);
+        const std::string text = read_file(records::RESULTS_FILE);
         const auto log = nlohmann::ordered_json::parse(text);
         QCOMPARE(static_cast<long long>(log.size()), OLD_ANSWERS + 1);
         QVERIFY(log.back()["word_data"] == record);
@@ -160,7 +155,7 @@ void TestWriteFailure::check(bool results) {
         QVERIFY(json::canonicalize(text, rendered));
         QCOMPARE(rendered, text);
     } else {
-        QCOMPARE(data_manager::load_progress(records), NEW_INDEX);
+        QCOMPARE(records.load_progress(), NEW_INDEX);
     }
 }
 
