@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "memory_model.h"
@@ -246,6 +247,26 @@ private slots:
         QCOMPARE(counts.never_answered, 2L); // "fresh" and "Known"
         QCOMPARE(counts.learning, 2L);       // stability 20.6 and 9.2
         QCOMPARE(counts.known, 1L);          // stability 1317
+    }
+
+    // A stability of 21 days is the first that counts as known.
+    void known_from_21_days_data() {
+        QTest::addColumn<double>("stability");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("21 days") << 21.0 << true;
+        QTest::newRow("just under 21 days") << std::nextafter(21.0, 0.0) << false;
+    }
+    void known_from_21_days() {
+        QFETCH(double, stability);
+        QFETCH(bool, known);
+        WordMemory memory;
+        memory.word = "w";
+        memory.state = {.stability = stability, .difficulty = 5};
+        memory.answers = 1;
+        const records::WordList list = {ordered_json{{"word", "w"}, {"meaning", ""}}};
+        const ListCounts counts = count_list(list, {memory});
+        QCOMPARE(counts.known, known ? 1L : 0L);
+        QCOMPARE(counts.learning, known ? 0L : 1L);
     }
 
     void dates_data() {

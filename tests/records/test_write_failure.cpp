@@ -1,13 +1,21 @@
 // A write that fails part-way (a file-size limit, a full disk, a read-only folder)
 // leaves the previous file byte for byte, reports the failure, leaves no temporary
 // file behind, and the same call succeeds once the cause is gone. Meanwhile review
-// and the chart still read the history.
+// and the chart still read the history, as they do from a folder the user may not
+// write.
 
+#include <cstdio>
 #include <filesystem>
 #include <numeric>
 #include <optional>
 
 #include <QTest>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "daily_tally.h"
 #include "json_text.h"
@@ -65,6 +73,7 @@ private slots:
     void save_result_fails_part_way_keeps_old_file() { check(true); }
     void save_progress_fails_part_way_keeps_old_file_data() { faults(false); }
     void save_progress_fails_part_way_keeps_old_file() { check(false); }
+    void history_is_read_where_the_user_may_not_write();
 
 private:
     void faults(bool results);
@@ -157,6 +166,59 @@ void TestWriteFailure::check(bool results) {
     } else {
         QCOMPARE(records.load_progress(), NEW_INDEX);
     }
+}
+
+// A data folder this user may not write (EACCES, where a read-only disk gives EROFS):
+// the lock file cannot be made there, so a reader reads without it, as no writer can
+// be at work there either. No permission stops root, who runs the tests, so the
+// reading runs in a child process as the unprivileged user "nobody".
+void TestWriteFailure::history_is_read_where_the_user_may_not_write() {
+    if (::geteuid() != 0)
+        QSKIP("only root can read as another user");
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        QSKIP("there is no user nobody");
+    TempWorkDir dir;
+    write_file(records::RESULTS_FILE, R"([
+  {
+    "word_data": {
+      "word": "plan"
+    },
+    "correct": false,
+    "timestamp": "2025-04-01T09:30:15"
+  }
+])");
+    fs::permissions(dir.path(), fs::perms(0755));
+    fs::permissions(records::DATA_FOLDER, fs::perms(0555));
+
+    enum Outcome { Read = 0, Failed = 1, OtherWords = 2, NotNobody = 3 };
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+            ::setuid(nobody->pw_uid) != 0)
+            ::_exit(NotNobody);
+        try {
+            records::Records records;
+            const records::WordList words = records.load_recent_incorrect_words();
+            ::_exit(words.size() == 1 && words[0]["word"] == "plan" ? Read : OtherWords);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            ::_exit(Failed);
+        }
+    }
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    fs::permissions(records::DATA_FOLDER, fs::perms(0755));
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NotNobody)
+        QSKIP("this process may not become nobody");
+    QCOMPARE(WEXITSTATUS(status), int(Read));
+    // Nothing was made beside the results file: no lock file, no journal.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(records::DATA_FOLDER))
+        ++entries;
+    QCOMPARE(entries, 1);
 }
 
 QTEST_GUILESS_MAIN(TestWriteFailure)

@@ -31,3 +31,7 @@ pelmora_test(test_memory_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_memory_mod
 
 # A records test that includes a header of the folder above fails to build.
 pelmora_layer_probe(layer_records_includes_messages LIBS pelmora_records OWN records.h HEADER notices.h TIMEOUT 60)
+
+pelmora_test(test_append_order SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_append_order.cpp LIBS pelmora_records TIMEOUT 10)
+# dlsym, for the system calls it passes on.
+target_link_libraries(test_append_order PRIVATE ${CMAKE_DL_LIBS})
