@@ -5,13 +5,12 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "captured_stderr.h"
-#include "data_manager.h"
 #include "memory_model.h"
-#include "record_texts.h"
-#include "test_support.h"
+#include "records_support.h"
 
 using namespace memory_model;
 using namespace test_support;
@@ -411,13 +410,33 @@ private slots:
         for (auto& e : entries_of(oracle_case("a single right"), "not listed"))
             entries.push_back(e);
         const auto words = replay_entries(entries);
-        data_manager::WordList list;
+        records::WordList list;
         for (const char* w : {"known", "almost", "lapsed", "fresh", "Known"})
             list.push_back(ordered_json{{"word", w}, {"meaning", ""}});
         const ListCounts counts = count_list(list, words);
         QCOMPARE(counts.never_answered, 2L); // "fresh" and "Known"
         QCOMPARE(counts.learning, 2L);       // stability 20.6 and 9.2
         QCOMPARE(counts.known, 1L);          // stability 1317
+    }
+
+    // A stability of 21 days is the first that counts as known.
+    void known_from_21_days_data() {
+        QTest::addColumn<double>("stability");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("21 days") << 21.0 << true;
+        QTest::newRow("just under 21 days") << std::nextafter(21.0, 0.0) << false;
+    }
+    void known_from_21_days() {
+        QFETCH(double, stability);
+        QFETCH(bool, known);
+        WordMemory memory;
+        memory.word = "w";
+        memory.state = {.stability = stability, .difficulty = 5};
+        memory.answers = 1;
+        const records::WordList list = {ordered_json{{"word", "w"}, {"meaning", ""}}};
+        const ListCounts counts = count_list(list, {memory});
+        QCOMPARE(counts.known, known ? 1L : 0L);
+        QCOMPARE(counts.learning, known ? 0L : 1L);
     }
 
     void dates_data() {
@@ -477,7 +496,7 @@ private slots:
             (void)replay_text(log.toStdString());
         } catch (const records::RecordError& e) {
             thrown = true;
-            QCOMPARE(record_texts::user_text(e), std::string(record_texts::MSG_RESULTS_UNREADABLE));
+            QVERIFY2(results_unreadable(e), e.what());
         }
         QVERIFY(thrown);
     }
@@ -514,7 +533,7 @@ private slots:
         TempWorkDir dir;
         records::Records records({}, test_support::stamped("2025-03-04T20:00:00"));
         QVERIFY(load_due_words(records).empty());
-        QVERIFY(!std::filesystem::exists(data_manager::DATA_FOLDER));
+        QVERIFY(!std::filesystem::exists(records::DATA_FOLDER));
 
         ordered_json log = ordered_json::array();
         log.push_back(entry("late", "2025-03-01T09:00:00", false, "old"));
@@ -525,8 +544,8 @@ private slots:
         log.push_back(entry("twice", "2025-03-03T09:00:00", true));
         log.push_back(entry("twice", "2025-03-02T09:00:00", true));
         const std::string text = log.dump(2);
-        write_file(data_manager::RESULTS_FILE, text);
-        const data_manager::WordList due = load_due_words(records);
+        write_file(records::RESULTS_FILE, text);
+        const records::WordList due = load_due_words(records);
         // "late": two misses on one day; "soon": due 2025-03-04; "later": due tomorrow.
         QCOMPARE(due.size(), std::size_t{2});
         QCOMPARE(due[0]["word"].get<std::string>(), "late");
@@ -541,7 +560,7 @@ private slots:
         QVERIFY(std::abs(twice->state.stability - c["stability"].get<double>()) <= 1e-5);
         QVERIFY(std::abs(twice->state.difficulty - c["difficulty"].get<double>()) <= 1e-6);
         QCOMPARE(date_text(twice->due_day), std::string("2025-03-10"));
-        QCOMPARE(read_file(data_manager::RESULTS_FILE), text);
+        QCOMPARE(read_file(records::RESULTS_FILE), text);
     }
 };
 
