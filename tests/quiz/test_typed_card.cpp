@@ -174,7 +174,7 @@ private slots:
         NoticeRecorder notices;
         Fixture f;
         DueReviewApp* app = f.open();
-        for (const QString& w : {"rice", "receive"}) {
+        for (const char* w : {"rice", "receive"}) {
             type_and_check(app, w);
             press(app->next_btn);
         }
