@@ -21,29 +21,32 @@ QWidget* make_root() {
 
 void link_modes(QuizApp* quiz) {
     records::Records& records = quiz->session.records();
+    SpeechEngine* speech = quiz->given_speech();
     QObject::connect(quiz, &QuizApp::review_requested, quiz,
-                     [&records](QWidget* root, bool dark_mode) {
-                         launch_review_mode(records, root, dark_mode);
+                     [&records, speech](QWidget* root, bool dark_mode) {
+                         launch_review_mode(records, speech, root, dark_mode);
                      });
     QObject::connect(quiz, &QuizApp::due_review_requested, quiz,
-                     [&records, quiz](QWidget* root, bool dark_mode) {
-                         launch_due_review(records, quiz->words, root, dark_mode);
+                     [&records, speech, quiz](QWidget* root, bool dark_mode) {
+                         launch_due_review(records, speech, quiz->words, root, dark_mode);
                      });
 }
 
 void link_modes(ReviewApp* review) {
     records::Records& records = review->session.records();
-    QObject::connect(review, &ReviewApp::normal_requested, review,
-                     [&records](bool dark_mode) { launch_normal_mode(records, dark_mode); });
+    SpeechEngine* speech = review->given_speech();
+    QObject::connect(
+        review, &ReviewApp::normal_requested, review,
+        [&records, speech](bool dark_mode) { launch_normal_mode(records, speech, dark_mode); });
 }
 
-QuizApp* open_normal_window(records::Records& records) {
+QuizApp* open_normal_window(records::Records& records, SpeechEngine* speech) {
     data_manager::WordList words = data_manager::load_words(records);
     if (words.empty())
         return nullptr; // nothing to study
     QWidget* root = make_root();
     try {
-        auto* quiz = new QuizApp(root, std::move(words), records);
+        auto* quiz = new QuizApp(root, std::move(words), records, speech);
         link_modes(quiz);
         root->show();
         return quiz;
@@ -72,13 +75,14 @@ void open_review(QWidget* current_root, bool dark_mode,
 
 } // namespace
 
-int launch_quiz(records::Records& records) {
-    if (!open_normal_window(records))
+int launch_quiz(records::Records& records, SpeechEngine& speech) {
+    if (!open_normal_window(records, &speech))
         return 0;
     return QApplication::exec();
 }
 
-void launch_review_mode(records::Records& records, QWidget* current_root, bool dark_mode) {
+void launch_review_mode(records::Records& records, SpeechEngine* speech, QWidget* current_root,
+                        bool dark_mode) {
     data_manager::WordList review_words;
     try {
         review_words = records.load_recent_incorrect_words(20);
@@ -91,12 +95,12 @@ void launch_review_mode(records::Records& records, QWidget* current_root, bool d
         return;
     }
     open_review(current_root, dark_mode, [&](QWidget* root) {
-        return new ReviewApp(root, std::move(review_words), records);
+        return new ReviewApp(root, std::move(review_words), records, speech);
     });
 }
 
-void launch_due_review(records::Records& records, const records::WordList& list,
-                       QWidget* current_root, bool dark_mode) {
+void launch_due_review(records::Records& records, SpeechEngine* speech,
+                       const records::WordList& list, QWidget* current_root, bool dark_mode) {
     std::optional<study::DueReview> due;
     try {
         due.emplace(study::DueReview::for_today(records, list));
@@ -109,12 +113,12 @@ void launch_due_review(records::Records& records, const records::WordList& list,
         return;
     }
     open_review(current_root, dark_mode,
-                [&](QWidget* root) { return new DueReviewApp(root, std::move(*due)); });
+                [&](QWidget* root) { return new DueReviewApp(root, std::move(*due), speech); });
 }
 
-void launch_normal_mode(records::Records& records, bool dark_mode) {
+void launch_normal_mode(records::Records& records, SpeechEngine* speech, bool dark_mode) {
     // With no window opened, none is left and the program ends.
-    QuizApp* quiz = open_normal_window(records);
+    QuizApp* quiz = open_normal_window(records, speech);
     if (quiz && dark_mode)
         quiz->toggle_theme();
 }

@@ -7,8 +7,10 @@
 class QWidget;
 class QuizApp;
 class ReviewApp;
+class SpeechEngine;
 
-// Every window works on the one `records` of the program, which outlives them all.
+// Every window works on the one `records` of the program, which outlives them all,
+// and speaks through its one `speech` engine (none: each window is silent).
 
 // Connects a window's request for the other mode to the functions below. Every
 // window that the program opens is linked; a test that builds one itself links it.
@@ -21,20 +23,22 @@ QWidget* make_root();
 // Loads the word list and opens a normal window on it, in the light theme; nullptr
 // when there is nothing to study or the window could not be built (the user has
 // been told).
-QuizApp* open_normal_window(records::Records& records);
+QuizApp* open_normal_window(records::Records& records, SpeechEngine* speech = nullptr);
 
 // Opens normal mode on the word list and runs the event loop until the program ends.
-int launch_quiz(records::Records& records);
+int launch_quiz(records::Records& records, SpeechEngine& speech);
 
 // Closes the normal window and opens review on the recent misses; with none, only
 // says so.
-void launch_review_mode(records::Records& records, QWidget* current_root, bool dark_mode = false);
+void launch_review_mode(records::Records& records, SpeechEngine* speech, QWidget* current_root,
+                        bool dark_mode = false);
 
 // Closes the normal window and opens due review on today's due cards, each with its
 // record from `list` (the word list of the normal window) where the word is in it;
 // with none, only says so.
-void launch_due_review(records::Records& records, const records::WordList& list,
-                       QWidget* current_root, bool dark_mode = false);
+void launch_due_review(records::Records& records, SpeechEngine* speech,
+                       const records::WordList& list, QWidget* current_root,
+                       bool dark_mode = false);
 
 // Opens a new normal window that resumes from the progress file.
-void launch_normal_mode(records::Records& records, bool dark_mode = false);
+void launch_normal_mode(records::Records& records, SpeechEngine* speech, bool dark_mode = false);

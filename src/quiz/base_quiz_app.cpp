@@ -17,6 +17,7 @@
 #include "card_text.h"
 #include "record_texts.h"
 #include "speech_buttons.h"
+#include "speech_engine.h"
 #include "typed_card.h"
 #include "widget_style.h"
 
@@ -118,9 +119,10 @@ void add_centered(QVBoxLayout* layout, QWidget* widget, int above, int below) {
 
 BaseQuizApp::BaseQuizApp(QWidget* root_, std::unique_ptr<study::StudySession> session,
                          const QString& bg_color_, const QString& title, const QString& header_text,
-                         const QString& sub_text)
+                         const QString& sub_text, SpeechEngine* speech)
     : QObject(root_), session_(std::move(session)), root(root_), words(session_->words()),
-      bg_color(bg_color_) {
+      bg_color(bg_color_), given_speech_(speech),
+      speech_(speech ? *speech : *new SpeechEngine(SpeechEngine::Output::Silent, this)) {
     root->setWindowTitle(title);
     root->resize(500, 500);
     root->installEventFilter(this);
@@ -196,7 +198,7 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, std::unique_ptr<study::StudySession> se
     connect(next_btn, &QPushButton::clicked, this, [this] { next_question(); });
     connect(exit_btn, &QPushButton::clicked, this, [this] { exit_quiz(); });
     bind_keys();
-    speech_buttons = new SpeechButtons(root);
+    speech_buttons = new SpeechButtons(root, speech_);
 }
 
 void BaseQuizApp::show_answer() {

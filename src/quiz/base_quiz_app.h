@@ -21,6 +21,7 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 class SpeechButtons;
+class SpeechEngine;
 class TypedCard;
 
 class BaseQuizApp : public QObject {
@@ -33,9 +34,11 @@ protected:
 public:
     using WordList = records::WordList;
 
+    // The window speaks through `speech`, which must outlive it; without one it is
+    // silent.
     BaseQuizApp(QWidget* root, std::unique_ptr<study::StudySession> session,
                 const QString& bg_color, const QString& title, const QString& header_text,
-                const QString& sub_text);
+                const QString& sub_text, SpeechEngine* speech = nullptr);
 
     void show_answer();
     virtual void next_question() = 0;
@@ -49,6 +52,10 @@ public:
     // Closes the window for good, without the mode's leave steps; the window and
     // this object are then deleted.
     void close_window();
+
+    // The engine the window was given, for the window that comes after it; nullptr
+    // for a silent window, whose own engine goes with it.
+    SpeechEngine* given_speech() const { return given_speech_; }
 
     QWidget* root;
     // The list the session walks, as it stands.
@@ -118,6 +125,8 @@ private:
     void bind_keys();
     void bind_key(const QKeySequence& key, const QList<QPushButton*>& buttons);
 
+    SpeechEngine* given_speech_;
+    SpeechEngine& speech_;
     QVBoxLayout* column_ = nullptr;
     QVBoxLayout* answer_layout_ = nullptr;
     bool closing_ = false;

@@ -13,11 +13,11 @@
 #include "record_texts.h"
 #include "stats.h"
 
-QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records)
+QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records, SpeechEngine* speech)
     : BaseQuizApp(root_, std::make_unique<study::NormalWalk>(std::move(words_), records),
                   QStringLiteral("honeydew"), QStringLiteral("Pelmora"),
                   QStringLiteral("📝 Pelmora"),
-                  QStringLiteral("英単語フラッシュカード ・ 制作：Pelmora 開発チーム")),
+                  QStringLiteral("英単語フラッシュカード ・ 制作：Pelmora 開発チーム"), speech),
       session(static_cast<study::NormalWalk&>(*session_)) {
     session.resume_at(data_manager::load_progress(records));
     index = session.index();

@@ -13,7 +13,8 @@ class QuizApp : public BaseQuizApp {
 
 public:
     // Resumes at the position saved in `records`, which must outlive the window.
-    QuizApp(QWidget* root, WordList words, records::Records& records);
+    QuizApp(QWidget* root, WordList words, records::Records& records,
+            SpeechEngine* speech = nullptr);
 
     void next_question() override;
     void exit_quiz() override;

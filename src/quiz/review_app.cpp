@@ -6,14 +6,18 @@
 #include "notices.h"
 #include "record_texts.h"
 
-ReviewApp::ReviewApp(QWidget* root_, WordList words_, records::Records& records)
+ReviewApp::ReviewApp(QWidget* root_, WordList words_, records::Records& records,
+                     SpeechEngine* speech)
     : ReviewApp(root_, std::make_unique<study::ReviewSession>(std::move(words_), records),
                 {QStringLiteral("mistyrose"), QStringLiteral("Pelmora（復習モード）"),
                  QStringLiteral("🔁 復習モード"),
-                 QStringLiteral("間違えた単語をもう一度確認しましょう"), "復習モード"}) {}
+                 QStringLiteral("間違えた単語をもう一度確認しましょう"), "復習モード"},
+                speech) {}
 
-ReviewApp::ReviewApp(QWidget* root_, std::unique_ptr<study::ReviewSession> queue, const Look& look)
-    : BaseQuizApp(root_, std::move(queue), look.bg_color, look.title, look.header, look.sub),
+ReviewApp::ReviewApp(QWidget* root_, std::unique_ptr<study::ReviewSession> queue, const Look& look,
+                     SpeechEngine* speech)
+    : BaseQuizApp(root_, std::move(queue), look.bg_color, look.title, look.header, look.sub,
+                  speech),
       session(static_cast<study::ReviewSession&>(*session_)), mode_name_(look.mode_name),
       finish_keeps_theme_(look.finish_keeps_theme) {
     counter = session.counter();

@@ -11,7 +11,8 @@ class ReviewApp : public BaseQuizApp {
 
 public:
     // Logs the answers to `records`, which must outlive the window.
-    ReviewApp(QWidget* root, WordList words, records::Records& records);
+    ReviewApp(QWidget* root, WordList words, records::Records& records,
+              SpeechEngine* speech = nullptr);
 
     // What tells one queue of review from another on screen.
     struct Look {
@@ -40,7 +41,8 @@ signals:
 
 protected:
     // Another queue of review in this window: `queue` logs to its own records.
-    ReviewApp(QWidget* root, std::unique_ptr<study::ReviewSession> queue, const Look& look);
+    ReviewApp(QWidget* root, std::unique_ptr<study::ReviewSession> queue, const Look& look,
+              SpeechEngine* speech);
     void graded() override;
 
 private:

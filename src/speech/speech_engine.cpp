@@ -97,14 +97,12 @@ struct SpeechEngine::Shared {
     bool play(pa_simple* out, const cst_wave* wave, std::uint64_t generation);
 };
 
-SpeechEngine& SpeechEngine::instance() {
-    static QPointer<SpeechEngine> engine;
-    if (!engine)
-        engine = new SpeechEngine(QCoreApplication::instance());
-    return *engine;
-}
-
-SpeechEngine::SpeechEngine(QObject* parent) : QObject(parent), shared_(new Shared) {
+SpeechEngine::SpeechEngine(Output output, QObject* parent) : QObject(parent) {
+    if (output == Output::Silent) {
+        status_ = Status::NoOutput;
+        return;
+    }
+    shared_ = std::make_shared<Shared>();
     shared_->engine = this;
     // Detached from the start: the thread holds what it needs, and the engine
     // never has to wait for it.
@@ -112,6 +110,8 @@ SpeechEngine::SpeechEngine(QObject* parent) : QObject(parent), shared_(new Share
 }
 
 SpeechEngine::~SpeechEngine() {
+    if (!shared_)
+        return;
     std::unique_lock lock(shared_->mutex);
     shared_->engine = nullptr;
     shared_->quit = true;
@@ -122,6 +122,8 @@ SpeechEngine::~SpeechEngine() {
 }
 
 void SpeechEngine::say(const QString& text) {
+    if (!shared_)
+        return;
     {
         std::lock_guard lock(shared_->mutex);
         shared_->pending = text.toStdString();
@@ -132,7 +134,7 @@ void SpeechEngine::say(const QString& text) {
 }
 
 void SpeechEngine::recheck() {
-    if (status_ != Status::NoOutput)
+    if (status_ != Status::NoOutput || !shared_)
         return;
     {
         std::lock_guard lock(shared_->mutex);
