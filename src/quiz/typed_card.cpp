@@ -126,6 +126,8 @@ void TypedCard::hide() {
 void TypedCard::set_theme(const QString& background, bool dark) {
     dark_ = dark;
     const QString text = dark ? QStringLiteral("white") : QStringLiteral("black");
+    // The frame shows between the card's widgets, so it takes the theme too.
+    set_colors(answer_edit->parentWidget(), background);
     set_colors(comparison_label, background, text);
     set_colors(note_label, background, text);
     if (comparison_label->isVisible())
