@@ -22,7 +22,9 @@
 #include "file_io.h"
 #include "memory_model.h"
 #include "results_fixture.h"
+#include "study_session.h"
 #include "timing.h"
+#include "typed_answer.h"
 
 namespace fs = std::filesystem;
 
@@ -98,8 +100,9 @@ int main(int argc, char** argv) {
     std::cout << "Wall-clock ms, and in brackets processor ms of the measuring process "
                  "(what a busy machine disturbs least); medians.\n\n"
               << "| entries | file MB | due words ms | tally ms | due ÷ tally | Python ms | "
-                 "Python ÷ due | due words | same words as Python |\n"
-              << "|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
+                 "Python ÷ due | due words | same words as Python | due cards, both directions "
+                 "ms | cards ÷ tally |\n"
+              << "|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|\n";
     const fs::path old_cwd = fs::current_path();
     std::vector<std::string> goals;
     for (std::size_t n : sizes) {
@@ -130,11 +133,15 @@ int main(int argc, char** argv) {
         data_manager::WordList due;
         // Interleaved, Python too, so that a disturbance of the shared machine hits all
         // alike.
-        std::vector<Times> due_t, tally_t;
+        std::vector<Times> due_t, tally_t, cards_t;
         std::vector<double> py_wall, py_cpu;
         for (int i = 0; i < runs; ++i) {
             due_t.push_back(measure([&] { due = memory_model::load_due_words(records); }));
             tally_t.push_back(measure([&] { (void)load_daily_tally(records); }));
+            // Today's review as the window opens it: both directions, each card's
+            // record from the current word list.
+            cards_t.push_back(
+                measure([&] { (void)study::DueReview::for_today(records, words).words().size(); }));
             if (i % py_every == 0) {
                 for (const char* op : {"due", "due-cpu"}) {
                     const auto py = bench::run_child({python, reference, op, abs, "1", today});
@@ -153,7 +160,7 @@ int main(int argc, char** argv) {
         const auto listed = bench::run_child({python, reference, "duelist", abs, "1", today});
         const bool same = listed.exit_code == 0 && listed.out == ours;
 
-        const Times d = medians(due_t), t = medians(tally_t);
+        const Times d = medians(due_t), t = medians(tally_t), c = medians(cards_t);
         const Times py{bench::median(py_wall), bench::median(py_cpu)};
         const auto both = [](double wall, double cpu, const char* f) {
             return fmt(f, wall) + " (" + fmt(f, cpu) + ")";
@@ -162,16 +169,38 @@ int main(int argc, char** argv) {
                   << ms(d.cpu) << ") | " << ms(t.wall) << " (" << ms(t.cpu) << ") | "
                   << both(d.wall / t.wall, d.cpu / t.cpu, "%.2f") << " | " << ms(py.wall) << " ("
                   << ms(py.cpu) << ") | " << both(py.wall / d.wall, py.cpu / d.cpu, "%.1f") << " | "
-                  << due.size() << " | " << (same ? "yes" : "NO") << " |\n";
+                  << due.size() << " | " << (same ? "yes" : "NO") << " | " << ms(c.wall) << " ("
+                  << ms(c.cpu) << ") | " << both(c.wall / t.wall, c.cpu / t.cpu, "%.2f") << " |\n";
         if (n == 100000) {
             goals.push_back("due words ≤ 1.5× the tally at 100k: " +
                             both(d.wall / t.wall, d.cpu / t.cpu, "%.2f") + "× (" +
                             (d.wall <= 1.5 * t.wall ? "met" : "not met") + ")");
+            goals.push_back("due cards of both directions ≤ 1.5× the tally at 100k: " +
+                            both(c.wall / t.wall, c.cpu / t.cpu, "%.2f") + "× (" +
+                            (c.wall <= 1.5 * t.wall ? "met" : "not met") + ")");
             goals.push_back("due words ≥ 25× faster than Python at 100k: " +
                             both(py.wall / d.wall, py.cpu / d.cpu, "%.1f") + "× (" +
                             (py.wall >= 25 * d.wall ? "met" : "not met") + ")");
         }
         fs::remove_all(dir);
+    }
+    // The check of a typed answer: every headword typed with its last letter doubled.
+    {
+        std::vector<std::string> heads;
+        for (const auto& w : words)
+            if (w.contains("word") && w["word"].is_string())
+                heads.push_back(w["word"].get<std::string>());
+        std::size_t named = 0;
+        const Times t = measure([&] {
+            for (const std::string& h : heads)
+                named += study::check_typed(h + h.back(), h).mistake != study::Mistake::None;
+        });
+        const double per = t.wall / static_cast<double>(std::max<std::size_t>(heads.size(), 1));
+        goals.push_back("the check of a typed answer under 1 ms: " + fmt("%.4f", per * 1000.0) +
+                        " ms a word over " + std::to_string(heads.size()) + " words (" +
+                        (per < 0.001 ? "met" : "not met") + ")");
+        if (named == 0)
+            std::cerr << "no mistake named\n";
     }
     std::cout << "\nGoals judged on wall-clock time.\n";
     for (const auto& g : goals)

@@ -35,7 +35,10 @@ bool is_word_record(const nlohmann::ordered_json& r) {
         if (!item.is_string())
             return false;
     const auto rank = r.find("rank");
-    return rank == r.end() || rank->is_number_integer() || rank->is_string();
+    // A whole number beyond 64 bits (or a double's reach) is loaded kept as written;
+    // nlohmann reads it as a number, which the comparison below checks.
+    return rank == r.end() || rank->is_number_integer() || rank->is_string() ||
+           json::number_as_written(*rank).has_value();
 }
 
 } // namespace
@@ -83,6 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Numbers beyond a double's reach are kept as written; read back by nlohmann
         // they must say what nlohmann reads in the file.
         for (std::size_t i = 0; i < words.size(); ++i) {
+            const auto rank = words[i].find("rank");
+            if (rank != words[i].end() && json::number_as_written(*rank))
+                FUZZ_CHECK(parsed[i]["rank"].is_number(), "a rank kept as written is no number");
             std::string rendered;
             json::render(words[i], 0, rendered);
             FUZZ_CHECK(nlohmann::ordered_json::parse(rendered) == parsed[i],

@@ -8,6 +8,7 @@
 #include "program_setup.h"
 #include "record_texts.h"
 #include "records.h"
+#include "speech_engine.h"
 
 int main(int argc, char** argv) {
     // Standard error may be a pipe nobody reads any more (a launcher that has quit).
@@ -24,5 +25,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     records.settle_results_file();
-    return launch_quiz(records);
+    // The one voice of the program, handed to every window as the records are.
+    SpeechEngine speech;
+    return launch_quiz(records, speech);
 }

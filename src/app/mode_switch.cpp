@@ -21,29 +21,33 @@ QWidget* make_root() {
 
 void link_modes(QuizApp* quiz) {
     records::Records& records = quiz->session.records();
-    QObject::connect(quiz, &QuizApp::review_requested, quiz,
-                     [&records](QWidget* root, bool dark_mode, const records::WordList& missed) {
-                         launch_review_mode(records, root, dark_mode, missed);
-                     });
+    SpeechEngine* speech = quiz->given_speech();
+    QObject::connect(
+        quiz, &QuizApp::review_requested, quiz,
+        [&records, speech](QWidget* root, bool dark_mode, const records::WordList& missed) {
+            launch_review_mode(records, speech, root, dark_mode, missed);
+        });
     QObject::connect(quiz, &QuizApp::due_review_requested, quiz,
-                     [&records](QWidget* root, bool dark_mode, const records::WordList& due) {
-                         launch_due_review(records, root, dark_mode, due);
+                     [speech](QWidget* root, bool dark_mode, const study::DueReview& due) {
+                         launch_due_review(speech, root, dark_mode, due);
                      });
 }
 
 void link_modes(ReviewApp* review) {
     records::Records& records = review->session.records();
-    QObject::connect(review, &ReviewApp::normal_requested, review,
-                     [&records](bool dark_mode) { launch_normal_mode(records, dark_mode); });
+    SpeechEngine* speech = review->given_speech();
+    QObject::connect(
+        review, &ReviewApp::normal_requested, review,
+        [&records, speech](bool dark_mode) { launch_normal_mode(records, speech, dark_mode); });
 }
 
-QuizApp* open_normal_window(records::Records& records) {
+QuizApp* open_normal_window(records::Records& records, SpeechEngine* speech) {
     data_manager::WordList words = data_manager::load_words(records);
     if (words.empty())
         return nullptr; // nothing to study
     QWidget* root = make_root();
     try {
-        auto* quiz = new QuizApp(root, std::move(words), records);
+        auto* quiz = new QuizApp(root, std::move(words), records, speech);
         link_modes(quiz);
         root->show();
         return quiz;
@@ -72,36 +76,36 @@ void open_review(QWidget* current_root, bool dark_mode,
 
 } // namespace
 
-int launch_quiz(records::Records& records) {
-    if (!open_normal_window(records))
+int launch_quiz(records::Records& records, SpeechEngine& speech) {
+    if (!open_normal_window(records, &speech))
         return 0;
     return QApplication::exec();
 }
 
-void launch_review_mode(records::Records& records, QWidget* current_root, bool dark_mode,
-                        const records::WordList& missed) {
+void launch_review_mode(records::Records& records, SpeechEngine* speech, QWidget* current_root,
+                        bool dark_mode, const records::WordList& missed) {
     if (missed.empty()) {
         notices::info("復習モード", "最近の間違いはありません。");
         return;
     }
     open_review(current_root, dark_mode,
-                [&](QWidget* root) { return new ReviewApp(root, missed, records); });
+                [&](QWidget* root) { return new ReviewApp(root, missed, records, speech); });
 }
 
-void launch_due_review(records::Records& records, QWidget* current_root, bool dark_mode,
-                       const records::WordList& due) {
-    if (due.empty()) {
+void launch_due_review(SpeechEngine* speech, QWidget* current_root, bool dark_mode,
+                       const study::DueReview& due) {
+    if (due.words().empty()) {
         notices::info("今日の復習", "今日復習する単語はありません。");
         return;
     }
     open_review(current_root, dark_mode, [&](QWidget* root) {
-        return new DueReviewApp(root, study::DueReview(due, records));
+        return new DueReviewApp(root, study::DueReview(due), speech);
     });
 }
 
-void launch_normal_mode(records::Records& records, bool dark_mode) {
+void launch_normal_mode(records::Records& records, SpeechEngine* speech, bool dark_mode) {
     // With no window opened, none is left and the program ends.
-    QuizApp* quiz = open_normal_window(records);
+    QuizApp* quiz = open_normal_window(records, speech);
     if (quiz && dark_mode)
         quiz->toggle_theme();
 }

@@ -7,8 +7,13 @@
 class QWidget;
 class QuizApp;
 class ReviewApp;
+class SpeechEngine;
+namespace study {
+class DueReview;
+}
 
-// Every window works on the one `records` of the program, which outlives them all.
+// Every window works on the one `records` of the program, which outlives them all,
+// and speaks through its one `speech` engine (none: each window is silent).
 
 // Connects a window's request for the other mode to the functions below. Every
 // window that the program opens is linked; a test that builds one itself links it.
@@ -21,20 +26,20 @@ QWidget* make_root();
 // Loads the word list and opens a normal window on it, in the light theme; nullptr
 // when there is nothing to study or the window could not be built (the user has
 // been told).
-QuizApp* open_normal_window(records::Records& records);
+QuizApp* open_normal_window(records::Records& records, SpeechEngine* speech = nullptr);
 
 // Opens normal mode on the word list and runs the event loop until the program ends.
-int launch_quiz(records::Records& records);
+int launch_quiz(records::Records& records, SpeechEngine& speech);
 
 // Closes the normal window and opens review on `missed`, the recent misses; with
 // none, only says so.
-void launch_review_mode(records::Records& records, QWidget* current_root, bool dark_mode,
-                        const records::WordList& missed);
+void launch_review_mode(records::Records& records, SpeechEngine* speech, QWidget* current_root,
+                        bool dark_mode, const records::WordList& missed);
 
-// Closes the normal window and opens due review on `due`, today's due words; with
+// Closes the normal window and opens due review on `due`, today's due cards; with
 // none, only says so.
-void launch_due_review(records::Records& records, QWidget* current_root, bool dark_mode,
-                       const records::WordList& due);
+void launch_due_review(SpeechEngine* speech, QWidget* current_root, bool dark_mode,
+                       const study::DueReview& due);
 
 // Opens a new normal window that resumes from the progress file.
-void launch_normal_mode(records::Records& records, bool dark_mode = false);
+void launch_normal_mode(records::Records& records, SpeechEngine* speech, bool dark_mode = false);

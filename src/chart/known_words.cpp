@@ -64,7 +64,58 @@ QLabel* legend(const char* colour, const QString& text, QWidget* parent) {
 
 } // namespace
 
-KnownWordsPanel::KnownWordsPanel(const memory_model::ListCounts& counts, QWidget* parent)
+namespace {
+
+// One direction's row: its name, the bar and the three legends.
+struct Row {
+    QWidget* bar;
+    QLabel* known;
+    QLabel* learning;
+    QLabel* never;
+};
+
+Row add_row(QWidget* panel, QVBoxLayout* layout, const QString& direction, const QString& prefix,
+            const memory_model::ListCounts& counts) {
+    Row row;
+    row.bar = new CountsBar({{{counts.known, KNOWN_COLOUR},
+                              {counts.learning, LEARNING_COLOUR},
+                              {counts.never_answered, NEVER_COLOUR}}},
+                            panel);
+    row.bar->setObjectName(prefix + QStringLiteral("known_words_bar"));
+    row.known = legend(KNOWN_COLOUR, QStringLiteral("覚えた %1 語").arg(counts.known), panel);
+    row.known->setObjectName(prefix + QStringLiteral("known_label"));
+    row.known->setToolTip(QStringLiteral("記憶の安定度が 21 日以上の単語"));
+    row.learning =
+        legend(LEARNING_COLOUR, QStringLiteral("学習中 %1 語").arg(counts.learning), panel);
+    row.learning->setObjectName(prefix + QStringLiteral("learning_label"));
+    row.learning->setToolTip(QStringLiteral("答えたことがあり、まだ覚えたとはいえない単語"));
+    row.never =
+        legend(NEVER_COLOUR, QStringLiteral("未回答 %1 語").arg(counts.never_answered), panel);
+    row.never->setObjectName(prefix + QStringLiteral("never_label"));
+    row.never->setToolTip(QStringLiteral("まだ一度も答えていない単語"));
+    row.bar->setAccessibleName(direction);
+    row.bar->setAccessibleDescription(QStringList{
+        row.known->accessibleName(), row.learning->accessibleName(), row.never->accessibleName()}
+                                          .join(QStringLiteral("、")));
+
+    auto* name = new QLabel(direction, panel);
+    name->setTextFormat(Qt::PlainText);
+    auto* legends = new QHBoxLayout;
+    legends->setSpacing(24);
+    legends->addWidget(name);
+    legends->addWidget(row.known);
+    legends->addWidget(row.learning);
+    legends->addWidget(row.never);
+    legends->addStretch(1);
+    layout->addWidget(row.bar);
+    layout->addLayout(legends);
+    return row;
+}
+
+} // namespace
+
+KnownWordsPanel::KnownWordsPanel(const memory_model::ListCounts& counts,
+                                 const memory_model::ListCounts& typed, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("known_words_panel"));
     const long total = counts.known + counts.learning + counts.never_answered;
@@ -73,41 +124,19 @@ KnownWordsPanel::KnownWordsPanel(const memory_model::ListCounts& counts, QWidget
     heading->setObjectName(QStringLiteral("known_words_heading"));
     heading->setTextFormat(Qt::PlainText);
 
-    bar = new CountsBar({{{counts.known, KNOWN_COLOUR},
-                          {counts.learning, LEARNING_COLOUR},
-                          {counts.never_answered, NEVER_COLOUR}}},
-                        this);
-    bar->setObjectName(QStringLiteral("known_words_bar"));
-
-    known_label = legend(KNOWN_COLOUR, QStringLiteral("覚えた %1 語").arg(counts.known), this);
-    known_label->setObjectName(QStringLiteral("known_label"));
-    known_label->setToolTip(QStringLiteral("記憶の安定度が 21 日以上の単語"));
-    learning_label =
-        legend(LEARNING_COLOUR, QStringLiteral("学習中 %1 語").arg(counts.learning), this);
-    learning_label->setObjectName(QStringLiteral("learning_label"));
-    learning_label->setToolTip(QStringLiteral("答えたことがあり、まだ覚えたとはいえない単語"));
-    never_label =
-        legend(NEVER_COLOUR, QStringLiteral("未回答 %1 語").arg(counts.never_answered), this);
-    never_label->setObjectName(QStringLiteral("never_label"));
-    never_label->setToolTip(QStringLiteral("まだ一度も答えていない単語"));
-
-    bar->setAccessibleName(heading->text());
-    bar->setAccessibleDescription(QStringList{known_label->accessibleName(),
-                                              learning_label->accessibleName(),
-                                              never_label->accessibleName()}
-                                      .join(QStringLiteral("、")));
-
-    auto* legends = new QHBoxLayout;
-    legends->setSpacing(24);
-    legends->addWidget(known_label);
-    legends->addWidget(learning_label);
-    legends->addWidget(never_label);
-    legends->addStretch(1);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 10);
     layout->setSpacing(6);
     layout->addWidget(heading);
-    layout->addWidget(bar);
-    layout->addLayout(legends);
+    const Row first = add_row(this, layout, QStringLiteral("英→日"), QString(), counts);
+    const Row second =
+        add_row(this, layout, QStringLiteral("日→英"), QStringLiteral("typed_"), typed);
+    bar = first.bar;
+    known_label = first.known;
+    learning_label = first.learning;
+    never_label = first.never;
+    typed_bar = second.bar;
+    typed_known_label = second.known;
+    typed_learning_label = second.learning;
+    typed_never_label = second.never;
 }

@@ -13,12 +13,19 @@ class KnownWordsPanel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit KnownWordsPanel(const memory_model::ListCounts& counts, QWidget* parent = nullptr);
+    // `counts` of the cards 英→日 and, below them, `typed` of the cards 日→英.
+    explicit KnownWordsPanel(const memory_model::ListCounts& counts,
+                             const memory_model::ListCounts& typed = {}, QWidget* parent = nullptr);
 
     QWidget* bar;
     QLabel* known_label;
     QLabel* learning_label;
     QLabel* never_label;
+    // The row of the typed cards (日→英), in the same colours and words.
+    QWidget* typed_bar;
+    QLabel* typed_known_label;
+    QLabel* typed_learning_label;
+    QLabel* typed_never_label;
 };
 
 // The colours of the three parts, as X11 names.

@@ -13,8 +13,8 @@ using WordRecord = records::WordRecord;
 using WordList = records::WordList;
 
 inline const std::string DATA_FOLDER = records::DATA_FOLDER;
-inline const std::string PROGRESS_FILE = DATA_FOLDER + "/progress.json";
-inline const std::string RESULTS_FILE = DATA_FOLDER + "/quiz_results.json";
+inline const std::string PROGRESS_FILE = records::PROGRESS_FILE;
+inline const std::string RESULTS_FILE = records::RESULTS_FILE;
 inline const std::string WORDS_FILE = records::WORDS_FILE;
 
 // The word list in file order. A missing or unusable file is logged and shown to

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -16,6 +17,8 @@
 #include "card_text.h"
 #include "record_texts.h"
 #include "speech_buttons.h"
+#include "speech_engine.h"
+#include "typed_card.h"
 #include "widget_style.h"
 
 namespace {
@@ -116,9 +119,10 @@ void add_centered(QVBoxLayout* layout, QWidget* widget, int above, int below) {
 
 BaseQuizApp::BaseQuizApp(QWidget* root_, std::unique_ptr<study::StudySession> session,
                          const QString& bg_color_, const QString& title, const QString& header_text,
-                         const QString& sub_text)
+                         const QString& sub_text, SpeechEngine* speech)
     : QObject(root_), session_(std::move(session)), root(root_), words(session_->words()),
-      bg_color(bg_color_) {
+      bg_color(bg_color_), given_speech_(speech),
+      speech_(speech ? *speech : *new SpeechEngine(SpeechEngine::Output::Silent, this)) {
     root->setWindowTitle(title);
     root->resize(500, 500);
     root->installEventFilter(this);
@@ -138,9 +142,9 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, std::unique_ptr<study::StudySession> se
     answer_label = make_label(answer_frame, QStringLiteral("answer_label"), 12);
     answer_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     set_colors(answer_label, bg_color);
-    auto* frame_layout = new QVBoxLayout(answer_frame);
-    frame_layout->setContentsMargins(0, 0, 0, 0);
-    frame_layout->addWidget(answer_label);
+    answer_layout_ = new QVBoxLayout(answer_frame);
+    answer_layout_->setContentsMargins(0, 0, 0, 0);
+    answer_layout_->addWidget(answer_label);
 
     show_answer_btn =
         make_button(root, QStringLiteral("show_answer_btn"), QStringLiteral("答えを見る"));
@@ -194,10 +198,14 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, std::unique_ptr<study::StudySession> se
     connect(next_btn, &QPushButton::clicked, this, [this] { next_question(); });
     connect(exit_btn, &QPushButton::clicked, this, [this] { exit_quiz(); });
     bind_keys();
-    speech_buttons = new SpeechButtons(root);
+    speech_buttons = new SpeechButtons(root, speech_);
 }
 
 void BaseQuizApp::show_answer() {
+    if (session_->card_direction() == records::Direction::JapaneseToEnglish) {
+        check_typed_answer();
+        return;
+    }
     answer_label->setText(QString::fromStdString(card_text::answer_text(word_data)));
     set_usable(correct_btn, true);
     set_usable(incorrect_btn, true);
@@ -312,7 +320,30 @@ void BaseQuizApp::create_progress_bar(int maximum) {
 }
 
 void BaseQuizApp::record(bool correct) {
-    study::Graded outcome = session_->grade(correct);
+    // A typed card is graded by what was typed, never by the learner.
+    if (session_->card_direction() == records::Direction::JapaneseToEnglish)
+        return;
+    conclude(session_->grade(correct));
+}
+
+void BaseQuizApp::check_typed_answer() {
+    study::StudySession::TypedGrade outcome =
+        session_->grade_typed(typed_card->typed().toStdString());
+    if (outcome.check.verdict == study::Verdict::SameMeaning) {
+        typed_card->try_again();
+        return;
+    }
+    if (outcome.graded.logged) {
+        answer_label->setText(QString::fromStdString(card_text::typed_result_text(
+            session_->card(), outcome.check.verdict != study::Verdict::Wrong)));
+        typed_card->show_check(outcome.check);
+        set_usable(show_answer_btn, false);
+        speech_buttons->show_card(session_->card(), speech_text::CardStep::Revealed);
+    }
+    conclude(std::move(outcome.graded));
+}
+
+void BaseQuizApp::conclude(study::Graded outcome) {
     if (outcome.logged) {
         // Logged now, so the card is graded whatever else failed: grading it again
         // would log the same answer twice.
@@ -334,17 +365,42 @@ void BaseQuizApp::mirror_session() {
 
 void BaseQuizApp::present_word() {
     mirror_session();
-    question_label->setText(
-        QString::fromStdString(card_text::question_text(word_data, session_->card_number())));
-    answer_label->clear();
     set_usable(show_answer_btn, true);
     set_usable(correct_btn, false);
     set_usable(incorrect_btn, false);
     set_usable(next_btn, false);
-    speech_buttons->show_card(word_data, speech_text::CardStep::Presented);
+    if (session_->card_direction() == records::Direction::JapaneseToEnglish) {
+        present_typed_card();
+    } else {
+        question_label->setText(
+            QString::fromStdString(card_text::question_text(word_data, session_->card_number())));
+        answer_label->clear();
+        if (typed_card) {
+            typed_card->hide();
+            show_answer_btn->setText(QStringLiteral("答えを見る"));
+        }
+        speech_buttons->show_card(word_data, speech_text::CardStep::Presented);
+    }
     progress_style = QLatin1String(session_->style_name());
     set_progress_style(progress_bar, progress_style);
     show_progress();
+}
+
+void BaseQuizApp::present_typed_card() {
+    if (!typed_card) {
+        typed_card = new TypedCard(answer_frame, answer_layout_);
+        typed_card->set_theme(dark_mode ? DARK_BG : bg_color, dark_mode);
+        // Enter in the field checks, as it does anywhere on the card.
+        connect(typed_card->answer_edit, &QLineEdit::returnPressed, show_answer_btn,
+                &QPushButton::click);
+    }
+    question_label->setText(
+        QString::fromStdString(card_text::typed_question_text(word_data, session_->card_number())));
+    answer_label->setText(QString::fromStdString(card_text::typed_prompt_text(word_data)));
+    show_answer_btn->setText(QStringLiteral("答え合わせ"));
+    // Nothing may give the word away before the check.
+    speech_buttons->show_card(records::Word{}, speech_text::CardStep::None);
+    typed_card->ask();
 }
 
 void BaseQuizApp::show_progress() {
@@ -365,6 +421,8 @@ void BaseQuizApp::switch_theme() {
     set_colors(root, background);
     for (QLabel* label : {header_label, sub_label, question_label, answer_label})
         set_colors(label, background, text);
+    if (typed_card)
+        typed_card->set_theme(background, to_dark);
     if (to_dark) {
         toggle_theme_btn->setText(QStringLiteral("☀️ ライトモード"));
         set_button_colors(toggle_theme_btn, QStringLiteral("dim gray"), QStringLiteral("white"));

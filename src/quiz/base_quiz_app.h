@@ -21,6 +21,8 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 class SpeechButtons;
+class SpeechEngine;
+class TypedCard;
 
 class BaseQuizApp : public QObject {
     Q_OBJECT
@@ -32,9 +34,11 @@ protected:
 public:
     using WordList = records::WordList;
 
+    // The window speaks through `speech`, which must outlive it; without one it is
+    // silent.
     BaseQuizApp(QWidget* root, std::unique_ptr<study::StudySession> session,
                 const QString& bg_color, const QString& title, const QString& header_text,
-                const QString& sub_text);
+                const QString& sub_text, SpeechEngine* speech = nullptr);
 
     void show_answer();
     virtual void next_question() = 0;
@@ -48,6 +52,10 @@ public:
     // Closes the window for good, without the mode's leave steps; the window and
     // this object are then deleted.
     void close_window();
+
+    // The engine the window was given, for the window that comes after it; nullptr
+    // for a silent window, whose own engine goes with it.
+    SpeechEngine* given_speech() const { return given_speech_; }
 
     QWidget* root;
     // The list the session walks, as it stands.
@@ -68,6 +76,8 @@ public:
     QPushButton* exit_btn;
     // The word and example pronunciation buttons, outside the packed layout.
     SpeechButtons* speech_buttons;
+    // The field and notes of a typed card (日→英), made when the first one shows.
+    TypedCard* typed_card = nullptr;
 
     // Set up by each mode, used by the shared steps below.
     long long counter = 1;
@@ -92,6 +102,8 @@ protected:
     // The shared steps of each mode's next_question: the session's card and stage
     // drawn, and the window's fields mirrored.
     void present_word();
+    // A typed card: the meaning, the example with the word blanked, and the field.
+    void present_typed_card();
     // The session's position, question number, card and bar in this window's fields.
     void mirror_session();
     // The bar's value from the session.
@@ -100,6 +112,11 @@ protected:
     void finish_grading();
     // After a grade that was logged, for what a mode shows besides the card.
     virtual void graded() {}
+    // How every grade ends: a logged answer greys out the grading, and a failure is
+    // reported; an answer not logged leaves the card waiting for its grade.
+    void conclude(study::Graded outcome);
+    // A typed card: the session checks what was typed.
+    void check_typed_answer();
     // Light ↔ dark, restoring this window's own light background.
     void switch_theme();
 
@@ -108,7 +125,10 @@ private:
     void bind_keys();
     void bind_key(const QKeySequence& key, const QList<QPushButton*>& buttons);
 
+    SpeechEngine* given_speech_;
+    SpeechEngine& speech_;
     QVBoxLayout* column_ = nullptr;
+    QVBoxLayout* answer_layout_ = nullptr;
     bool closing_ = false;
     bool in_close_request_ = false;
 };

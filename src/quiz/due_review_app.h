@@ -8,5 +8,5 @@ class DueReviewApp : public ReviewApp {
     Q_OBJECT
 
 public:
-    DueReviewApp(QWidget* root, study::DueReview due);
+    DueReviewApp(QWidget* root, study::DueReview due, SpeechEngine* speech = nullptr);
 };

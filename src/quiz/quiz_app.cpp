@@ -1,6 +1,7 @@
 #include "quiz_app.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -22,11 +23,11 @@ const QString BUSY_MARK = QStringLiteral(" …");
 
 } // namespace
 
-QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records)
+QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records, SpeechEngine* speech)
     : BaseQuizApp(root_, std::make_unique<study::NormalWalk>(std::move(words_), records),
                   QStringLiteral("honeydew"), QStringLiteral("Pelmora"),
                   QStringLiteral("📝 Pelmora"),
-                  QStringLiteral("英単語フラッシュカード ・ 制作：Pelmora 開発チーム")),
+                  QStringLiteral("英単語フラッシュカード ・ 制作：Pelmora 開発チーム"), speech),
       session(static_cast<study::NormalWalk&>(*session_)) {
     session.resume_at(data_manager::load_progress(records));
     index = session.index();
@@ -60,6 +61,23 @@ void QuizApp::next_question() {
     present_word();
 }
 
+void QuizApp::watch_for_midnight() {
+    if (!midnight_timer) {
+        midnight_timer = new QTimer(this);
+        midnight_timer->setObjectName(QStringLiteral("midnight_timer"));
+        midnight_timer->setSingleShot(true);
+        // A new day brings the cards due on it, with no answer needed to show them.
+        connect(midnight_timer, &QTimer::timeout, this, [this] {
+            show_due_count();
+            watch_for_midnight();
+        });
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    // A little past it, so that the clock surely shows the new day.
+    midnight_timer->start(static_cast<int>(now.msecsTo(midnight)) + 500);
+}
+
 void QuizApp::graded() {
     if (memory_reads_ != 0 && session.last_logged())
         logged_.push_back(*session.last_logged());
@@ -77,10 +95,12 @@ void QuizApp::end_memory_read() {
 }
 
 study::DueCount QuizApp::memory_now(Memory memory, std::size_t mark) const {
-    study::DueCount count = study::DueCount::from_memory(std::move(memory), session.records());
+    study::DueCount count =
+        study::DueCount::from_memory(std::move(memory), session.records(), words);
     for (std::size_t i = mark; i < logged_.size(); ++i)
         if (logged_[i].day)
-            count.answered(logged_[i].word, logged_[i].correct, *logged_[i].day);
+            count.answered(logged_[i].word, logged_[i].correct, *logged_[i].day,
+                           logged_[i].direction);
     return count;
 }
 
@@ -96,6 +116,7 @@ void QuizApp::start_due_count() {
                 session.count_due(memory_now(std::move(*outcome.value), mark));
             end_memory_read();
             show_due_count();
+            watch_for_midnight();
             if (!due_wanted_)
                 return;
             due_wanted_ = false;
@@ -136,14 +157,14 @@ void QuizApp::press_due() {
 }
 
 void QuizApp::open_due_review(const study::DueCount& count) {
-    records::WordList due;
+    std::optional<study::DueReview> due;
     try {
-        due = memory_model::due_records(count.words(), memory_model::today(session.records()));
+        due.emplace(study::DueReview::from_memory(count.words(), session.records(), words));
     } catch (const records::RecordError& e) {
         report_failure(e);
         return;
     }
-    emit due_review_requested(root, dark_mode, due);
+    emit due_review_requested(root, dark_mode, *due);
 }
 
 void QuizApp::press_review() {

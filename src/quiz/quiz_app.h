@@ -11,12 +11,15 @@
 #include "base_quiz_app.h"
 #include "history_reader.h"
 
+class QTimer;
+
 class QuizApp : public BaseQuizApp {
     Q_OBJECT
 
 public:
     // Resumes at the position saved in `records`, which must outlive the window.
-    QuizApp(QWidget* root, WordList words, records::Records& records);
+    QuizApp(QWidget* root, WordList words, records::Records& records,
+            SpeechEngine* speech = nullptr);
 
     void next_question() override;
     void exit_quiz() override;
@@ -26,15 +29,17 @@ public:
 
     QPushButton* stats_btn;
     QPushButton* review_btn;
-    // 「📅 今日の復習 (N)」: N words are due today.
+    // 「📅 今日の復習 (N)」: N cards are due today.
     QPushButton* due_btn;
+    // Shows the count of the new day at local midnight.
+    QTimer* midnight_timer = nullptr;
 
 signals:
     // The review button, once the recent misses are read: the program decides how
     // review mode opens over this window.
     void review_requested(QWidget* root, bool dark_mode, const records::WordList& missed);
-    // The due-review button, once today's due words are known, likewise.
-    void due_review_requested(QWidget* root, bool dark_mode, const records::WordList& due);
+    // The due-review button, once today's due cards are known, likewise.
+    void due_review_requested(QWidget* root, bool dark_mode, const study::DueReview& due);
 
 protected:
     void graded() override;
@@ -42,6 +47,7 @@ protected:
 private:
     using Memory = std::vector<memory_model::WordMemory>;
 
+    void watch_for_midnight();
     // The session's count of due cards; no number until it is known, or when the
     // results file could not be read (pressing the button then reports the file, as
     // review mode does).

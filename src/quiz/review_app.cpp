@@ -6,15 +6,20 @@
 #include "notices.h"
 #include "record_texts.h"
 
-ReviewApp::ReviewApp(QWidget* root_, WordList words_, records::Records& records)
+ReviewApp::ReviewApp(QWidget* root_, WordList words_, records::Records& records,
+                     SpeechEngine* speech)
     : ReviewApp(root_, std::make_unique<study::ReviewSession>(std::move(words_), records),
                 {QStringLiteral("mistyrose"), QStringLiteral("Pelmora（復習モード）"),
                  QStringLiteral("🔁 復習モード"),
-                 QStringLiteral("間違えた単語をもう一度確認しましょう"), "復習モード"}) {}
+                 QStringLiteral("間違えた単語をもう一度確認しましょう"), "復習モード"},
+                speech) {}
 
-ReviewApp::ReviewApp(QWidget* root_, std::unique_ptr<study::ReviewSession> queue, const Look& look)
-    : BaseQuizApp(root_, std::move(queue), look.bg_color, look.title, look.header, look.sub),
-      session(static_cast<study::ReviewSession&>(*session_)), mode_name_(look.mode_name) {
+ReviewApp::ReviewApp(QWidget* root_, std::unique_ptr<study::ReviewSession> queue, const Look& look,
+                     SpeechEngine* speech)
+    : BaseQuizApp(root_, std::move(queue), look.bg_color, look.title, look.header, look.sub,
+                  speech),
+      session(static_cast<study::ReviewSession&>(*session_)), mode_name_(look.mode_name),
+      finish_keeps_theme_(look.finish_keeps_theme) {
     counter = session.counter();
     correct_count = session.correct_count();
     create_progress_bar(session.bar_length());
@@ -27,8 +32,9 @@ void ReviewApp::next_question() {
     if (session.next() == study::Advance::Finished) {
         notices::info("復習完了", "すべての復習が終わりました！\n今回の復習で " +
                                       std::to_string(correct_count) + " 問クリアしました！");
+        const bool dark = finish_keeps_theme_ && dark_mode;
         close_window();
-        emit normal_requested(false);
+        emit normal_requested(dark);
         return;
     }
     present_word();

@@ -11,7 +11,8 @@ class ReviewApp : public BaseQuizApp {
 
 public:
     // Logs the answers to `records`, which must outlive the window.
-    ReviewApp(QWidget* root, WordList words, records::Records& records);
+    ReviewApp(QWidget* root, WordList words, records::Records& records,
+              SpeechEngine* speech = nullptr);
 
     // What tells one queue of review from another on screen.
     struct Look {
@@ -21,6 +22,9 @@ public:
         QString sub;
         // Named in the notice on leaving.
         std::string mode_name;
+        // Whether finishing returns to normal mode in this window's theme, as leaving
+        // does; otherwise in the light one.
+        bool finish_keeps_theme = false;
     };
 
     void next_question() override;
@@ -37,9 +41,11 @@ signals:
 
 protected:
     // Another queue of review in this window: `queue` logs to its own records.
-    ReviewApp(QWidget* root, std::unique_ptr<study::ReviewSession> queue, const Look& look);
+    ReviewApp(QWidget* root, std::unique_ptr<study::ReviewSession> queue, const Look& look,
+              SpeechEngine* speech);
     void graded() override;
 
 private:
     std::string mode_name_;
+    bool finish_keeps_theme_;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "error_log.h"
 #include "json_text.h"
@@ -277,6 +278,40 @@ std::vector<const WordMemory*> due_words(const std::vector<WordMemory>& words, D
     out.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         out.push_back(due[i].word);
+    return out;
+}
+
+std::vector<DueCard> due_cards(const std::vector<WordMemory>& memory,
+                               const std::vector<std::string>& list, Day today, std::size_t limit) {
+    std::vector<DueCard> out;
+    std::unordered_map<std::string_view, const WordMemory*> recognised;
+    std::unordered_set<std::string_view> typed;
+    std::size_t new_typed_today = 0;
+    for (const WordMemory& m : memory) {
+        if (m.direction == Direction::EnglishToJapanese) {
+            recognised.emplace(m.word, &m);
+        } else {
+            typed.insert(m.word);
+            if (m.first_day == today)
+                ++new_typed_today;
+        }
+    }
+    for (const WordMemory* m : due_words(memory, today, limit))
+        out.push_back({m->word, m->word_data, m->direction, recall(m->state, today - m->last_day)});
+    // A typed card asks for a word the learner has recognised at least once, from the
+    // day after; a few a day, so that a long history does not bring hundreds at once.
+    std::size_t room = NEW_TYPED_PER_DAY - std::min(new_typed_today, NEW_TYPED_PER_DAY);
+    for (const std::string& word : list) {
+        if (room == 0 || out.size() >= limit)
+            break;
+        const auto it = recognised.find(word);
+        if (it == recognised.end() || !it->second->first_right ||
+            *it->second->first_right >= today || typed.count(word) != 0)
+            continue;
+        out.push_back({word, it->second->word_data, Direction::JapaneseToEnglish, std::nullopt});
+        typed.insert(word); // a word twice in the list is one card
+        --room;
+    }
     return out;
 }
 

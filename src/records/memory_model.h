@@ -28,8 +28,10 @@ inline constexpr std::array<double, 21> DEFAULT_W = {
 inline constexpr double DESIRED_RETENTION = 0.9;
 // A word whose stability reaches this many days counts as known.
 inline constexpr double KNOWN_STABILITY = 21.0;
-// The most words one sitting of due review takes.
+// The most cards one sitting of due review takes.
 inline constexpr std::size_t DUE_LIMIT = 50;
+// The most typed cards (日→英) never answered that enter today's review on one day.
+inline constexpr std::size_t NEW_TYPED_PER_DAY = 10;
 
 using records::date_text;
 using records::Day;
@@ -105,6 +107,25 @@ std::vector<WordMemory> load_word_memory(records::AnswerSource& records);
 // first, at most `limit`. The pointers point into `words`.
 std::vector<const WordMemory*> due_words(const std::vector<WordMemory>& words, Day today,
                                          std::size_t limit = DUE_LIMIT);
+
+// A card due today: a word asked one way.
+struct DueCard {
+    std::string word;
+    // The JSON text of the word's newest record in the log, in either direction.
+    std::string word_data;
+    Direction direction = Direction::EnglishToJapanese;
+    // The predicted recall today; a typed card never answered has none.
+    std::optional<double> recall;
+};
+
+// Today's cards of both directions: every answered card due on or before `today`,
+// the lowest predicted recall first, then the typed cards never answered whose word
+// was first answered right (英→日) before today, in the order of `list` (the word
+// texts of the current word list), at most NEW_TYPED_PER_DAY a day less those first
+// answered today. At most `limit` in all.
+std::vector<DueCard> due_cards(const std::vector<WordMemory>& memory,
+                               const std::vector<std::string>& list, Day today,
+                               std::size_t limit = DUE_LIMIT);
 
 // What the learner has made of a word list.
 struct ListCounts {

@@ -29,6 +29,8 @@ using WordList = std::vector<WordRecord>;
 // The names the program uses; relative paths resolve against the working directory
 // at each call.
 inline const std::string DATA_FOLDER = "Pelmora_data";
+inline const std::string PROGRESS_FILE = DATA_FOLDER + "/progress.json";
+inline const std::string RESULTS_FILE = DATA_FOLDER + "/quiz_results.json";
 inline const std::string WORDS_FILE = "premium_words.json";
 
 struct RecordPaths {

@@ -53,7 +53,8 @@ QPushButton* make_button(QWidget* root, const QString& name, const QString& text
 
 } // namespace
 
-SpeechButtons::SpeechButtons(QWidget* root) : QObject(root), root_(root) {
+SpeechButtons::SpeechButtons(QWidget* root, SpeechEngine& engine)
+    : QObject(root), root_(root), engine_(engine) {
     word_btn = make_button(root, QStringLiteral("speak_word_btn"), QStringLiteral("🔊"),
                            QStringLiteral("単語の発音を聞く"));
     example_btn = make_button(root, QStringLiteral("speak_example_btn"), QStringLiteral("🔊 例文"),
@@ -74,8 +75,7 @@ SpeechButtons::SpeechButtons(QWidget* root) : QObject(root), root_(root) {
                 button->click();
         });
     }
-    connect(&SpeechEngine::instance(), &SpeechEngine::status_changed, this,
-            &SpeechButtons::update_buttons);
+    connect(&engine_, &SpeechEngine::status_changed, this, &SpeechButtons::update_buttons);
     root->installEventFilter(this);
     place();
     update_buttons();
@@ -84,7 +84,7 @@ SpeechButtons::SpeechButtons(QWidget* root) : QObject(root), root_(root) {
 void SpeechButtons::show_card(const records::Word& word, CardStep step) {
     word_ = word;
     step_ = step;
-    SpeechEngine::instance().recheck();
+    engine_.recheck();
     update_buttons();
 }
 
@@ -100,7 +100,7 @@ void SpeechButtons::place() {
 }
 
 void SpeechButtons::update_buttons() {
-    const SpeechEngine::Status status = SpeechEngine::instance().status();
+    const SpeechEngine::Status status = engine_.status();
     const QString why = why_silent(status);
     const bool ready = status == SpeechEngine::Status::Ready;
     word_btn->setEnabled(ready && !text_for(Part::Word).isEmpty());
@@ -116,5 +116,5 @@ QString SpeechButtons::text_for(Part part) const {
 void SpeechButtons::speak(Part part) {
     const QString text = text_for(part);
     if (!text.isEmpty())
-        SpeechEngine::instance().say(text);
+        engine_.say(text);
 }

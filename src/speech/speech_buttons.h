@@ -10,13 +10,15 @@
 #include "speech_text.h"
 
 class QPushButton;
+class SpeechEngine;
 class QWidget;
 
 class SpeechButtons : public QObject {
     Q_OBJECT
 
 public:
-    explicit SpeechButtons(QWidget* root);
+    // Speaks through `engine`, which must outlive the buttons.
+    SpeechButtons(QWidget* root, SpeechEngine& engine);
 
     // The card on screen and the step it is at.
     void show_card(const records::Word& word, speech_text::CardStep step);
@@ -34,6 +36,7 @@ private:
     QString text_for(speech_text::Part part) const;
 
     QWidget* root_;
+    SpeechEngine& engine_;
     records::Word word_;
     speech_text::CardStep step_ = speech_text::CardStep::None;
 };

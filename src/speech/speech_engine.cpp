@@ -160,14 +160,12 @@ struct SpeechEngine::Shared {
     bool play(pa_simple* out, const cst_wave* wave, std::uint64_t generation);
 };
 
-SpeechEngine& SpeechEngine::instance() {
-    static QPointer<SpeechEngine> engine;
-    if (!engine)
-        engine = new SpeechEngine(QCoreApplication::instance());
-    return *engine;
-}
-
-SpeechEngine::SpeechEngine(QObject* parent) : QObject(parent), shared_(new Shared) {
+SpeechEngine::SpeechEngine(Output output, QObject* parent) : QObject(parent) {
+    if (output == Output::Silent) {
+        status_ = Status::NoOutput;
+        return;
+    }
+    shared_ = std::make_shared<Shared>();
     shared_->engine = this;
     // Begun once the event loop runs, when the first card is built: loading the voice
     // and the audio client is work that card does not need, and on a busy machine it
@@ -181,6 +179,8 @@ SpeechEngine::SpeechEngine(QObject* parent) : QObject(parent), shared_(new Share
 }
 
 SpeechEngine::~SpeechEngine() {
+    if (!shared_)
+        return;
     std::unique_lock lock(shared_->mutex);
     shared_->engine = nullptr;
     shared_->quit = true;
@@ -192,6 +192,8 @@ SpeechEngine::~SpeechEngine() {
 }
 
 void SpeechEngine::say(const QString& text) {
+    if (!shared_)
+        return;
     {
         std::lock_guard lock(shared_->mutex);
         shared_->pending = text.toStdString();
@@ -202,7 +204,7 @@ void SpeechEngine::say(const QString& text) {
 }
 
 void SpeechEngine::recheck() {
-    if (status_ != Status::NoOutput)
+    if (status_ != Status::NoOutput || !shared_)
         return;
     {
         std::lock_guard lock(shared_->mutex);

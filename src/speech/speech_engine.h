@@ -21,8 +21,14 @@ public:
         NoOutput, // no audio output could be opened
     };
 
-    // The program's one engine, made on first use and deleted with the application.
-    static SpeechEngine& instance();
+    // Where the speech goes: the voice and the audio output, or nowhere (for a window
+    // that is not to be heard, such as one a test builds).
+    enum class Output { Speakers, Silent };
+
+    // The program makes one and hands it to its windows. A silent engine starts no
+    // worker and says it has no output.
+    explicit SpeechEngine(Output output = Output::Speakers, QObject* parent = nullptr);
+    ~SpeechEngine() override;
 
     Status status() const { return status_; }
     // Speaks `text`, cutting off whatever is still being spoken.
@@ -39,9 +45,6 @@ private:
     // What the worker thread shares with the engine. The worker holds it too, so
     // the engine can go without waiting for a worker held up by the sound server.
     struct Shared;
-
-    explicit SpeechEngine(QObject* parent);
-    ~SpeechEngine() override;
 
     void set_status(Status status);
     void report_finished(std::uint64_t generation);

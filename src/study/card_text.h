@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "word.h"
 
@@ -21,6 +22,25 @@ std::string answer_text(const records::Word& word);
 // an isolate (U+2068 … U+2069), closed however its own marks are nested, so that
 // nothing in it can reorder the text around it.
 std::string isolated(std::string_view text);
+
+// The senses of a meaning, each as it would be looked up: the part of speech marks
+// (〔動〕), notes in parentheses and the swung dash left out, split at 、 and ；.
+std::vector<std::string> glosses(std::string_view meaning);
+
+// The width of the blank that stands for the word in a typed card's example: one
+// width for every word, so that it gives away neither its form nor its length.
+inline constexpr const char* BLANK = "＿＿＿＿";
+
+// The example with each word of it that is a form of the headword (starting with the
+// headword, a final "e" or "y" dropped) replaced by BLANK.
+std::string blanked_example(const records::Word& word);
+
+// A typed card (日→英) before the check: "Q{counter}: 日→英（登録番号#{rank}）", and
+// the meaning, the example with the word blanked and what to type.
+std::string typed_question_text(const records::Word& word, long long counter);
+std::string typed_prompt_text(const records::Word& word);
+// After the check: right or wrong with the word, and the whole example.
+std::string typed_result_text(const records::Word& word, bool right);
 
 enum class Stage { Red, Yellow, Green };
 

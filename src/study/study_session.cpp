@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
+#include <unordered_map>
 #include <utility>
 
 #include "json_text.h"
@@ -13,7 +15,10 @@ StudySession::StudySession(WordList words, records::Records& records, long long 
       bar_length_(static_cast<int>(words_.size())) {}
 
 void StudySession::show(long long at) {
-    card_ = records::word_from(words_.at(static_cast<std::size_t>(at)));
+    const auto i = static_cast<std::size_t>(at);
+    card_ = records::word_from(words_.at(i));
+    card_direction_ =
+        i < directions_.size() ? directions_[i] : records::Direction::EnglishToJapanese;
     card_number_ = counter_;
     ++counter_;
 }
@@ -28,15 +33,27 @@ void StudySession::count_due(DueCount count) {
 }
 
 Graded StudySession::log_answer(bool correct, std::optional<long long> position) {
-    records::Logged logged = records_.record_grade({card_.raw, correct, std::nullopt, position});
+    records::Logged logged = records_.record_grade({card_.raw, correct, typed_, position});
     if (logged.logged()) {
         // The day the answer carries in the log, not the clock read again: an answer
         // logged just before midnight counts on its own day.
-        last_logged_ = LoggedAnswer{card_, correct, records::day_of(logged.timestamp)};
+        last_logged_ =
+            LoggedAnswer{card_, correct, records::day_of(logged.timestamp), card_direction_};
         if (due_count_ && last_logged_->day)
-            due_count_->answered(card_, correct, *last_logged_->day);
+            due_count_->answered(card_, correct, *last_logged_->day, card_direction_);
     }
     return {logged.logged(), std::move(logged.failure)};
+}
+
+StudySession::TypedGrade StudySession::grade_typed(std::string_view typed) {
+    TypedGrade out{check_typed(typed, card_.word, same_meaning_as(card_)), {}};
+    if (out.check.verdict == Verdict::SameMeaning)
+        return out;
+    typed_ = std::string(typed);
+    out.graded =
+        grade(out.check.verdict == Verdict::Right || out.check.verdict == Verdict::RightVariant);
+    typed_.reset();
+    return out;
 }
 
 std::optional<RecordError> StudySession::save_position(long long position) const {
@@ -94,6 +111,8 @@ Graded ReviewSession::grade(bool correct) {
         return graded;
     if (correct) {
         words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(index_));
+        if (static_cast<std::size_t>(index_) < directions_.size())
+            directions_.erase(directions_.begin() + static_cast<std::ptrdiff_t>(index_));
         ++correct_count_;
     } else {
         ++index_;
@@ -101,46 +120,112 @@ Graded ReviewSession::grade(bool correct) {
     return graded;
 }
 
-DueReview::DueReview(WordList due, records::Records& records)
-    : ReviewSession(std::move(due), records) {}
-
-DueReview DueReview::for_today(records::Records& records, std::size_t limit) {
-    return DueReview(memory_model::load_due_words(records, limit), records);
+DueReview::DueReview(WordList due, records::Records& records,
+                     std::vector<records::Direction> directions, const WordList& list)
+    : ReviewSession(std::move(due), records) {
+    directions_ = std::move(directions);
+    meanings_.reserve(list.size());
+    for (const WordRecord& record : list) {
+        const records::Word w = records::word_from(record);
+        meanings_.emplace_back(w.word, w.meaning);
+    }
 }
 
-DueCount::DueCount(std::vector<memory_model::WordMemory> words, const records::Records& records)
-    : words_(std::move(words)), records_(&records) {}
+namespace {
 
-DueCount DueCount::from_results(records::Records& records) {
-    return DueCount(memory_model::load_word_memory(records), records);
+// The words of `list` that are text, in its order.
+std::vector<std::string> word_order(const WordList& list) {
+    std::vector<std::string> order;
+    for (const WordRecord& record : list)
+        if (records::Word w = records::word_from(record); w.word_is_text)
+            order.push_back(std::move(w.word));
+    return order;
+}
+
+} // namespace
+
+DueReview DueReview::for_today(records::Records& records, const WordList& list, std::size_t limit) {
+    return from_memory(memory_model::load_word_memory(records), records, list, limit);
+}
+
+DueReview DueReview::from_memory(const std::vector<memory_model::WordMemory>& memory,
+                                 records::Records& records, const WordList& list,
+                                 std::size_t limit) {
+    std::unordered_map<std::string, const WordRecord*> current;
+    for (const WordRecord& record : list)
+        if (const records::Word w = records::word_from(record); w.word_is_text)
+            current.emplace(w.word, &record);
+    const std::vector<std::string> order = word_order(list);
+    WordList due;
+    std::vector<records::Direction> directions;
+    for (memory_model::DueCard& card :
+         memory_model::due_cards(memory, order, memory_model::today(records), limit)) {
+        // A word still in the list is asked as the list has it now, so a corrected
+        // meaning reaches the learner and is what gets logged.
+        if (const auto it = current.find(card.word); it != current.end()) {
+            due.push_back(*it->second);
+        } else if (std::optional<WordRecord> logged = json::parse_tree(card.word_data)) {
+            due.push_back(std::move(*logged));
+        } else {
+            records::results_damaged("holds a word record that cannot be read");
+        }
+        directions.push_back(card.direction);
+    }
+    return DueReview(std::move(due), records, std::move(directions), list);
+}
+
+std::vector<std::string> DueReview::same_meaning_as(const records::Word& word) const {
+    std::vector<std::string> out;
+    const std::vector<std::string> mine = card_text::glosses(word.meaning);
+    for (const auto& [other, meaning] : meanings_) {
+        if (other == word.word)
+            continue;
+        const std::vector<std::string> theirs = card_text::glosses(meaning);
+        if (std::find_first_of(mine.begin(), mine.end(), theirs.begin(), theirs.end()) !=
+            mine.end())
+            out.push_back(other);
+    }
+    return out;
+}
+
+DueCount::DueCount(std::vector<memory_model::WordMemory> words, std::vector<std::string> list,
+                   const records::Records& records)
+    : words_(std::move(words)), list_(std::move(list)), records_(&records) {}
+
+DueCount DueCount::from_results(records::Records& records, const records::WordList& list) {
+    return from_memory(memory_model::load_word_memory(records), records, list);
 }
 
 DueCount DueCount::from_memory(std::vector<memory_model::WordMemory> words,
-                               const records::Records& records) {
-    return DueCount(std::move(words), records);
+                               const records::Records& records, const records::WordList& list) {
+    return DueCount(std::move(words), word_order(list), records);
 }
 
 long DueCount::count(memory_model::Day today) const {
-    return static_cast<long>(std::count_if(words_.begin(), words_.end(),
-                                           [today](const auto& m) { return m.due_day <= today; }));
+    return static_cast<long>(
+        memory_model::due_cards(words_, list_, today, std::numeric_limits<std::size_t>::max())
+            .size());
 }
 
 long DueCount::count() const {
     return count(memory_model::today(*records_));
 }
 
-void DueCount::answered(const records::Word& word, bool correct, memory_model::Day today) {
+void DueCount::answered(const records::Word& word, bool correct, memory_model::Day today,
+                        records::Direction direction) {
     // The log keeps an answer to a word that is no text, but the model counts none.
     if (!word.word_is_text)
         return;
     const std::string& text = word.word;
-    auto it = std::find_if(words_.begin(), words_.end(), [&text](const auto& m) {
-        return m.word == text && m.direction == memory_model::Direction::EnglishToJapanese;
+    auto it = std::find_if(words_.begin(), words_.end(), [&](const auto& m) {
+        return m.word == text && m.direction == direction;
     });
     std::optional<memory_model::State> before;
     if (it == words_.end()) {
         it = words_.insert(words_.end(), memory_model::WordMemory{});
         it->word = text;
+        it->direction = direction;
+        it->first_day = today;
         // Its record as the log now has it, for a due list made from this count.
         json::render(word.raw, 0, it->word_data);
     } else {
@@ -149,6 +234,8 @@ void DueCount::answered(const records::Word& word, bool correct, memory_model::D
     it->state = memory_model::next_state(before, before ? today - it->last_day : 0, !correct);
     it->last_day = today;
     it->due_day = today + memory_model::interval_days(it->state.stability);
+    if (correct && !it->first_right)
+        it->first_right = today;
     ++it->answers;
 }
 

@@ -5,10 +5,14 @@
 // each mode is a session of its own built from the pieces here.
 
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "card_text.h"
 #include "memory_model.h"
 #include "records.h"
+#include "typed_answer.h"
 #include "word.h"
 
 namespace study {
@@ -24,12 +28,13 @@ struct Graded {
     std::optional<RecordError> failure;
 };
 
-// An answer as it was logged: the card, right or wrong, and the day of its stamp
-// (nothing when the clock's stamp is no date).
+// An answer as it was logged: the card, right or wrong, the day of its stamp
+// (nothing when the clock's stamp is no date) and the way the card asked.
 struct LoggedAnswer {
     records::Word word;
     bool correct = false;
     std::optional<memory_model::Day> day;
+    records::Direction direction = records::Direction::EnglishToJapanese;
 };
 
 // How many words are due today: counted once from the results file, then kept up to
@@ -38,26 +43,30 @@ struct LoggedAnswer {
 class DueCount {
 public:
     // Throws RecordError as DueReview::for_today does. `records` gives the day too,
-    // and must outlive the count.
-    static DueCount from_results(records::Records& records);
+    // and must outlive the count; `list` is the word list the typed cards come from.
+    static DueCount from_results(records::Records& records, const records::WordList& list = {});
     // The count of the memories read from the results file already.
     static DueCount from_memory(std::vector<memory_model::WordMemory> words,
-                                const records::Records& records);
+                                const records::Records& records,
+                                const records::WordList& list = {});
 
     // The cards due on `today`.
     long count(memory_model::Day today) const;
     // The same on today by the clock of the records; throws RecordError (NoDate) when
     // it gives no date.
     long count() const;
-    // An answer to `word` logged on `day`.
-    void answered(const records::Word& word, bool correct, memory_model::Day day);
+    // An answer to `word`, asked in `direction`, logged on `day`.
+    void answered(const records::Word& word, bool correct, memory_model::Day day,
+                  records::Direction direction = records::Direction::EnglishToJapanese);
     // Every card's memory as the count stands, answers of this session included.
     const std::vector<memory_model::WordMemory>& words() const { return words_; }
 
 private:
-    DueCount(std::vector<memory_model::WordMemory> words, const records::Records& records);
+    DueCount(std::vector<memory_model::WordMemory> words, std::vector<std::string> list,
+             const records::Records& records);
 
     std::vector<memory_model::WordMemory> words_;
+    std::vector<std::string> list_;
     const records::Records* records_;
 };
 
@@ -80,6 +89,15 @@ public:
     // its grade, and nothing else changes.
     virtual Graded grade(bool correct) = 0;
 
+    // A typed card (日→英): the session checks what the learner typed and grades the
+    // card by it. Another word of the same meaning is not graded: the card waits for
+    // another try.
+    struct TypedGrade {
+        TypedCheck check;
+        Graded graded;
+    };
+    TypedGrade grade_typed(std::string_view typed);
+
     // The count of due cards that this session's answers keep up to date, once it is
     // known; nothing before.
     void count_due(DueCount count);
@@ -98,6 +116,8 @@ public:
     // carries.
     const records::Word& card() const { return card_; }
     long long card_number() const { return card_number_; }
+    // Which way the card on show asks.
+    records::Direction card_direction() const { return card_direction_; }
 
     // The progress bar: its length (the list's length at the start), its value,
     // the share of the way done and the stage that share gives.
@@ -117,14 +137,21 @@ protected:
     Graded log_answer(bool correct, std::optional<long long> position = std::nullopt);
     // Saves where to resume; a failure comes back as the value.
     std::optional<RecordError> save_position(long long position) const;
+    // The other words of the list whose meaning a typed answer may name instead.
+    virtual std::vector<std::string> same_meaning_as(const records::Word&) const { return {}; }
 
     WordList words_;
+    // The way each word of words_ is asked; empty when every card asks 英→日.
+    std::vector<records::Direction> directions_;
     records::Records& records_;
     long long index_ = 0;
     long long counter_ = 1;
 
 private:
     records::Word card_;
+    records::Direction card_direction_ = records::Direction::EnglishToJapanese;
+    // What the learner typed, while a typed card is graded.
+    std::optional<std::string> typed_;
     long long card_number_ = 0;
     std::optional<DueCount> due_count_;
     std::optional<LoggedAnswer> last_logged_;
@@ -172,11 +199,27 @@ private:
 // sitting until it is answered right once.
 class DueReview : public ReviewSession {
 public:
-    DueReview(WordList due, records::Records& records);
-    // Today's due words from the results file, at most `limit`. Throws RecordError
-    // when the file cannot be read or is damaged; reads only.
-    static DueReview for_today(records::Records& records,
+    // `due` with the way each is asked (none: all 英→日); `list` is the current word
+    // list, whose meanings tell which typed words mean the same.
+    DueReview(WordList due, records::Records& records,
+              std::vector<records::Direction> directions = {}, const WordList& list = {});
+    // Today's due cards from the results file, at most `limit`, each with its record
+    // from `list` (the current word list) where the word is still in it. Throws
+    // RecordError when the file cannot be read or is damaged; reads only.
+    static DueReview for_today(records::Records& records, const WordList& list = {},
                                std::size_t limit = memory_model::DUE_LIMIT);
+    // The same from every card's memory, read from the file already. Throws RecordError
+    // when the clock gives no date or a word's logged record cannot be read.
+    static DueReview from_memory(const std::vector<memory_model::WordMemory>& memory,
+                                 records::Records& records, const WordList& list = {},
+                                 std::size_t limit = memory_model::DUE_LIMIT);
+
+protected:
+    std::vector<std::string> same_meaning_as(const records::Word& word) const override;
+
+private:
+    // Each word of the list with its meaning.
+    std::vector<std::pair<std::string, std::string>> meanings_;
 };
 
 } // namespace study

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "file_io.h"
-#include "test_support.h"
+#include "files.h"
 
 using test_support::read_file;
 using test_support::write_file;
@@ -32,7 +32,7 @@ void FileTextTest::reads_the_whole_file_data() {
 
 void FileTextTest::reads_the_whole_file() {
     QFETCH(int, size);
-    test_support::TempWorkDir dir;
+    test_support::TempDir dir;
     std::string bytes(static_cast<std::size_t>(size), '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
@@ -50,7 +50,7 @@ void FileTextTest::reads_the_whole_file() {
 }
 
 void FileTextTest::tells_a_missing_file_from_an_unreadable_one() {
-    test_support::TempWorkDir dir;
+    test_support::TempDir dir;
     QVERIFY(!file_io::read_text_if_exists("missing", 64));
     QVERIFY(!file_io::read_text_if_exists("missing/inside", 64));
     write_file("plain", "x");
@@ -60,7 +60,7 @@ void FileTextTest::tells_a_missing_file_from_an_unreadable_one() {
 }
 
 void FileTextTest::replaces_from_pieces() {
-    test_support::TempWorkDir dir;
+    test_support::TempDir dir;
     write_file("f", "old");
     const std::string big(300 * 1024, 'b');
     file_io::replace("f", {"head ", big, "", " tail"});

@@ -1,2 +1,3 @@
 # Included by tests/CMakeLists.txt, which defines pelmora_test.
-pelmora_test(test_file_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_file_text.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_file_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_file_text.cpp LIBS pelmora_platform TIMEOUT 10)
+pelmora_test(test_file_places SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_file_places.cpp LIBS pelmora_platform TIMEOUT 10)

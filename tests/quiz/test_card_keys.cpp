@@ -17,7 +17,6 @@
 #include "quiz_app.h"
 #include "review_app.h"
 #include "speech_buttons.h"
-#include "speech_engine.h"
 #include "stats.h"
 #include "test_support.h"
 
@@ -400,9 +399,8 @@ void CardKeys::keys_in_a_chart_window_leave_the_card() {
     chart->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(chart));
     watch_buttons(); // the statistics button's own press is not counted
-    // As where audio output is to be had, once the engine has looked for it: a key
-    // that reached these buttons would press them.
-    QTRY_VERIFY(SpeechEngine::instance().status() != SpeechEngine::Status::Starting);
+    // As where audio output is to be had (the window's engine is silent and stays
+    // so): a key that reached these buttons would press them.
     app->speech_buttons->word_btn->setEnabled(true);
     app->speech_buttons->example_btn->setEnabled(true);
     send_key(chart, Qt::Key(key), true, false);

@@ -17,6 +17,9 @@
 #include "due_review_app.h"
 #include "mode_switch.h"
 #include "quiz_app.h"
+#include "typed_card.h"
+
+#include <QLineEdit>
 
 using namespace test_support;
 using namespace data_manager;
@@ -107,8 +110,25 @@ QString accessible_name(QWidget* w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
 }
 
-// Word wN of write_words as the program writes an entry of it at NOW.
-std::string entry_text(int n, bool right) {
+// The words whose typed card (日→英) is new today: those answered right before NOW's
+// day, in the list's order, the first ten.
+QStringList oracle_typed() {
+    QStringList words;
+    int i = 0;
+    for (const auto& c : oracle()["cases"]) {
+        for (const auto& a : c["answers"])
+            if (a[1] == "right" && a[0].get<std::string>().substr(0, 10) < NOW.substr(0, 10)) {
+                words << QStringLiteral("w%1").arg(i);
+                break;
+            }
+        ++i;
+    }
+    return words.mid(0, 10);
+}
+
+// Word wN of write_words as the program writes an entry of it at NOW; a typed answer
+// adds its direction and the text typed.
+std::string entry_text(int n, bool right, const std::string& typed = {}) {
     const std::string i = std::to_string(n);
     return "  {\n"
            "    \"word_data\": {\n"
@@ -130,7 +150,10 @@ std::string entry_text(int n, bool right) {
            (right ? "true" : "false") +
            ",\n"
            "    \"timestamp\": \"" +
-           NOW + "\"\n  }";
+           NOW + "\"" +
+           (typed.empty() ? std::string()
+                          : ",\n    \"direction\": \"ja-en\",\n    \"typed\": \"" + typed + "\"") +
+           "\n  }";
 }
 
 } // namespace
@@ -150,6 +173,8 @@ private slots:
         write_oracle_history(clock);
         const QStringList due = oracle_due();
         QCOMPARE(due.size(), 14); // as the table lists them for 2025-03-10
+        const QStringList typed = oracle_typed();
+        QCOMPARE(typed.size(), 10);
         const std::string before = read_file(RESULTS_FILE);
 
         QWidget* root = make_root();
@@ -158,29 +183,41 @@ private slots:
         root->show();
         // The first card does not wait for the count.
         QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習"));
-        QTRY_COMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (14)"));
-        QCOMPARE(accessible_name(normal->due_btn), QStringLiteral("今日の復習 14 語"));
+        QTRY_COMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (24)"));
+        QCOMPARE(accessible_name(normal->due_btn), QStringLiteral("今日の復習 24 語"));
         DueReviewApp* app = enter_due_review(normal);
         QVERIFY(app);
         QCOMPARE(live_window<QuizApp>(), nullptr);
         QCOMPARE(app->root->windowTitle(), QStringLiteral("Pelmora（今日の復習）"));
         QCOMPARE(app->header_label->text(), QStringLiteral("📅 今日の復習"));
-        QCOMPARE(app->progress_bar->maximum(), 14);
+        QCOMPARE(app->progress_bar->maximum(), 24);
         QVERIFY(notices.shown.empty());
 
-        // The first word wrong, the rest right: it comes back after them.
+        // The due words first, then the new typed cards in the list's order; the
+        // first word wrong, the rest right: it comes back after them.
         QStringList shown;
         std::string expected = before.substr(0, before.size() - 2);
-        for (int k = 0; k < 15; ++k) {
+        for (int k = 0; k < 25; ++k) {
             const QString q = app->question_label->text();
-            QVERIFY2(q.startsWith(QStringLiteral("Q%1: w").arg(k + 1)), qPrintable(q));
-            shown << q.section(' ', 1).section(QChar(u'（'), 0, 0);
-            const bool right = k != 0;
-            expected += ",\n" + entry_text(shown.last().mid(1).toInt(), right);
-            answer(app, right);
+            if (k >= 14 && k < 24) {
+                QCOMPARE(q, QStringLiteral("Q%1: 日→英（登録番号#%2）")
+                                .arg(k + 1)
+                                .arg(typed[k - 14].mid(1).toInt() + 1));
+                shown << typed[k - 14];
+                QTest::keyClicks(app->typed_card->answer_edit, typed[k - 14]);
+                QTest::keyClick(app->typed_card->answer_edit, Qt::Key_Return);
+                expected += ",\n" + entry_text(typed[k - 14].mid(1).toInt(), true,
+                                               typed[k - 14].toStdString());
+            } else {
+                QVERIFY2(q.startsWith(QStringLiteral("Q%1: w").arg(k + 1)), qPrintable(q));
+                shown << q.section(' ', 1).section(QChar(u'（'), 0, 0);
+                const bool right = k != 0;
+                expected += ",\n" + entry_text(shown.last().mid(1).toInt(), right);
+                answer(app, right);
+            }
             press(app->next_btn);
         }
-        QCOMPARE(shown, due + QStringList{due.first()});
+        QCOMPARE(shown, due + typed + QStringList{due.first()});
         // Each grade appended to the log, the older bytes as they were.
         QCOMPARE(read_file(RESULTS_FILE), expected + "\n]");
         QVERIFY(!std::filesystem::exists(PROGRESS_FILE));
@@ -188,12 +225,12 @@ private slots:
         QCOMPARE(notices.shown.size(), std::size_t(1));
         QCOMPARE(notices.shown[0].title, std::string("復習完了"));
         QCOMPARE(notices.shown[0].text,
-                 std::string("すべての復習が終わりました！\n今回の復習で 14 問クリアしました！"));
+                 std::string("すべての復習が終わりました！\n今回の復習で 24 問クリアしました！"));
         settle();
         QuizApp* back = live_window<QuizApp>();
         QVERIFY(back);
         QCOMPARE(visible_windows(), 1);
-        // All answered right today: none is due.
+        // All answered right today, and today's ten new typed cards answered: none is due.
         QTRY_COMPARE(back->due_btn->text(), QStringLiteral("📅 今日の復習 (0)"));
     }
 
@@ -216,6 +253,7 @@ private slots:
         QVERIFY(normal->due_btn->hasFocus());
         QCOMPARE(normal->question_label->text(), QStringLiteral("Q1: w0（登録番号#1）"));
         key(Qt::Key_Space);
+        wait_for_history();
         settle();
         DueReviewApp* app = live_window<DueReviewApp>();
         QVERIFY(app);
@@ -249,7 +287,7 @@ private slots:
         QCOMPARE(back->dark_mode, dark);
         QCOMPARE(visible_windows(), 1);
         // The miss made the first word due tomorrow; the others are still due.
-        QTRY_COMPARE(back->due_btn->text(), QStringLiteral("📅 今日の復習 (13)"));
+        QTRY_COMPARE(back->due_btn->text(), QStringLiteral("📅 今日の復習 (23)"));
     }
 
     // A grade in normal mode moves the count without reading the file again.
@@ -327,12 +365,12 @@ private slots:
         write_file(RESULTS_FILE, text);
         CapturedStderr log;
         QuizApp* normal = open_normal(clock.records);
-        QTRY_COMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (14)"));
+        QTRY_COMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (24)"));
         QCOMPARE(QString::fromStdString(log.text()).count(QStringLiteral("not a date")), 1);
         DueReviewApp* app = enter_due_review(normal);
         QVERIFY(app);
         QVERIFY(notices.shown.empty());
-        QCOMPARE(app->progress_bar->maximum(), 14);
+        QCOMPARE(app->progress_bar->maximum(), 24);
         QCOMPARE(app->question_label->text().section(' ', 1).section(QChar(u'（'), 0, 0),
                  oracle_due().first());
     }

@@ -15,9 +15,8 @@
 #include <sys/stat.h>
 
 #include "daily_tally.h"
-#include "data_manager.h"
+#include "records_support.h"
 #include "results_check.h"
-#include "test_support.h"
 #include "writer_process.h"
 #include "writer_record.h"
 
@@ -160,7 +159,7 @@ void TestAppendJournal::killed_at_each_step_next_access_settles() {
     QFETCH(int, how);
     TempWorkDir dir;
     log_answers(dir, 3);
-    const std::string before = read_file(data_manager::RESULTS_FILE);
+    const std::string before = read_file(records::RESULTS_FILE);
     kill_at(dir, 3, step, "3");
     QCOMPARE(journal_holds_record(), step != "journal-cleared");
 
@@ -168,7 +167,7 @@ void TestAppendJournal::killed_at_each_step_next_access_settles() {
 
     QVERIFY(!journal_holds_record());
     std::vector<LoggedAnswer> answers;
-    const std::string error = read_logged_answers(read_file(data_manager::RESULTS_FILE), answers);
+    const std::string error = read_logged_answers(read_file(records::RESULTS_FILE), answers);
     QVERIFY2(error.empty(), error.c_str());
     std::size_t i = 0;
     for (; i < 3; ++i) {
@@ -186,7 +185,7 @@ void TestAppendJournal::killed_at_each_step_next_access_settles() {
     }
     QCOMPARE(answers.size(), i);
     if (!kept && how != Grade)
-        QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
+        QCOMPARE(read_file(records::RESULTS_FILE), before);
 }
 
 void TestAppendJournal::killed_while_putting_back_next_access_settles_data() {
@@ -199,7 +198,7 @@ void TestAppendJournal::killed_while_putting_back_next_access_settles() {
     QFETCH(std::string, step);
     TempWorkDir dir;
     log_answers(dir, 3);
-    const std::string before = read_file(data_manager::RESULTS_FILE);
+    const std::string before = read_file(records::RESULTS_FILE);
     kill_at(dir, 3, "mid-append", "3");
     kill_at(dir, 3, step, "start"); // the next program, at its start
     QVERIFY(journal_holds_record());
@@ -207,7 +206,7 @@ void TestAppendJournal::killed_while_putting_back_next_access_settles() {
     records::Records().settle_results_file();
 
     QVERIFY(!journal_holds_record());
-    QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
+    QCOMPARE(read_file(records::RESULTS_FILE), before);
 }
 
 void TestAppendJournal::at_new_size_without_new_end_rolled_back_data() {
@@ -222,10 +221,10 @@ void TestAppendJournal::at_new_size_without_new_end_rolled_back() {
     QFETCH(int, how);
     TempWorkDir dir;
     log_answers(dir, 3);
-    const std::string before = read_file(data_manager::RESULTS_FILE);
+    const std::string before = read_file(records::RESULTS_FILE);
     kill_at(dir, 3, "file-synced", "3");
     QVERIFY(journal_holds_record());
-    std::string torn = read_file(data_manager::RESULTS_FILE);
+    std::string torn = read_file(records::RESULTS_FILE);
     // The new end begins at the old closing line break and bracket.
     const std::size_t at = before.size() - 2;
     QVERIFY(torn.size() > before.size());
@@ -242,28 +241,28 @@ void TestAppendJournal::at_new_size_without_new_end_rolled_back() {
         torn[at + (torn.size() - at) / 2] = '\0';
         break;
     }
-    write_file(data_manager::RESULTS_FILE, torn); // in place: the same file
+    write_file(records::RESULTS_FILE, torn); // in place: the same file
 
     records::Records().settle_results_file();
 
     QVERIFY(!journal_holds_record());
-    QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
+    QCOMPARE(read_file(records::RESULTS_FILE), before);
 }
 
 void TestAppendJournal::torn_journal_is_cleared_file_untouched() {
     TempWorkDir dir;
     log_answers(dir, 3);
-    const std::string before = read_file(data_manager::RESULTS_FILE);
+    const std::string before = read_file(records::RESULTS_FILE);
     kill_at(dir, 3, "mid-journal", "3");
     QVERIFY(journal_holds_record());
-    QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
+    QCOMPARE(read_file(records::RESULTS_FILE), before);
     // Cut shorter still, down to nothing: it is never taken for a whole journal.
     const std::string torn = read_file(JOURNAL);
     for (std::size_t keep : {torn.size(), torn.size() / 2, std::size_t{1}, std::size_t{0}}) {
         write_file(JOURNAL, torn.substr(0, keep));
         records::Records().settle_results_file();
         QVERIFY(!journal_holds_record());
-        QCOMPARE(read_file(data_manager::RESULTS_FILE), before);
+        QCOMPARE(read_file(records::RESULTS_FILE), before);
     }
     // A whole record with any one of its bytes changed fails its checksum the same
     // way. The record is shorter than the journal, whose rest is zero padding.
@@ -278,7 +277,7 @@ void TestAppendJournal::torn_journal_is_cleared_file_untouched() {
         records::Records().settle_results_file();
         const std::string at = "byte " + std::to_string(i) + " of " + std::to_string(record);
         QVERIFY2(!journal_holds_record(), at.c_str());
-        QVERIFY2(read_file(data_manager::RESULTS_FILE) == before, at.c_str());
+        QVERIFY2(read_file(records::RESULTS_FILE) == before, at.c_str());
     }
 }
 
@@ -300,8 +299,8 @@ void TestAppendJournal::stale_journal_file_left_alone() {
     TempWorkDir dir;
     log_answers(dir, 3);
     kill_at(dir, 3, "mid-append", "3");
-    const std::string torn = read_file(data_manager::RESULTS_FILE);
-    const fs::path file = data_manager::RESULTS_FILE;
+    const std::string torn = read_file(records::RESULTS_FILE);
+    const fs::path file = records::RESULTS_FILE;
     std::string theirs;
     switch (how) {
     case 0:
@@ -356,7 +355,7 @@ void TestAppendJournal::changed_behind_its_back_is_checked_whole() {
     records::Records records;
     for (long long k = 0; k < 3; ++k)
         records.save_result(writer_record::record("w", k), writer_record::correct(k));
-    const fs::path file = data_manager::RESULTS_FILE;
+    const fs::path file = records::RESULTS_FILE;
     std::string text = read_file(file);
     if (how == 0 || how == 1) {
         // A bracket of the first entry's word record dropped: no longer JSON.
@@ -398,7 +397,7 @@ void TestAppendJournal::long_random_run_same_bytes_as_whole_file_writes() {
     auto run = [&](bool whole, std::vector<std::string>& texts,
                    std::vector<unsigned long long>& inodes) {
         TempWorkDir dir;
-        write_file(data_manager::RESULTS_FILE, compact);
+        write_file(records::RESULTS_FILE, compact);
         long long tick = 0;
         records::Records records({},
                                  {.clock =
@@ -416,8 +415,8 @@ void TestAppendJournal::long_random_run_same_bytes_as_whole_file_writes() {
             const std::string stamp_preview = "2025-04-01T09:30:" + std::to_string(10 + tick % 50) +
                                               "." + std::to_string(100000 + tick);
             records.save_result(record, correct);
-            texts.push_back(read_file(data_manager::RESULTS_FILE));
-            inodes.push_back(inode_of(data_manager::RESULTS_FILE));
+            texts.push_back(read_file(records::RESULTS_FILE));
+            inodes.push_back(inode_of(records::RESULTS_FILE));
             nlohmann::ordered_json entry = nlohmann::ordered_json::object();
             entry["word_data"] = record;
             entry["correct"] = correct;

@@ -4,9 +4,7 @@
 #include <QTest>
 
 #include "daily_tally.h"
-#include "data_manager.h"
-#include "record_texts.h"
-#include "test_support.h"
+#include "records_support.h"
 
 using test_support::read_file;
 using test_support::TempWorkDir;
@@ -156,17 +154,17 @@ private slots:
         TempWorkDir dir;
         records::Records records;
         QVERIFY(!load_daily_tally(records));
-        QVERIFY(!std::filesystem::exists(dir.path() / data_manager::DATA_FOLDER));
-        std::filesystem::create_directory(dir.path() / data_manager::DATA_FOLDER);
+        QVERIFY(!std::filesystem::exists(dir.path() / records::DATA_FOLDER));
+        std::filesystem::create_directory(dir.path() / records::DATA_FOLDER);
         QVERIFY(!load_daily_tally(records));
-        QVERIFY(!std::filesystem::exists(dir.path() / data_manager::RESULTS_FILE));
+        QVERIFY(!std::filesystem::exists(dir.path() / records::RESULTS_FILE));
     }
 
     void load_reads_the_results_file() {
         TempWorkDir dir;
         records::Records records;
-        write_file(data_manager::RESULTS_FILE, array({entry("2024-05-02T10:00:00", true),
-                                                      entry("2024-05-01T10:00:00", false)}));
+        write_file(records::RESULTS_FILE, array({entry("2024-05-02T10:00:00", true),
+                                                 entry("2024-05-01T10:00:00", false)}));
         const auto tally = load_daily_tally(records);
         QVERIFY(tally);
         QCOMPARE(tally->days, (std::vector<std::string>{"2024-05-01", "2024-05-02"}));
@@ -196,21 +194,20 @@ private slots:
         QFETCH(QByteArray, text);
         TempWorkDir dir;
         records::Records records;
-        write_file(data_manager::RESULTS_FILE, text.toStdString());
+        write_file(records::RESULTS_FILE, text.toStdString());
         QVERIFY_THROWS_EXCEPTION(records::RecordError, load_daily_tally(records));
         try {
             load_daily_tally(records);
         } catch (const records::RecordError& e) {
-            QCOMPARE(QString::fromStdString(record_texts::user_text(e)),
-                     "学習記録を読み込めませんでした（記録ファイルは変更していません）。");
+            QVERIFY2(test_support::results_unreadable(e), e.what());
         }
-        QCOMPARE(QByteArray::fromStdString(read_file(data_manager::RESULTS_FILE)), text);
+        QCOMPARE(QByteArray::fromStdString(read_file(records::RESULTS_FILE)), text);
     }
 
     void load_unreadable_file_throws() {
         TempWorkDir dir;
         records::Records records;
-        std::filesystem::create_directories(data_manager::RESULTS_FILE);
+        std::filesystem::create_directories(records::RESULTS_FILE);
         QVERIFY_THROWS_EXCEPTION(records::RecordError, load_daily_tally(records));
     }
 };

@@ -6,8 +6,7 @@
 
 #include <QtTest>
 
-#include "data_manager.h"
-#include "test_support.h"
+#include "records_support.h"
 
 namespace fs = std::filesystem;
 using namespace test_support;
@@ -45,7 +44,7 @@ records::RecordOptions fixed_clock() {
 
 void write(records::Records& records, Written which) {
     if (which == Results)
-        records.save_result(data_manager::WordRecord::parse(PLAN), true);
+        records.save_result(records::WordRecord::parse(PLAN), true);
     else
         records.save_progress(12);
 }
@@ -111,14 +110,13 @@ void TestFileReplacement::linked_file_is_replaced_where_it_lies() {
     records::Records records({}, fixed_clock());
     const fs::path target = dir.path() / "elsewhere" / "history.json";
     fs::create_directories(target.parent_path());
-    fs::create_directories(data_manager::DATA_FOLDER);
+    fs::create_directories(records::DATA_FOLDER);
     if (!before.empty())
         write_file(target, before);
-    const fs::path file =
-        which == Results ? data_manager::RESULTS_FILE : data_manager::PROGRESS_FILE;
+    const fs::path file = which == Results ? records::RESULTS_FILE : records::PROGRESS_FILE;
     const fs::path link_text = link == "/" ? target : fs::path(link);
     if (chained) {
-        fs::create_symlink(link_text, data_manager::DATA_FOLDER + "/first_link");
+        fs::create_symlink(link_text, records::DATA_FOLDER + "/first_link");
         fs::create_symlink("first_link", file);
     } else {
         fs::create_symlink(link_text, file);
@@ -183,7 +181,7 @@ void TestFileReplacement::stale_temporaries_only_ours_removed() {
     QFETCH(bool, removed);
     TempWorkDir dir;
     records::Records records({}, fixed_clock());
-    const fs::path path = fs::path(data_manager::DATA_FOLDER) / name;
+    const fs::path path = fs::path(records::DATA_FOLDER) / name;
     const fs::path elsewhere = dir.path() / "elsewhere.txt";
     switch (kind) {
     case File:

@@ -6,9 +6,8 @@
 
 #include <string>
 
-#include "data_manager.h"
 #include "file_io.h"
-#include "test_support.h"
+#include "records_support.h"
 
 using nlohmann::ordered_json;
 using test_support::read_file;
@@ -94,17 +93,17 @@ void LargeResultsTest::appends_in_the_indented_form() {
     records::Records records({}, test_support::stamped(STAMP));
     ordered_json expected = ordered_json::array();
     if (!before.isEmpty()) {
-        write_file(data_manager::RESULTS_FILE, before.toStdString());
+        write_file(records::RESULTS_FILE, before.toStdString());
         expected = ordered_json::parse(before.toStdString());
     }
     records.save_result(record(7), false);
     expected.push_back(entry(7, false));
-    QCOMPARE(read_file(data_manager::RESULTS_FILE), form(expected));
+    QCOMPARE(read_file(records::RESULTS_FILE), form(expected));
 
     // The next save starts from the text just written, which is in the form.
     records.save_result(record(8), true);
     expected.push_back(entry(8, true));
-    QCOMPARE(read_file(data_manager::RESULTS_FILE), form(expected));
+    QCOMPARE(read_file(records::RESULTS_FILE), form(expected));
 }
 
 void LargeResultsTest::leaves_a_damaged_file_alone_data() {
@@ -127,13 +126,12 @@ void LargeResultsTest::leaves_a_damaged_file_alone() {
     QFETCH(QByteArray, damaged);
     test_support::TempWorkDir dir;
     records::Records records({}, test_support::stamped(STAMP));
-    write_file(data_manager::RESULTS_FILE, damaged.toStdString());
+    write_file(records::RESULTS_FILE, damaged.toStdString());
     QVERIFY_THROWS_EXCEPTION(records::RecordError, records.save_result(record(1), true));
-    QCOMPARE(read_file(data_manager::RESULTS_FILE), damaged.toStdString());
+    QCOMPARE(read_file(records::RESULTS_FILE), damaged.toStdString());
     // Nothing is left behind beside it either.
     int entries = 0;
-    for ([[maybe_unused]] const auto& e :
-         std::filesystem::directory_iterator(data_manager::DATA_FOLDER))
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(records::DATA_FOLDER))
         ++entries;
     QCOMPARE(entries, 2); // the results file and the lock file
 }
@@ -144,7 +142,7 @@ void LargeResultsTest::review_reads_a_large_file() {
     ordered_json log = big_log();
     log.push_back(entry(3, false)); // 3 again, newest
     const std::string text = form(log);
-    write_file(data_manager::RESULTS_FILE, text);
+    write_file(records::RESULTS_FILE, text);
     const auto words = records.load_recent_incorrect_words(20);
     QCOMPARE(static_cast<int>(words.size()), 20);
     QVERIFY(words.front() == record(3));
@@ -155,9 +153,9 @@ void LargeResultsTest::review_reads_a_large_file() {
     QVERIFY(words[4] == record(BIG - 11));
 
     // The same file cut off is damaged, which review reports; it stays as it is.
-    write_file(data_manager::RESULTS_FILE, text.substr(0, text.size() / 2));
+    write_file(records::RESULTS_FILE, text.substr(0, text.size() / 2));
     QVERIFY_THROWS_EXCEPTION(records::RecordError, records.load_recent_incorrect_words(20));
-    QCOMPARE(read_file(data_manager::RESULTS_FILE), text.substr(0, text.size() / 2));
+    QCOMPARE(read_file(records::RESULTS_FILE), text.substr(0, text.size() / 2));
 }
 
 QTEST_GUILESS_MAIN(LargeResultsTest)

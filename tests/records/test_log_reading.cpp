@@ -7,12 +7,11 @@
 #include <future>
 #include <thread>
 
-#include "data_manager.h"
 #include "file_io.h"
 #include "json_text.h"
 #include "records.h"
+#include "records_support.h"
 #include "results_reader.h"
-#include "test_support.h"
 
 using records::ResultsLog;
 using records::ResultsParser;
@@ -157,9 +156,9 @@ private slots:
                            {"timestamp", "2025-01-10T08:00:00"}});
         std::string text;
         json::render(log, 0, text);
-        write_file(data_manager::RESULTS_FILE, text);
+        write_file(records::RESULTS_FILE, text);
 
-        const auto before = file_io::identity_of(data_manager::RESULTS_FILE);
+        const auto before = file_io::identity_of(records::RESULTS_FILE);
         records::LogSnapshot snapshot = dir.records.snapshot_log();
         std::promise<void> first_answer, graded;
         std::shared_future<void> go = graded.get_future().share();
@@ -188,7 +187,7 @@ private slots:
         QVERIFY2(!failure, failure ? failure->c_str() : "");
         QCOMPARE(seen, std::size_t{3000});
         // The appends were made in place, and the next read has them all.
-        QCOMPARE(file_io::identity_of(data_manager::RESULTS_FILE)->inode, before->inode);
+        QCOMPARE(file_io::identity_of(records::RESULTS_FILE)->inode, before->inode);
         records::ResultsLog again;
         std::size_t now = 0;
         QVERIFY(dir.records.read_answers(again, [&now](const records::Answer&) { ++now; }));
@@ -200,7 +199,7 @@ private slots:
         TempWorkDir dir;
         dir.records.ensure_data_folder();
         records::LogSnapshot snapshot = dir.records.snapshot_log();
-        write_file(data_manager::RESULTS_FILE, log_of({entry("alpha", true)}));
+        write_file(records::RESULTS_FILE, log_of({entry("alpha", true)}));
         records::ResultsLog log;
         QVERIFY(!snapshot.read_answers(log));
         QVERIFY(!std::filesystem::exists(dir.records.paths().lock_file()));
@@ -211,7 +210,7 @@ private slots:
         TempWorkDir dir;
         dir.records.ensure_data_folder();
         std::vector<std::string> entries(4000, entry("alpha", true));
-        write_file(data_manager::RESULTS_FILE, log_of(entries));
+        write_file(records::RESULTS_FILE, log_of(entries));
         records::LogSnapshot snapshot = dir.records.snapshot_log();
         auto stop = std::make_shared<std::atomic<bool>>(true);
         snapshot.stop_when(stop);

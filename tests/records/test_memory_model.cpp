@@ -5,13 +5,12 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "captured_stderr.h"
-#include "data_manager.h"
 #include "memory_model.h"
-#include "record_texts.h"
-#include "test_support.h"
+#include "records_support.h"
 
 using namespace memory_model;
 using namespace test_support;
@@ -110,6 +109,40 @@ std::vector<ordered_json> all_cases() {
     return entries;
 }
 
+// An answer of the two-direction cases: a typed one carries its direction and text.
+ordered_json directed_entry(const std::string& word, const ordered_json& a) {
+    ordered_json e = entry(word, a[0].get<std::string>(), a[1] == "right");
+    if (a[2] == "ja-en") {
+        e["direction"] = "ja-en";
+        e["typed"] = word;
+    }
+    return e;
+}
+
+// Every two-direction case as a word of its own ("d0", "d1", ...), in time order.
+std::vector<ordered_json> all_two_direction_cases() {
+    std::vector<ordered_json> entries;
+    int i = 0;
+    for (const auto& c : oracle()["two_direction_cases"]) {
+        for (const auto& a : c["answers"])
+            entries.push_back(directed_entry("d" + std::to_string(i), a));
+        ++i;
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a["timestamp"].template get<std::string>() <
+               b["timestamp"].template get<std::string>();
+    });
+    return entries;
+}
+
+const WordMemory* find_card(const std::vector<WordMemory>& cards, const std::string& word,
+                            records::Direction direction) {
+    for (const auto& m : cards)
+        if (m.word == word && m.direction == direction)
+            return &m;
+    return nullptr;
+}
+
 } // namespace
 
 class TestMemoryModel : public QObject {
@@ -183,6 +216,141 @@ private slots:
                              expected["due"][k]["recall"].get<double>()) <= 1e-6);
     }
 
+    // Each direction a card of its own, replayed from its own answers only, as ts-fsrs
+    // gives it for two separate cards.
+    void two_directions_against_oracle_data() {
+        QTest::addColumn<int>("index");
+        int i = 0;
+        for (const auto& c : oracle()["two_direction_cases"])
+            QTest::newRow(c["name"].get<std::string>().c_str()) << i++;
+    }
+    void two_directions_against_oracle() {
+        QFETCH(int, index);
+        const ordered_json& c = oracle()["two_direction_cases"][static_cast<std::size_t>(index)];
+        std::vector<ordered_json> entries;
+        for (const auto& a : c["answers"])
+            entries.push_back(directed_entry("w", a));
+        const auto cards = replay_entries(entries);
+        const Day today = *day_of(c["today"].get<std::string>());
+        for (const auto& [name, direction] :
+             {std::pair{"en-ja", records::Direction::EnglishToJapanese},
+              std::pair{"ja-en", records::Direction::JapaneseToEnglish}}) {
+            const ordered_json& want = c["directions"][name];
+            const WordMemory* m = find_card(cards, "w", direction);
+            QCOMPARE(m == nullptr, want.is_null());
+            if (!m)
+                continue;
+            QVERIFY(std::abs(m->state.stability - want["stability"].get<double>()) <=
+                    1e-6 * std::max(1.0, want["stability"].get<double>()));
+            QVERIFY(std::abs(m->state.difficulty - want["difficulty"].get<double>()) <= 1e-6);
+            QCOMPARE(date_text(m->last_day), want["last_day"].get<std::string>());
+            QCOMPARE(date_text(m->due_day), want["due"].get<std::string>());
+            QCOMPARE(m->answers, want["answers"].get<long>());
+            QVERIFY(std::abs(recall(m->state, today - m->last_day) -
+                             want["recall"].get<double>()) <= 1e-6);
+        }
+    }
+
+    // The answered cards of both directions due on a day, mixed, lowest recall first.
+    void two_direction_due_cards_data() {
+        QTest::addColumn<int>("list");
+        int i = 0;
+        for (const auto& d : oracle()["two_direction_due_lists"])
+            QTest::newRow(d["today"].get<std::string>().c_str()) << i++;
+    }
+    void two_direction_due_cards() {
+        QFETCH(int, list);
+        const ordered_json& expected =
+            oracle()["two_direction_due_lists"][static_cast<std::size_t>(list)];
+        const Day today = *day_of(expected["today"].get<std::string>());
+        const auto cards = replay_entries(all_two_direction_cases());
+        QStringList got, want;
+        for (const DueCard& d : due_cards(cards, {}, today, 1000))
+            got << QString::fromStdString(
+                d.word +
+                (d.direction == records::Direction::JapaneseToEnglish ? " ja-en" : " en-ja"));
+        for (const auto& d : expected["due"])
+            want << QString::fromStdString(d["word"].get<std::string>() + " " +
+                                           d["direction"].get<std::string>());
+        QCOMPARE(got, want);
+    }
+
+    // Typed cards never answered: due from the day after the word's first right
+    // answer, ten a day at most in the list's order, those first answered today
+    // counting; a word not in the list gets none, nor one never answered right.
+    void new_typed_cards_data() {
+        QTest::addColumn<QString>("history"); // word MM-DD o|x [t] (t: typed)
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("today");
+        QTest::addColumn<QString>("typed"); // the new typed cards due, in order
+        QTest::newRow("not on the day of the first right") << "a 03-10 o"
+                                                           << "a"
+                                                           << "03-10"
+                                                           << "";
+        QTest::newRow("the day after") << "a 03-09 o"
+                                       << "a"
+                                       << "03-10"
+                                       << "a";
+        QTest::newRow("a word only missed has none") << "a 03-01 x"
+                                                     << "a"
+                                                     << "03-10"
+                                                     << "";
+        QTest::newRow("missed, then right: from the day after the right") << "a 03-01 x, a 03-09 o"
+                                                                          << "a"
+                                                                          << "03-10"
+                                                                          << "a";
+        QTest::newRow("in the list's order, not the log's") << "b 03-01 o, a 03-02 o"
+                                                            << "a b"
+                                                            << "03-10"
+                                                            << "a b";
+        QTest::newRow("a word not in the list has none") << "a 03-01 o, z 03-01 o"
+                                                         << "a"
+                                                         << "03-10"
+                                                         << "a";
+        QTest::newRow("ten a day") << "a 03-01 o, b 03-01 o, c 03-01 o, d 03-01 o, e 03-01 o, "
+                                      "f 03-01 o, g 03-01 o, h 03-01 o, i 03-01 o, j 03-01 o, "
+                                      "k 03-01 o"
+                                   << "a b c d e f g h i j k"
+                                   << "03-10"
+                                   << "a b c d e f g h i j";
+        QTest::newRow("one answered today counts towards the ten")
+            << "a 03-01 o, b 03-01 o, c 03-01 o, d 03-01 o, e 03-01 o, f 03-01 o, g 03-01 o, "
+               "h 03-01 o, i 03-01 o, j 03-01 o, k 03-01 o, k 03-10 x t"
+            << "a b c d e f g h i j k"
+            << "03-10"
+            << "a b c d e f g h i";
+        QTest::newRow("one answered yesterday does not") << "a 03-01 o, b 03-01 o, c 03-09 o t"
+                                                         << "a b c"
+                                                         << "03-10"
+                                                         << "a b";
+    }
+    void new_typed_cards() {
+        QFETCH(QString, history);
+        QFETCH(QString, list);
+        QFETCH(QString, today);
+        QFETCH(QString, typed);
+        std::vector<ordered_json> entries;
+        for (const QString& a : history.split(',', Qt::SkipEmptyParts)) {
+            const QStringList part = a.trimmed().split(' ');
+            ordered_json e = entry(part[0].toStdString(),
+                                   "2025-" + part[1].toStdString() + "T10:00:00", part[2] == "o");
+            if (part.size() > 3) {
+                e["direction"] = "ja-en";
+                e["typed"] = part[0].toStdString();
+            }
+            entries.push_back(e);
+        }
+        std::vector<std::string> words;
+        for (const QString& w : list.split(' '))
+            words.push_back(w.toStdString());
+        QStringList got;
+        for (const DueCard& d : due_cards(replay_entries(entries), words,
+                                          *day_of("2025-" + today.toStdString()), 1000))
+            if (!d.recall)
+                got << QString::fromStdString(d.word);
+        QCOMPARE(got.join(' '), typed);
+    }
+
     // Sixty words missed once each on sixty days in a row: all are due, the oldest miss
     // is the lowest recall, and one sitting takes the fifty oldest.
     void at_most_fifty_most_overdue_first() {
@@ -242,13 +410,33 @@ private slots:
         for (auto& e : entries_of(oracle_case("a single right"), "not listed"))
             entries.push_back(e);
         const auto words = replay_entries(entries);
-        data_manager::WordList list;
+        records::WordList list;
         for (const char* w : {"known", "almost", "lapsed", "fresh", "Known"})
             list.push_back(ordered_json{{"word", w}, {"meaning", ""}});
         const ListCounts counts = count_list(list, words);
         QCOMPARE(counts.never_answered, 2L); // "fresh" and "Known"
         QCOMPARE(counts.learning, 2L);       // stability 20.6 and 9.2
         QCOMPARE(counts.known, 1L);          // stability 1317
+    }
+
+    // A stability of 21 days is the first that counts as known.
+    void known_from_21_days_data() {
+        QTest::addColumn<double>("stability");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("21 days") << 21.0 << true;
+        QTest::newRow("just under 21 days") << std::nextafter(21.0, 0.0) << false;
+    }
+    void known_from_21_days() {
+        QFETCH(double, stability);
+        QFETCH(bool, known);
+        WordMemory memory;
+        memory.word = "w";
+        memory.state = {.stability = stability, .difficulty = 5};
+        memory.answers = 1;
+        const records::WordList list = {ordered_json{{"word", "w"}, {"meaning", ""}}};
+        const ListCounts counts = count_list(list, {memory});
+        QCOMPARE(counts.known, known ? 1L : 0L);
+        QCOMPARE(counts.learning, known ? 0L : 1L);
     }
 
     void dates_data() {
@@ -308,7 +496,7 @@ private slots:
             (void)replay_text(log.toStdString());
         } catch (const records::RecordError& e) {
             thrown = true;
-            QCOMPARE(record_texts::user_text(e), std::string(record_texts::MSG_RESULTS_UNREADABLE));
+            QVERIFY2(results_unreadable(e), e.what());
         }
         QVERIFY(thrown);
     }
@@ -345,7 +533,7 @@ private slots:
         TempWorkDir dir;
         records::Records records({}, test_support::stamped("2025-03-04T20:00:00"));
         QVERIFY(load_due_words(records).empty());
-        QVERIFY(!std::filesystem::exists(data_manager::DATA_FOLDER));
+        QVERIFY(!std::filesystem::exists(records::DATA_FOLDER));
 
         ordered_json log = ordered_json::array();
         log.push_back(entry("late", "2025-03-01T09:00:00", false, "old"));
@@ -356,8 +544,8 @@ private slots:
         log.push_back(entry("twice", "2025-03-03T09:00:00", true));
         log.push_back(entry("twice", "2025-03-02T09:00:00", true));
         const std::string text = log.dump(2);
-        write_file(data_manager::RESULTS_FILE, text);
-        const data_manager::WordList due = load_due_words(records);
+        write_file(records::RESULTS_FILE, text);
+        const records::WordList due = load_due_words(records);
         // "late": two misses on one day; "soon": due 2025-03-04; "later": due tomorrow.
         QCOMPARE(due.size(), std::size_t{2});
         QCOMPARE(due[0]["word"].get<std::string>(), "late");
@@ -372,7 +560,7 @@ private slots:
         QVERIFY(std::abs(twice->state.stability - c["stability"].get<double>()) <= 1e-5);
         QVERIFY(std::abs(twice->state.difficulty - c["difficulty"].get<double>()) <= 1e-6);
         QCOMPARE(date_text(twice->due_day), std::string("2025-03-10"));
-        QCOMPARE(read_file(data_manager::RESULTS_FILE), text);
+        QCOMPARE(read_file(records::RESULTS_FILE), text);
     }
 };
 

@@ -7,13 +7,17 @@
 
 #include <sys/stat.h>
 
-#include "data_manager.h"
-#include "test_support.h"
+#include "records_support.h"
 
-using namespace data_manager;
+using records::DATA_FOLDER;
 using records::format_timestamp;
 using records::local_timestamp;
 using records::local_timestamp_now;
+using records::PROGRESS_FILE;
+using records::RESULTS_FILE;
+using records::WordList;
+using records::WordRecord;
+using records::WORDS_FILE;
 using namespace test_support;
 using nlohmann::ordered_json;
 
@@ -51,8 +55,8 @@ class TestRecordFiles : public QObject {
 
     void save_progress(long long index) { records_->save_progress(index); }
     void save_result(const WordRecord& word, bool correct) { records_->save_result(word, correct); }
-    long long load_progress() { return data_manager::load_progress(*records_); }
-    WordList load_words() { return data_manager::load_words(*records_); }
+    long long load_progress() { return records_->load_progress(); }
+    WordList load_words() { return records_->load_words(); }
 
 private slots:
     void init() {
@@ -227,24 +231,12 @@ private slots:
         QCOMPARE(read_file(DATA_FOLDER), std::string("mine"));
     }
 
-    void missing_word_list_is_reported_with_its_full_path() {
-        TempWorkDir dir;
-        NoticeRecorder notices;
-        QVERIFY(load_words().empty());
-        const std::string path = (std::filesystem::current_path() / WORDS_FILE).string();
-        QCOMPARE(notices.shown.size(), std::size_t(1));
-        QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
-        QCOMPARE(notices.shown[0].title, std::string("エラー"));
-        QCOMPARE(notices.shown[0].text, path + " が見つかりません。");
-        QVERIFY(!std::filesystem::exists(DATA_FOLDER));
-    }
-
     void word_list_in_a_folder_of_its_own() {
         TempWorkDir dir;
         write_file("share/" + WORDS_FILE, R"([{"word": "a", "meaning": "b", "derivatives": [],
             "example": "c", "rank": "A-1"}])");
         const records::Records shared({.words_file = dir.path() / "share" / WORDS_FILE});
-        const WordList words = data_manager::load_words(shared);
+        const WordList words = shared.load_words();
         QCOMPARE(words.size(), std::size_t(1));
         QCOMPARE(words[0]["rank"].get<std::string>(), std::string("A-1"));
     }

@@ -10,9 +10,8 @@
 #include <QTest>
 
 #include "daily_tally.h"
-#include "data_manager.h"
+#include "records_support.h"
 #include "results_check.h"
-#include "test_support.h"
 #include "writer_process.h"
 #include "writer_record.h"
 
@@ -26,7 +25,7 @@ namespace {
 int count_temporaries(const std::string& prefix) {
     int n = journal_holds_record() ? 1 : 0;
     std::error_code ec;
-    for (fs::directory_iterator it(data_manager::DATA_FOLDER, ec), end; !ec && it != end;
+    for (fs::directory_iterator it(records::DATA_FOLDER, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.starts_with(prefix) && it->path() != JOURNAL)
@@ -94,19 +93,19 @@ void TestResultsDurability::killed_at_any_moment_keeps_every_logged_answer() {
             records.settle_results_file();
             break;
         case 1:
-            if (fs::exists(data_manager::DATA_FOLDER))
+            if (fs::exists(records::DATA_FOLDER))
                 (void)load_daily_tally(records);
             break;
         case 2:
-            if (fs::exists(data_manager::DATA_FOLDER))
+            if (fs::exists(records::DATA_FOLDER))
                 (void)records.load_recent_incorrect_words();
             break;
         }
-        if (!fs::exists(data_manager::RESULTS_FILE)) {
+        if (!fs::exists(records::RESULTS_FILE)) {
             QVERIFY2(acknowledged == 0, "answers were acknowledged but no results file exists");
             continue;
         }
-        const std::string text = read_file(data_manager::RESULTS_FILE);
+        const std::string text = read_file(records::RESULTS_FILE);
         // The new entries as a log of their own: the old text but for its closing
         // "\n]" must stand unchanged, followed by a comma and the new entries.
         std::string added = text;
@@ -149,7 +148,7 @@ void TestResultsDurability::killed_at_any_moment_keeps_every_logged_answer() {
     QVERIFY(!records.load_recent_incorrect_words().empty());
     records.save_result(writer_record::record("w", in_file), writer_record::correct(in_file));
     QCOMPARE(count_temporaries(RESULTS_TEMP), 0);
-    const std::string error = read_logged_answers(read_file(data_manager::RESULTS_FILE), answers);
+    const std::string error = read_logged_answers(read_file(records::RESULTS_FILE), answers);
     QVERIFY2(error.empty(), error.c_str());
     QCOMPARE(static_cast<long long>(answers.size()), in_file + 1);
 }
@@ -165,13 +164,13 @@ void TestResultsDurability::stale_temporary_files_are_removed_and_ignored() {
         QCOMPARE(first.wait(), 0);
         QCOMPARE(first.acknowledged(), 1LL);
     }
-    const fs::path folder = data_manager::DATA_FOLDER;
+    const fs::path folder = records::DATA_FOLDER;
     write_file(folder / ".quiz_results.json.pelmora-Ab12Cd.tmp", "[\n  {\n    \"word_da");
     write_file(folder / ".quiz_results.json.backup", "kept");
     write_file(folder / ".progress.json.pelmora-Ab12Cd.tmp", "{\"ind");
 
     QCOMPARE(records.load_recent_incorrect_words().size(), std::size_t{1});
-    QCOMPARE(data_manager::load_progress(records), 0LL);
+    QCOMPARE(records.load_progress(), 0LL);
     records.save_result(writer_record::record("w", 1), writer_record::correct(1));
 
     QVERIFY(!fs::exists(folder / ".quiz_results.json.pelmora-Ab12Cd.tmp"));
@@ -181,7 +180,7 @@ void TestResultsDurability::stale_temporary_files_are_removed_and_ignored() {
     records.save_progress(1);
     QVERIFY(!fs::exists(folder / ".progress.json.pelmora-Ab12Cd.tmp"));
     std::vector<LoggedAnswer> answers;
-    QVERIFY(read_logged_answers(read_file(data_manager::RESULTS_FILE), answers).empty());
+    QVERIFY(read_logged_answers(read_file(records::RESULTS_FILE), answers).empty());
     QCOMPARE(answers.size(), std::size_t{2});
 }
 
@@ -198,7 +197,7 @@ void TestResultsDurability::two_writers_at_once_keep_every_answer_once() {
     QCOMPARE(b.acknowledged(), EACH);
 
     std::vector<LoggedAnswer> answers;
-    const std::string error = read_logged_answers(read_file(data_manager::RESULTS_FILE), answers);
+    const std::string error = read_logged_answers(read_file(records::RESULTS_FILE), answers);
     QVERIFY2(error.empty(), error.c_str());
     QCOMPARE(static_cast<long long>(answers.size()), 2 * EACH);
     // Each program's answers appear once each, in the order it logged them, and the

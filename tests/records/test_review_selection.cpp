@@ -2,11 +2,11 @@
 
 #include <QtTest>
 
-#include "data_manager.h"
-#include "record_texts.h"
-#include "test_support.h"
+#include "records_support.h"
 
-using namespace data_manager;
+using records::DATA_FOLDER;
+using records::RESULTS_FILE;
+using records::WordList;
 using namespace test_support;
 using nlohmann::ordered_json;
 
@@ -184,9 +184,7 @@ private slots:
             records.load_recent_incorrect_words(20);
             QFAIL("a damaged results file was taken for one without misses");
         } catch (const records::RecordError& e) {
-            QCOMPARE(
-                record_texts::user_text(e),
-                std::string("学習記録を読み込めませんでした（記録ファイルは変更していません）。"));
+            QVERIFY2(results_unreadable(e), e.what());
         }
         QCOMPARE(read_file(RESULTS_FILE), text.toStdString());
     }

@@ -11,17 +11,13 @@
 #include <unistd.h>
 
 #include "daily_tally.h"
-#include "data_manager.h"
-#include "record_texts.h"
-#include "test_support.h"
+#include "records_support.h"
 
 using nlohmann::ordered_json;
 using test_support::read_file;
 using test_support::write_file;
 
 namespace {
-
-const char* const UNREADABLE = "学習記録を読み込めませんでした（記録ファイルは変更していません）。";
 
 // About 8 MB in the indented form, 100 answers a day.
 std::string big_log() {
@@ -81,11 +77,11 @@ private slots:
         records::Records records;
         records.ensure_data_folder();
         const std::string text = big_log();
-        write_file(data_manager::RESULTS_FILE, text);
+        write_file(records::RESULTS_FILE, text);
 
         int read = 0, refused = 0;
         {
-            Shrinker shrinker(data_manager::RESULTS_FILE, text);
+            Shrinker shrinker(records::RESULTS_FILE, text);
             for (int i = 0; i < 40; ++i) {
                 try {
                     if (i % 2 == 0) {
@@ -97,7 +93,7 @@ private slots:
                     }
                     ++read;
                 } catch (const records::RecordError& e) {
-                    QCOMPARE(record_texts::user_text(e), std::string(UNREADABLE));
+                    QVERIFY2(test_support::results_unreadable(e), e.what());
                     ++refused;
                 }
             }
@@ -106,7 +102,7 @@ private slots:
         }
         QCOMPARE(read + refused, 40);
         // Whole again, the file reads as before.
-        QCOMPARE(read_file(data_manager::RESULTS_FILE), text);
+        QCOMPARE(read_file(records::RESULTS_FILE), text);
         QCOMPARE(load_daily_tally(records)->days.size(), std::size_t(24));
     }
 
@@ -115,12 +111,12 @@ private slots:
         records::Records records;
         records.ensure_data_folder();
         const std::string text = big_log();
-        write_file(data_manager::RESULTS_FILE, text);
+        write_file(records::RESULTS_FILE, text);
         const ordered_json word = {
             {"word", "w"}, {"meaning", "m"}, {"derivatives", {}}, {"example", "e"}};
         int logged = 0;
         {
-            Shrinker shrinker(data_manager::RESULTS_FILE, text);
+            Shrinker shrinker(records::RESULTS_FILE, text);
             for (int i = 0; i < 10; ++i) {
                 try {
                     records.save_result(word, true);
@@ -131,7 +127,7 @@ private slots:
             }
         }
         // Either the answer went into a whole log, or the log was left alone.
-        const std::string now = read_file(data_manager::RESULTS_FILE);
+        const std::string now = read_file(records::RESULTS_FILE);
         const ordered_json log = ordered_json::parse(now);
         QCOMPARE(log.size(), std::size_t(24000 + logged));
     }

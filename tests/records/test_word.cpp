@@ -2,9 +2,8 @@
 
 #include <QtTest>
 
-#include "data_manager.h"
 #include "json_text.h"
-#include "test_support.h"
+#include "records_support.h"
 #include "word.h"
 
 namespace {
@@ -118,23 +117,21 @@ private slots:
         QFETCH(QByteArray, written);
         QFETCH(QString, shown);
         test_support::TempWorkDir dir;
-        test_support::write_file(data_manager::WORDS_FILE,
+        test_support::write_file(records::WORDS_FILE,
                                  R"([{"word": "w", "meaning": "m", "derivatives": [], )"
                                  R"("example": "e", "rank": )" +
                                      written.toStdString() + "}]");
-        test_support::NoticeRecorder notices;
-        const data_manager::WordList words = data_manager::load_words(dir.records);
-        QVERIFY(notices.shown.empty());
+        const records::WordList words = dir.records.load_words();
         QCOMPARE(words.size(), std::size_t(1));
         const records::Word w = records::word_from(words[0]);
         QVERIFY(w.rank);
         QCOMPARE(QString::fromStdString(*w.rank), shown);
         dir.records.save_result(w.raw, false);
-        const std::string log = test_support::read_file(data_manager::RESULTS_FILE);
+        const std::string log = test_support::read_file(records::RESULTS_FILE);
         QVERIFY2(log.find("\n      \"rank\": " + written.toStdString() + "\n") != std::string::npos,
                  log.c_str());
         // Review takes it back from the log as written too.
-        const data_manager::WordList missed = dir.records.load_recent_incorrect_words();
+        const records::WordList missed = dir.records.load_recent_incorrect_words();
         QCOMPARE(missed.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(records::word_from(missed[0]).rank.value_or("-")), shown);
     }

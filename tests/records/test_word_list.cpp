@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "data_manager.h"
-#include "test_support.h"
+#include "records_support.h"
 
 using nlohmann::ordered_json;
 
@@ -159,9 +158,7 @@ private slots:
         test_support::TempWorkDir dir;
         const records::Records shipped({.words_file = qgetenv("PELMORA_SOURCE_DIR").toStdString() +
                                                       "/data/" + records::WORDS_FILE});
-        test_support::NoticeRecorder notices;
-        QCOMPARE(data_manager::load_words(shipped).size(), std::size_t(1000));
-        QVERIFY(notices.shown.empty());
+        QCOMPARE(shipped.load_words().size(), std::size_t(1000));
     }
 
     void every_record_is_well_made() {

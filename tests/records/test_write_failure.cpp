@@ -1,20 +1,26 @@
 // A write that fails part-way (a file-size limit, a full disk, a read-only folder)
 // leaves the previous file byte for byte, reports the failure, leaves no temporary
 // file behind, and the same call succeeds once the cause is gone. Meanwhile review
-// and the chart still read the history.
+// and the chart still read the history, as they do from a folder the user may not
+// write.
 
+#include <cstdio>
 #include <filesystem>
 #include <numeric>
 #include <optional>
 
 #include <QTest>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "daily_tally.h"
-#include "data_manager.h"
 #include "json_text.h"
-#include "record_texts.h"
+#include "records_support.h"
 #include "results_check.h"
-#include "test_support.h"
 #include "write_fault.h"
 #include "writer_record.h"
 
@@ -44,7 +50,7 @@ std::size_t reach_bytes(Reach reach, std::size_t old_size) {
 
 // Temporary files, or a journal record that nobody settled.
 bool temporaries_left() {
-    for (const auto& e : fs::directory_iterator(data_manager::DATA_FOLDER)) {
+    for (const auto& e : fs::directory_iterator(records::DATA_FOLDER)) {
         const std::string name = e.path().filename().string();
         if ((name.starts_with(".quiz_results.json.") && e.path() != JOURNAL) ||
             name.starts_with(".progress.json."))
@@ -67,6 +73,7 @@ private slots:
     void save_result_fails_part_way_keeps_old_file() { check(true); }
     void save_progress_fails_part_way_keeps_old_file_data() { faults(false); }
     void save_progress_fails_part_way_keeps_old_file() { check(false); }
+    void history_is_read_where_the_user_may_not_write();
 
 private:
     void faults(bool results);
@@ -98,18 +105,18 @@ void TestWriteFailure::check(bool results) {
     TempWorkDir dir;
     records::Records records;
     WriteFault fault(static_cast<WriteFault::Kind>(kind));
-    if (!fault.prepare(data_manager::DATA_FOLDER))
+    if (!fault.prepare(records::DATA_FOLDER))
         QSKIP("this process may not mount a filesystem of its own");
     for (long long k = 0; k < OLD_ANSWERS; ++k)
         records.save_result(writer_record::record("w", k), writer_record::correct(k));
     records.save_progress(OLD_INDEX);
-    const std::string old_results = read_file(data_manager::RESULTS_FILE);
-    const std::string old_progress = read_file(data_manager::PROGRESS_FILE);
+    const std::string old_results = read_file(records::RESULTS_FILE);
+    const std::string old_progress = read_file(records::PROGRESS_FILE);
     const std::size_t old_size = results ? old_results.size() : old_progress.size();
 
     // An answer appended in place may fit in the room left in the file's last page;
     // this one is longer than all the room a full disk leaves here.
-    data_manager::WordRecord record = writer_record::record("w", OLD_ANSWERS);
+    records::WordRecord record = writer_record::record("w", OLD_ANSWERS);
     if (results && kind == WriteFault::FullDisk)
         record["example"] = std::string(20000, 'e');
     auto write = [&] {
@@ -119,13 +126,11 @@ void TestWriteFailure::check(bool results) {
             records.save_progress(NEW_INDEX);
     };
     bool failed = false;
-    std::string message;
     QVERIFY(fault.begin(reach_bytes(static_cast<Reach>(reach), old_size)));
     try {
         write();
-    } catch (const records::RecordError& e) {
+    } catch (const records::RecordError&) {
         failed = true;
-        message = record_texts::user_text(e);
     }
     // Reading needs no write: in a folder that has become read-only the lock file
     // can only be opened for reading.
@@ -143,14 +148,13 @@ void TestWriteFailure::check(bool results) {
     QCOMPARE(std::accumulate(tally->totals.begin(), tally->totals.end(), 0LL), OLD_ANSWERS);
 
     QVERIFY2(failed, "the write did not fail");
-    QVERIFY(!message.empty());
-    QCOMPARE(read_file(data_manager::RESULTS_FILE), old_results);
-    QCOMPARE(read_file(data_manager::PROGRESS_FILE), old_progress);
+    QCOMPARE(read_file(records::RESULTS_FILE), old_results);
+    QCOMPARE(read_file(records::PROGRESS_FILE), old_progress);
     QVERIFY(!temporaries_left());
 
     write();
     if (results) {
-        const std::string text = read_file(data_manager::RESULTS_FILE);
+        const std::string text = read_file(records::RESULTS_FILE);
         const auto log = nlohmann::ordered_json::parse(text);
         QCOMPARE(static_cast<long long>(log.size()), OLD_ANSWERS + 1);
         QVERIFY(log.back()["word_data"] == record);
@@ -160,8 +164,61 @@ void TestWriteFailure::check(bool results) {
         QVERIFY(json::canonicalize(text, rendered));
         QCOMPARE(rendered, text);
     } else {
-        QCOMPARE(data_manager::load_progress(records), NEW_INDEX);
+        QCOMPARE(records.load_progress(), NEW_INDEX);
     }
+}
+
+// A data folder this user may not write (EACCES, where a read-only disk gives EROFS):
+// the lock file cannot be made there, so a reader reads without it, as no writer can
+// be at work there either. No permission stops root, who runs the tests, so the
+// reading runs in a child process as the unprivileged user "nobody".
+void TestWriteFailure::history_is_read_where_the_user_may_not_write() {
+    if (::geteuid() != 0)
+        QSKIP("only root can read as another user");
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        QSKIP("there is no user nobody");
+    TempWorkDir dir;
+    write_file(records::RESULTS_FILE, R"([
+  {
+    "word_data": {
+      "word": "plan"
+    },
+    "correct": false,
+    "timestamp": "2025-04-01T09:30:15"
+  }
+])");
+    fs::permissions(dir.path(), fs::perms(0755));
+    fs::permissions(records::DATA_FOLDER, fs::perms(0555));
+
+    enum Outcome { Read = 0, Failed = 1, OtherWords = 2, NotNobody = 3 };
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+            ::setuid(nobody->pw_uid) != 0)
+            ::_exit(NotNobody);
+        try {
+            records::Records records;
+            const records::WordList words = records.load_recent_incorrect_words();
+            ::_exit(words.size() == 1 && words[0]["word"] == "plan" ? Read : OtherWords);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            ::_exit(Failed);
+        }
+    }
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    fs::permissions(records::DATA_FOLDER, fs::perms(0755));
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NotNobody)
+        QSKIP("this process may not become nobody");
+    QCOMPARE(WEXITSTATUS(status), int(Read));
+    // Nothing was made beside the results file: no lock file, no journal.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(records::DATA_FOLDER))
+        ++entries;
+    QCOMPARE(entries, 1);
 }
 
 QTEST_GUILESS_MAIN(TestWriteFailure)

@@ -1,31 +1,38 @@
 # Included by tests/CMakeLists.txt, which defines pelmora_test.
-pelmora_test(test_record_files SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_record_files.cpp LIBS pelmora_messages TIMEOUT 10)
-pelmora_test(test_word SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_word.cpp LIBS pelmora_messages TIMEOUT 10)
-pelmora_test(test_word_list SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_word_list.cpp LIBS pelmora_messages TIMEOUT 10)
-pelmora_test(test_review_selection SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_review_selection.cpp LIBS pelmora_messages TIMEOUT 10)
-pelmora_test(test_daily_tally SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_daily_tally.cpp LIBS pelmora_messages TIMEOUT 10)
-pelmora_test(test_text_form SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_text_form.cpp LIBS pelmora_messages TIMEOUT 10)
-pelmora_test(test_large_results SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_large_results.cpp LIBS pelmora_messages TIMEOUT 10)
+pelmora_test(test_record_files SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_record_files.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_word SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_word.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_word_list SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_word_list.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_review_selection SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_review_selection.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_daily_tally SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_daily_tally.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_text_form SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_text_form.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_large_results SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_large_results.cpp LIBS pelmora_records TIMEOUT 10)
 # Appends answers in a loop, for the tests that kill it or run two at once.
 add_executable(results_writer ${CMAKE_CURRENT_LIST_DIR}/results_writer.cpp)
 target_link_libraries(results_writer PRIVATE pelmora_records)
 set_target_properties(results_writer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 
-pelmora_test(test_results_durability SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_results_durability.cpp LIBS pelmora_messages TIMEOUT 30)
+pelmora_test(test_results_durability SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_results_durability.cpp LIBS pelmora_records TIMEOUT 30)
 target_compile_definitions(test_results_durability PRIVATE
     RESULTS_WRITER="$<TARGET_FILE:results_writer>")
 add_dependencies(test_results_durability results_writer)
 
-pelmora_test(test_write_failure SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_write_failure.cpp LIBS pelmora_messages TIMEOUT 10)
+pelmora_test(test_write_failure SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_write_failure.cpp LIBS pelmora_records TIMEOUT 10)
 
-pelmora_test(test_damaged_files SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_damaged_files.cpp LIBS pelmora_messages TIMEOUT 10)
+pelmora_test(test_damaged_files SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_damaged_files.cpp LIBS pelmora_records TIMEOUT 10)
 
-pelmora_test(test_shrinking_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_shrinking_file.cpp LIBS pelmora_messages TIMEOUT 10)
-pelmora_test(test_file_replacement SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_file_replacement.cpp LIBS pelmora_messages TIMEOUT 10)
+pelmora_test(test_shrinking_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_shrinking_file.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_file_replacement SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_file_replacement.cpp LIBS pelmora_records TIMEOUT 10)
 
-pelmora_test(test_append_journal SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_append_journal.cpp LIBS pelmora_messages TIMEOUT 30)
+pelmora_test(test_append_journal SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_append_journal.cpp LIBS pelmora_records TIMEOUT 30)
 target_compile_definitions(test_append_journal PRIVATE
     RESULTS_WRITER="$<TARGET_FILE:results_writer>")
 add_dependencies(test_append_journal results_writer)
-pelmora_test(test_memory_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_memory_model.cpp LIBS pelmora_messages TIMEOUT 10)
-pelmora_test(test_log_reading SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_log_reading.cpp LIBS pelmora_messages TIMEOUT 10)
+pelmora_test(test_memory_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_memory_model.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_log_reading SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_log_reading.cpp LIBS pelmora_records TIMEOUT 10)
+
+# A records test that includes a header of the folder above fails to build.
+pelmora_layer_probe(layer_records_includes_messages LIBS pelmora_records OWN records.h HEADER notices.h TIMEOUT 60)
+
+pelmora_test(test_append_order SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_append_order.cpp LIBS pelmora_records TIMEOUT 10)
+# dlsym, for the system calls it passes on.
+target_link_libraries(test_append_order PRIVATE ${CMAKE_DL_LIBS})

@@ -33,6 +33,12 @@
 #include "speech_buttons.h"
 #include "speech_engine.h"
 
+// The real voice, made once for the whole test program as the program makes its one.
+SpeechEngine& speech_engine() {
+    static SpeechEngine* engine = new SpeechEngine(SpeechEngine::Output::Speakers, qApp);
+    return *engine;
+}
+
 namespace {
 
 constexpr int RATE = 16000;
@@ -282,8 +288,7 @@ void SpeechAudio::initTestCase() {
     if (!info.waitForFinished(10000) || info.exitStatus() != QProcess::NormalExit ||
         info.exitCode() != 0)
         QSKIP("no PulseAudio server is running");
-    QTRY_COMPARE_WITH_TIMEOUT(SpeechEngine::instance().status(), SpeechEngine::Status::Ready,
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(speech_engine().status(), SpeechEngine::Status::Ready, 10000);
 }
 
 void SpeechAudio::init() {
@@ -299,8 +304,8 @@ void SpeechAudio::cleanup() {
 
 BaseQuizApp* SpeechAudio::open(const QString& mode, const char* example) {
     root_ = std::make_unique<QWidget>();
-    BaseQuizApp* app =
-        test_support::build_mode(mode, root_.get(), words_with(example), dir_->records);
+    BaseQuizApp* app = test_support::build_mode(mode, root_.get(), words_with(example),
+                                                dir_->records, &speech_engine());
     root_->show();
     root_->activateWindow();
     return QTest::qWaitForWindowActive(root_.get()) ? app : nullptr;
@@ -310,7 +315,7 @@ std::optional<Heard> SpeechAudio::play(QPushButton* button, Qt::Key key) {
     Recording recording;
     if (!recording.start())
         return std::nullopt;
-    QSignalSpy finished(&SpeechEngine::instance(), &SpeechEngine::finished);
+    QSignalSpy finished(&speech_engine(), &SpeechEngine::finished);
     if (key == Qt::Key_unknown)
         QTest::mouseClick(button, Qt::LeftButton);
     else
@@ -371,7 +376,7 @@ void SpeechAudio::pressing_again_restarts() {
     app->show_answer_btn->click();
     Recording recording;
     QVERIFY(recording.start());
-    QSignalSpy finished(&SpeechEngine::instance(), &SpeechEngine::finished);
+    QSignalSpy finished(&speech_engine(), &SpeechEngine::finished);
     // The long example (some six seconds) is cut off by the word once it is heard:
     // what comes out is its first moments and the word, far less than the whole.
     QTest::mouseClick(app->speech_buttons->example_btn, Qt::LeftButton);
@@ -461,11 +466,12 @@ int speaking_window(int argc, char** argv) {
     auto* root = new QWidget;
     root->setAttribute(Qt::WA_DeleteOnClose);
     BaseQuizApp* quiz = test_support::build_mode(QStringLiteral("normal"), root,
-                                                 words_with(argc > 2 ? argv[2] : EXAMPLE), records);
+                                                 words_with(argc > 2 ? argv[2] : EXAMPLE), records,
+                                                 &speech_engine());
     root->show();
     quiz->show_answer_btn->click();
     tell_parent("shown");
-    SpeechEngine& engine = SpeechEngine::instance();
+    SpeechEngine& engine = speech_engine();
     const auto ready = [&engine] {
         if (engine.status() == SpeechEngine::Status::Ready)
             tell_parent("ready");

@@ -18,6 +18,12 @@
 #include "speech_buttons.h"
 #include "speech_engine.h"
 
+// The real voice, made once for the whole test program as the program makes its one.
+SpeechEngine& speech_engine() {
+    static SpeechEngine* engine = new SpeechEngine(SpeechEngine::Output::Speakers, qApp);
+    return *engine;
+}
+
 namespace {
 
 data_manager::WordList three_words() {
@@ -102,7 +108,8 @@ void SpeechButtonsTest::cleanup() {
 
 BaseQuizApp* SpeechButtonsTest::open(const QString& mode, const QString& step) {
     root_ = std::make_unique<QWidget>();
-    BaseQuizApp* app = test_support::build_mode(mode, root_.get(), three_words(), dir_->records);
+    BaseQuizApp* app =
+        test_support::build_mode(mode, root_.get(), three_words(), dir_->records, &speech_engine());
     root_->show();
     root_->activateWindow();
     if (!QTest::qWaitForWindowActive(root_.get()))
@@ -216,7 +223,7 @@ void SpeechButtonsTest::silent_without_audio_output() {
     QFETCH(QString, mode);
     BaseQuizApp* app = open(mode, QStringLiteral("presented"));
     QVERIFY(app);
-    QTRY_COMPARE(SpeechEngine::instance().status(), SpeechEngine::Status::NoOutput);
+    QTRY_COMPARE(speech_engine().status(), SpeechEngine::Status::NoOutput);
     QPushButton* word = app->speech_buttons->word_btn;
     QPushButton* example = app->speech_buttons->example_btn;
     QSignalSpy word_presses(word, &QPushButton::clicked);

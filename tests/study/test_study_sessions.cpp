@@ -8,9 +8,8 @@
 
 #include <QtTest>
 
-#include "data_manager.h"
+#include "records_support.h"
 #include "study_session.h"
-#include "test_support.h"
 
 using namespace test_support;
 using study::Advance;
@@ -60,7 +59,7 @@ bool graded_cleanly(const study::Graded& g) {
 }
 
 nlohmann::ordered_json log_entries() {
-    return nlohmann::ordered_json::parse(read_file(data_manager::RESULTS_FILE));
+    return nlohmann::ordered_json::parse(read_file(records::RESULTS_FILE));
 }
 
 // A results file from "word MM-DD o|x" answers in 2025, ten o'clock each, separated by
@@ -77,7 +76,7 @@ void write_history(records::Records& records, const QString& answers) {
     }
     records.ensure_data_folder();
     if (!log.empty())
-        write_file(data_manager::RESULTS_FILE, log.dump(4));
+        write_file(records::RESULTS_FILE, log.dump(4));
 }
 
 // The record files of the working directory, with a clock that stands at eight in
@@ -159,7 +158,7 @@ private slots:
 
     void normal_walk_resumes_at_the_saved_position() {
         TempWorkDir dir;
-        write_file(data_manager::PROGRESS_FILE, "{\"index\": 2}");
+        write_file(records::PROGRESS_FILE, "{\"index\": 2}");
         NormalWalk s(words(4), dir.records, dir.records.load_progress());
         QCOMPARE(s.index(), 2LL);
         s.next();
@@ -173,10 +172,10 @@ private slots:
         NormalWalk s(words(3), dir.records, 0);
         s.next();
         QVERIFY(graded_cleanly(s.grade(true)));
-        QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string("{\"index\": 1}"));
+        QCOMPARE(read_file(records::PROGRESS_FILE), std::string("{\"index\": 1}"));
         s.next();
         QVERIFY(graded_cleanly(s.grade(false)));
-        QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string("{\"index\": 2}"));
+        QCOMPARE(read_file(records::PROGRESS_FILE), std::string("{\"index\": 2}"));
         const auto log = log_entries();
         QCOMPARE(log.size(), std::size_t(2));
         QCOMPARE(log[0]["word_data"].dump(), std::string(R"({"word":"w0","rank":1})"));
@@ -194,28 +193,28 @@ private slots:
         s.next();
         s.next();
         QVERIFY(!s.leave());
-        QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string("{\"index\": 1}"));
+        QCOMPARE(read_file(records::PROGRESS_FILE), std::string("{\"index\": 1}"));
         QCOMPARE(s.progress(), 1.0);
         QCOMPARE(style_of(s), YELLOW);
-        QVERIFY(!std::filesystem::exists(data_manager::RESULTS_FILE));
+        QVERIFY(!std::filesystem::exists(records::RESULTS_FILE));
     }
 
     void normal_grade_not_logged_saves_nothing() {
         TempWorkDir dir;
-        std::filesystem::create_directories(data_manager::RESULTS_FILE);
+        std::filesystem::create_directories(records::RESULTS_FILE);
         NormalWalk s(words(3), dir.records, 0);
         s.next();
         const study::Graded graded = s.grade(true);
         QVERIFY(!graded.logged);
         QVERIFY(graded.failure &&
                 graded.failure->kind() == records::RecordError::Kind::ResultNotSaved);
-        QVERIFY(!std::filesystem::exists(data_manager::PROGRESS_FILE));
+        QVERIFY(!std::filesystem::exists(records::PROGRESS_FILE));
     }
 
     // The answer is logged; the position's failure comes back as the value.
     void normal_grade_position_not_saved() {
         TempWorkDir dir;
-        std::filesystem::create_directories(data_manager::PROGRESS_FILE);
+        std::filesystem::create_directories(records::PROGRESS_FILE);
         NormalWalk s(words(3), dir.records, 0);
         s.next();
         const study::Graded graded = s.grade(false);
@@ -318,7 +317,7 @@ private slots:
         QVERIFY(log[1]["correct"] == true);
         QVERIFY(log[2]["word_data"]["word"] == "w0");
         QVERIFY(log[2]["correct"] == true);
-        QVERIFY(!std::filesystem::exists(data_manager::PROGRESS_FILE));
+        QVERIFY(!std::filesystem::exists(records::PROGRESS_FILE));
     }
 
     // Which words are due and in what order, counted by hand: a right answer alone is
@@ -360,12 +359,12 @@ private slots:
         TempWorkDir dir;
         DatedRecords r(today);
         write_history(r.records, history);
-        const std::string before = read_file(data_manager::RESULTS_FILE);
-        DueReview s = DueReview::for_today(r.records, static_cast<std::size_t>(limit));
+        const std::string before = read_file(records::RESULTS_FILE);
+        DueReview s = DueReview::for_today(r.records, {}, static_cast<std::size_t>(limit));
         QCOMPARE(queue_of(s), queue);
         QCOMPARE(s.bar_length(), static_cast<int>(queue.isEmpty() ? 0 : queue.count(' ') + 1));
         QCOMPARE(s.next(), queue.isEmpty() ? Advance::Finished : Advance::Shown);
-        QCOMPARE(read_file(data_manager::RESULTS_FILE), before); // reading writes nothing
+        QCOMPARE(read_file(records::RESULTS_FILE), before); // reading writes nothing
     }
 
     // A due word answered wrong comes back after the others until it is answered
@@ -389,17 +388,17 @@ private slots:
             QCOMPARE(log[3 + i]["timestamp"].get<std::string>(),
                      std::string("2025-03-10T20:00:00.000000"));
         }
-        QVERIFY(!std::filesystem::exists(data_manager::PROGRESS_FILE));
+        QVERIFY(!std::filesystem::exists(records::PROGRESS_FILE));
     }
 
     void due_review_of_a_damaged_file_throws() {
         TempWorkDir dir;
         dir.records.ensure_data_folder();
         const std::string text = R"([{"word_data": {"word": "a"}, "correct": true}])";
-        write_file(data_manager::RESULTS_FILE, text);
+        write_file(records::RESULTS_FILE, text);
         QVERIFY_THROWS_EXCEPTION(records::RecordError, DueReview::for_today(dir.records));
         QVERIFY_THROWS_EXCEPTION(records::RecordError, DueCount::from_results(dir.records));
-        QCOMPARE(read_file(data_manager::RESULTS_FILE), text);
+        QCOMPARE(read_file(records::RESULTS_FILE), text);
     }
 
     // The count of due words, and how one answer moves it without reading the file:
@@ -447,8 +446,8 @@ private slots:
             bool number = false;
             const int n = part[0].toInt(&number);
             const auto record =
-                number ? data_manager::WordRecord{{"word", n}, {"rank", 1}}
-                       : data_manager::WordRecord{{"word", part[0].toStdString()}, {"rank", 1}};
+                number ? records::WordRecord{{"word", n}, {"rank", 1}}
+                       : records::WordRecord{{"word", part[0].toStdString()}, {"rank", 1}};
             count.answered(records::word_from(record), part[1] == "o",
                            *records::day_of("2025-03-10"));
         }
@@ -477,7 +476,7 @@ private slots:
     // Not logged: the word stays where it was, to be graded again.
     void review_grade_not_logged_keeps_the_queue() {
         TempWorkDir dir;
-        std::filesystem::create_directories(data_manager::RESULTS_FILE);
+        std::filesystem::create_directories(records::RESULTS_FILE);
         ReviewSession s(words(2), dir.records);
         s.next();
         QVERIFY(!s.grade(true).logged);

@@ -21,18 +21,18 @@ int visible_windows() {
 }
 
 BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words,
-                        records::Records& records) {
+                        records::Records& records, SpeechEngine* speech) {
     if (mode == QLatin1String("normal")) {
-        auto* quiz = new QuizApp(root, std::move(words), records);
+        auto* quiz = new QuizApp(root, std::move(words), records, speech);
         link_modes(quiz);
         return quiz;
     }
     if (mode == QLatin1String("due")) {
-        auto* due = new DueReviewApp(root, study::DueReview(std::move(words), records));
+        auto* due = new DueReviewApp(root, study::DueReview(std::move(words), records), speech);
         link_modes(due);
         return due;
     }
-    auto* review = new ReviewApp(root, std::move(words), records);
+    auto* review = new ReviewApp(root, std::move(words), records, speech);
     link_modes(review);
     return review;
 }

@@ -16,6 +16,8 @@
 #include "review_app.h"
 #include "test_support.h"
 
+class SpeechEngine;
+
 namespace test_support {
 
 // Words "w0", "w1", … with ranks 1, 2, … as the word list file.
@@ -36,7 +38,7 @@ int visible_windows();
 // yet shown, linked to the other modes as the program links the windows it opens,
 // logging to `records`.
 BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words,
-                        records::Records& records);
+                        records::Records& records, SpeechEngine* speech = nullptr);
 
 // Lets closed windows be deleted.
 void settle();

@@ -6,12 +6,12 @@
 #include <iterator>
 #include <string>
 
-#include "data_manager.h"
+#include "records.h"
 
 // The journal of appends in place stays beside the results file between grades,
 // cleared to zero bytes; it holds a record only while a grade is under way.
 inline const std::filesystem::path JOURNAL =
-    std::filesystem::path(data_manager::DATA_FOLDER) / ".quiz_results.json.pelmora-journal";
+    std::filesystem::path(records::DATA_FOLDER) / ".quiz_results.json.pelmora-journal";
 
 inline bool journal_holds_record() {
     std::ifstream in(JOURNAL, std::ios::binary);

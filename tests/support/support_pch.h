@@ -1,6 +1,7 @@
 #pragma once
-// Headers nearly every test includes, compiled once for all of them. Qt Test's own
-// headers stay out: they read a build-folder path that differs between the tests.
+// Headers nearly every window test includes, compiled once for all of them. Qt
+// Test's own headers stay out: they read a build-folder path that differs between
+// the tests.
 
 #include <filesystem>
 #include <fstream>

@@ -1,0 +1,139 @@
+#include "typed_card.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "widget_style.h"
+
+namespace {
+
+QLabel* make_note(QWidget* parent, const QString& name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    set_font(label, 12);
+    label->hide();
+    return label;
+}
+
+QString escaped(const std::string& letter) {
+    return QString::fromStdString(letter).toHtmlEscaped();
+}
+
+} // namespace
+
+QString comparison_html(const study::TypedCheck& check, bool dark) {
+    using Kind = study::LetterMark::Kind;
+    const QString wrong = dark ? QStringLiteral("#ff8c69") : QStringLiteral("#b22222");
+    const QString right = dark ? QStringLiteral("#90ee90") : QStringLiteral("#006400");
+    QString typed, expected;
+    for (const study::LetterMark& m : check.letters) {
+        switch (m.kind) {
+        case Kind::Match:
+            typed += escaped(m.typed);
+            expected += escaped(m.expected);
+            break;
+        case Kind::Wrong:
+            typed += QStringLiteral("<s style=\"color:%1\">%2</s>").arg(wrong, escaped(m.typed));
+            expected += QStringLiteral("<u style=\"color:%1\"><b>%2</b></u>")
+                            .arg(right, escaped(m.expected));
+            break;
+        case Kind::Extra:
+            typed += QStringLiteral("<s style=\"color:%1\">%2</s>").arg(wrong, escaped(m.typed));
+            break;
+        case Kind::Missing:
+            expected += QStringLiteral("<u style=\"color:%1\"><b>%2</b></u>")
+                            .arg(right, escaped(m.expected));
+            break;
+        }
+    }
+    return QStringLiteral("入力: %1<br>正解: %2").arg(typed, expected);
+}
+
+TypedCard::TypedCard(QWidget* parent, QVBoxLayout* layout) : QObject(parent) {
+    answer_edit = new QLineEdit(parent);
+    answer_edit->setObjectName(QStringLiteral("answer_edit"));
+    answer_edit->setAccessibleName(QStringLiteral("英単語の入力欄"));
+    answer_edit->setAccessibleDescription(
+        QStringLiteral("意味に合う英単語を原形で入力し、Enter で答え合わせ"));
+    answer_edit->setPlaceholderText(QStringLiteral("英単語（原形）"));
+    answer_edit->setFocusPolicy(Qt::StrongFocus);
+    set_font(answer_edit, 14);
+    comparison_label = make_note(parent, QStringLiteral("comparison_label"));
+    comparison_label->setTextFormat(Qt::RichText);
+    note_label = make_note(parent, QStringLiteral("note_label"));
+    note_label->setTextFormat(Qt::PlainText);
+    layout->addWidget(answer_edit);
+    layout->addWidget(comparison_label);
+    layout->addWidget(note_label);
+}
+
+void TypedCard::ask() {
+    check_ = {};
+    answer_edit->clear();
+    answer_edit->setReadOnly(false);
+    answer_edit->setEnabled(true);
+    answer_edit->show();
+    comparison_label->hide();
+    note_label->hide();
+    answer_edit->setFocus(Qt::OtherFocusReason);
+}
+
+void TypedCard::try_again() {
+    note_label->setText(QString::fromUtf8(study::verdict_note(study::Verdict::SameMeaning)));
+    note_label->show();
+    answer_edit->selectAll();
+    answer_edit->setFocus(Qt::OtherFocusReason);
+}
+
+void TypedCard::show_check(const study::TypedCheck& check) {
+    check_ = check;
+    // Disabled, the field hands Enter and Space back to the card, which goes on; the
+    // window takes the focus first, or it would pass to a button that takes Space.
+    if (answer_edit->hasFocus())
+        answer_edit->window()->setFocus(Qt::OtherFocusReason);
+    answer_edit->setReadOnly(true);
+    answer_edit->setEnabled(false);
+    // The comparison shows what was typed; the card keeps to the window's height.
+    answer_edit->hide();
+    show_comparison();
+    QString note;
+    if (check.verdict == study::Verdict::RightVariant)
+        note = QString::fromUtf8(study::verdict_note(check.verdict));
+    else if (check.mistake != study::Mistake::None)
+        note = QStringLiteral("💡 %1: %2")
+                   .arg(QString::fromUtf8(study::mistake_text(check.mistake)),
+                        QString::fromStdString(check.mistake_letters));
+    note_label->setText(note);
+    note_label->setVisible(!note.isEmpty());
+}
+
+void TypedCard::show_comparison() {
+    const bool shown = !check_.letters.empty();
+    if (shown)
+        comparison_label->setText(comparison_html(check_, dark_));
+    comparison_label->setVisible(shown);
+}
+
+void TypedCard::hide() {
+    answer_edit->hide();
+    comparison_label->hide();
+    note_label->hide();
+}
+
+void TypedCard::set_theme(const QString& background, bool dark) {
+    dark_ = dark;
+    const QString text = dark ? QStringLiteral("white") : QStringLiteral("black");
+    // The frame shows between the card's widgets, so it takes the theme too.
+    set_colors(answer_edit->parentWidget(), background);
+    set_colors(comparison_label, background, text);
+    set_colors(note_label, background, text);
+    if (comparison_label->isVisible())
+        show_comparison();
+}
+
+QString TypedCard::typed() const {
+    return answer_edit->text();
+}

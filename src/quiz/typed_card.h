@@ -1,0 +1,51 @@
+#pragma once
+// The part of a flashcard that a typed card (日→英) adds under the answer: the field
+// the learner types the English word into and, after the check, the typed word
+// against the right one letter by letter and the note that names a mistake. Made
+// only when a typed card first shows, so that the other cards keep their look.
+
+#include <QObject>
+#include <QString>
+
+#include "typed_answer.h"
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+class QWidget;
+
+class TypedCard : public QObject {
+    Q_OBJECT
+
+public:
+    // Its widgets go at the end of `layout`, in `parent`.
+    TypedCard(QWidget* parent, QVBoxLayout* layout);
+
+    // A new card: an empty field with the focus.
+    void ask();
+    // Another word of the same meaning was typed: says so and waits for another try.
+    void try_again();
+    // The check's outcome; the field takes no more input.
+    void show_check(const study::TypedCheck& check);
+    // Another kind of card is on show.
+    void hide();
+    void set_theme(const QString& background, bool dark);
+
+    QString typed() const;
+
+    QLineEdit* answer_edit;
+    QLabel* comparison_label;
+    QLabel* note_label;
+
+private:
+    void show_comparison();
+
+    study::TypedCheck check_;
+    bool dark_ = false;
+};
+
+// The typed word and the right one as two lines of rich text, every letter escaped:
+// matching letters plain, wrong and extra ones struck through in the typed line,
+// missing and wrong ones underlined in the right line, so that they can be told
+// apart without colour too.
+QString comparison_html(const study::TypedCheck& check, bool dark);

@@ -1,0 +1,33 @@
+#pragma once
+// The record files in a test: a temporary working directory with a Records on the
+// program's own paths there, and a clock that stamps answers with a fixed time. For
+// the tests of the record files and of the study sessions; nothing above them.
+
+#include <string>
+
+#include "files.h"
+#include "records.h"
+
+namespace test_support {
+
+// A fresh temporary working directory for its lifetime.
+class TempWorkDir : public TempDir {
+public:
+    // The record files on the program's own paths, which resolve here.
+    records::Records records;
+};
+
+// Options whose clock stamps every answer with `stamp`.
+inline records::RecordOptions stamped(std::string stamp) {
+    return {.clock = [stamp = std::move(stamp)] {
+        return stamp;
+    }};
+}
+
+// The failure "the results file cannot be read": its kind, about no file in
+// particular (whose message would name it instead).
+inline bool results_unreadable(const records::RecordError& e) {
+    return e.kind() == records::RecordError::Kind::ResultsUnreadable && e.file().empty();
+}
+
+} // namespace test_support
