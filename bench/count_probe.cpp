@@ -36,6 +36,7 @@
 #include "program_setup.h"
 #include "quiz_app.h"
 #include "results_fixture.h"
+#include "speech_engine.h"
 
 namespace fs = std::filesystem;
 
@@ -75,9 +76,10 @@ int measure(int argc, char** argv, bool due, const fs::path& dir) {
     records::Records records(record_paths());
     records.ensure_data_folder();
     records.settle_results_file();
+    SpeechEngine speech;
     data_manager::WordList words = data_manager::load_words(records);
     QWidget* root = make_root();
-    auto* quiz = new QuizApp(root, std::move(words), records);
+    auto* quiz = new QuizApp(root, std::move(words), records, &speech);
     link_modes(quiz);
     root->show();
     root->repaint();
@@ -120,7 +122,7 @@ int measure(int argc, char** argv, bool due, const fs::path& dir) {
             count_at = due_at;
         const bool finished = count_at >= 0 && (due ? due_at >= 0 : answer_at >= 0);
         if (finished || now > 60000)
-            app.quit();
+            QApplication::exit(0); // quit() would close the window, which asks first
     });
     ticks.start();
     QApplication::exec();

@@ -3,8 +3,8 @@
 //   (no argument)  the program's steps up to the first card on screen;
 //   parts          the same, printing the milliseconds since main() began after
 //                  each part: the application object, the program's set-up (style,
-//                  icon, message boxes, chart font), the word list, the speech
-//                  engine, the window with its progress, and the first paint;
+//                  icon, message boxes, chart font), the speech engine, the word
+//                  list, the window with its progress, and the first paint;
 //   main           ends as main() begins: what loading the program costs.
 
 #include <chrono>
@@ -38,17 +38,15 @@ int quiz(int argc, char** argv, bool parts) {
     mark("setup");
     records::Records records(record_paths());
     records.ensure_data_folder();
+    records.settle_results_file();
+    SpeechEngine speech;
+    mark("speech");
     data_manager::WordList words = data_manager::load_words(records);
     if (words.empty())
         return 1;
     mark("words");
-    if (parts) {
-        // Made by the window otherwise; made here first to be timed apart.
-        (void)SpeechEngine::instance();
-        mark("speech");
-    }
     QWidget* root = make_root();
-    new QuizApp(root, std::move(words), records);
+    new QuizApp(root, std::move(words), records, &speech);
     mark("window");
     root->show();
     root->repaint();
