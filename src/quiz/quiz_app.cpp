@@ -1,5 +1,7 @@
 #include "quiz_app.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QProgressBar>
@@ -104,56 +106,56 @@ study::DueCount QuizApp::memory_now(Memory memory, std::size_t mark) const {
     return count;
 }
 
-void QuizApp::start_due_count() {
-    counting_ = true;
+void QuizApp::read_memory(bool& running, MemoryRead done) {
+    running = true;
     const std::size_t mark = begin_memory_read();
     history_reader::read<Memory>(
         this, session.records(),
         [](records::LogSnapshot& log) { return memory_model::load_word_memory(log); },
-        [this, mark](history_reader::Outcome<Memory> outcome) {
-            counting_ = false;
+        [this, mark, &running, done = std::move(done)](history_reader::Outcome<Memory> outcome) {
+            running = false;
+            std::optional<study::DueCount> count;
             if (outcome.value)
-                session.count_due(memory_now(std::move(*outcome.value), mark));
+                count.emplace(memory_now(std::move(*outcome.value), mark));
             end_memory_read();
-            show_due_count();
-            watch_for_midnight();
-            if (!due_wanted_)
-                return;
-            due_wanted_ = false;
-            if (const study::DueCount* count = session.due_count())
-                open_due_review(*count);
-            else if (outcome.failure)
-                report_failure(*outcome.failure);
+            done(std::move(count), outcome.failure);
         },
         busy(due_btn));
 }
 
+void QuizApp::start_due_count() {
+    read_memory(counting_, [this](std::optional<study::DueCount> count,
+                                  const std::optional<records::RecordError>& failure) {
+        if (count)
+            session.count_due(std::move(*count));
+        show_due_count();
+        watch_for_midnight();
+        if (!std::exchange(due_wanted_, false))
+            return;
+        if (const study::DueCount* counted = session.due_count())
+            open_due_review(*counted);
+        else if (failure)
+            report_failure(*failure);
+    });
+}
+
 void QuizApp::press_due() {
     if (counting_) {
-        // The count's read gives today's due words too: no second read.
+        // The count's read gives today's due cards too: no second read.
         due_wanted_ = true;
         return;
     }
     if (due_reading_)
         return;
-    due_reading_ = true;
-    const std::size_t mark = begin_memory_read();
-    history_reader::read<Memory>(
-        this, session.records(),
-        [](records::LogSnapshot& log) { return memory_model::load_word_memory(log); },
-        [this, mark](history_reader::Outcome<Memory> outcome) {
-            due_reading_ = false;
-            std::optional<study::DueCount> count;
-            if (outcome.value)
-                count.emplace(memory_now(std::move(*outcome.value), mark));
-            end_memory_read();
-            show_due_count();
-            if (count)
-                open_due_review(*count);
-            else if (outcome.failure)
-                report_failure(*outcome.failure);
-        },
-        busy(due_btn));
+    // Read afresh: another Pelmora may have logged answers since the count.
+    read_memory(due_reading_, [this](std::optional<study::DueCount> count,
+                                     const std::optional<records::RecordError>& failure) {
+        show_due_count();
+        if (count)
+            open_due_review(*count);
+        else if (failure)
+            report_failure(*failure);
+    });
 }
 
 void QuizApp::open_due_review(const study::DueCount& count) {

@@ -3,6 +3,7 @@
 // starting over after the last word.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,10 @@ protected:
 
 private:
     using Memory = std::vector<memory_model::WordMemory>;
+    // What a read of the memory gives: the count it makes with this session's answers,
+    // or the failure that stopped it (neither: the read was told to stop).
+    using MemoryRead = std::function<void(std::optional<study::DueCount>,
+                                          const std::optional<records::RecordError>&)>;
 
     void watch_for_midnight();
     // The session's count of due cards; no number until it is known, or when the
@@ -55,6 +60,8 @@ private:
     // Every card's memory read off the window's thread; the count at the start, and
     // today's due words when the button is pressed.
     void start_due_count();
+    // Reads every card's memory off the window's thread, `running` set meanwhile.
+    void read_memory(bool& running, MemoryRead done);
     void press_due();
     void open_due_review(const study::DueCount& count);
     void press_review();

@@ -438,12 +438,14 @@ constexpr std::string_view ENTRY_BREAK = ",\n  {";
 } // namespace
 
 // The answers of a log in the indented form, read a run of whole entries at a time
-// while its bytes are still in the processor's cache: simdjson's DOM parser checks
-// each run in full (structure, UTF-8, escapes, numbers, literals, depth) in one
-// optimised pass, and the fields are then taken from its tape, each text at its
-// place in the log. Any run that does not parse this way, and any text not in that
-// form, is left to the on-demand walk from that run on, which gives the verdict and
-// the problem as a whole read would; the answers of the runs before it stand.
+// while its bytes are still in the processor's cache. simdjson's stage 1 checks a
+// run's UTF-8 and strings and indexes its tokens; a strict walk of that index then
+// checks the grammar, each number and literal and the depth, and takes the fields,
+// each text at its place in the log. A run holding an escape is checked by
+// simdjson's DOM parser first. Any run that does not parse this way, and any text not
+// in that form, is left to the on-demand walk from that run on, which gives the
+// verdict and the problem as a whole read would; the answers of the runs before it
+// stand.
 class EntryRuns {
 public:
     EntryRuns(dom::parser& parser, std::size_t run_bytes, std::deque<std::string>& decoded,
