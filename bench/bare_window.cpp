@@ -3,7 +3,8 @@
 //   text           one label in the program's font with Japanese text and an emoji,
 //                  which is what loading fonts alone costs;
 //   copy           the normal window's widgets, texts, fonts and style sheets made
-//                  with plain Qt calls and none of the program's code.
+//                  with plain Qt calls and none of the program's code;
+//   main           ends as main() begins.
 
 #include <cstring>
 
@@ -63,8 +64,10 @@ void copy_of_window(QWidget& window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
     const char* mode = argc > 1 ? argv[1] : "";
+    if (std::strcmp(mode, "main") == 0)
+        return 0; // what loading the program costs
+    QApplication app(argc, argv);
     if (std::strcmp(mode, "text") == 0) {
         QLabel label(QStringLiteral("📝 英単語フラッシュカード"));
         label.setFont(arial(12));

@@ -323,8 +323,8 @@ int main(int argc, char** argv) {
                   << ms(c) << " | " << ratio(c, b) << " |\n"
                   << "| normal window with the first card | " << ms(q) << " | " << ratio(q, b)
                   << " |\n";
-        goals.push_back({"start-up to the first card ≤ 1.5× a bare Qt window", ratio(q, b) + "×",
-                         q <= 1.5 * b});
+        goals.push_back({"start-up to the first card ≤ 1.2× the plain Qt copy of its window",
+                         ratio(q, c) + "×", q <= 1.2 * c});
     }
     print_goals(goals);
     std::cout << "\nMachine: " << std::thread::hardware_concurrency()

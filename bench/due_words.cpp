@@ -195,10 +195,11 @@ int main(int argc, char** argv) {
             for (const std::string& h : heads)
                 named += study::check_typed(h + h.back(), h).mistake != study::Mistake::None;
         });
+        // t.wall is in milliseconds.
         const double per = t.wall / static_cast<double>(std::max<std::size_t>(heads.size(), 1));
-        goals.push_back("the check of a typed answer under 1 ms: " + fmt("%.4f", per * 1000.0) +
+        goals.push_back("the check of a typed answer under 1 ms: " + fmt("%.4f", per) +
                         " ms a word over " + std::to_string(heads.size()) + " words (" +
-                        (per < 0.001 ? "met" : "not met") + ")");
+                        (per < 1.0 ? "met" : "not met") + ")");
         if (named == 0)
             std::cerr << "no mistake named\n";
     }

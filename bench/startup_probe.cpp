@@ -1,5 +1,15 @@
 // Starts like the program and presents the first card on the offscreen platform,
 // then ends. The benchmark times it against bare_window.cpp.
+//   (no argument)  the program's steps up to the first card on screen;
+//   parts          the same, printing the milliseconds since main() began after
+//                  each part: the application object, the program's set-up (style,
+//                  icon, message boxes, chart font), the speech engine, the word
+//                  list, the window with its progress, and the first paint;
+//   main           ends as main() begins: what loading the program costs.
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 
 #include <QApplication>
 #include <QWidget>
@@ -8,22 +18,39 @@
 #include "mode_switch.h"
 #include "program_setup.h"
 #include "quiz_app.h"
+#include "speech_engine.h"
 
 namespace {
 
-int quiz(int argc, char** argv) {
+using Clock = std::chrono::steady_clock;
+
+int quiz(int argc, char** argv, bool parts) {
+    const Clock::time_point start = Clock::now();
+    const auto mark = [&](const char* part) {
+        if (parts)
+            std::printf("%s %.3f\n", part,
+                        std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    };
     // The same steps as the program's start, up to the first card on screen.
     QApplication app(argc, argv);
+    mark("application");
     prepare_program();
+    mark("setup");
     records::Records records(record_paths());
     records.ensure_data_folder();
+    records.settle_results_file();
+    SpeechEngine speech;
+    mark("speech");
     data_manager::WordList words = data_manager::load_words(records);
     if (words.empty())
         return 1;
+    mark("words");
     QWidget* root = make_root();
-    new QuizApp(root, std::move(words), records);
+    new QuizApp(root, std::move(words), records, &speech);
+    mark("window");
     root->show();
     root->repaint();
+    mark("painted");
     delete root;
     return 0;
 }
@@ -31,5 +58,8 @@ int quiz(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return quiz(argc, argv);
+    const char* mode = argc > 1 ? argv[1] : "";
+    if (std::strcmp(mode, "main") == 0)
+        return 0;
+    return quiz(argc, argv, std::strcmp(mode, "parts") == 0);
 }

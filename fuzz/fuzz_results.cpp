@@ -67,6 +67,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using records::ResultsLog;
     ResultsLog log;
     const ResultsLog::Verdict verdict = log.read_answers(std::string_view(text));
+    // Read again in runs of one entry each, which parts the text at every entry break
+    // it holds: the same verdict and the same answers.
+    records::ResultsParser one_entry_runs(1);
+    ResultsLog in_runs(&one_entry_runs);
+    FUZZ_CHECK(in_runs.read_answers(std::string_view(text)) == verdict,
+               "reading in runs gives another verdict");
+    if (verdict == ResultsLog::Verdict::Read) {
+        FUZZ_CHECK(in_runs.answers().size() == log.answers().size(),
+                   "reading in runs gives another number of answers");
+        for (std::size_t i = 0; i < log.answers().size(); ++i) {
+            const records::Answer& a = log.answers()[i];
+            const records::Answer& b = in_runs.answers()[i];
+            FUZZ_CHECK(a.graded == b.graded && a.correct == b.correct &&
+                           a.has_timestamp == b.has_timestamp && a.has_word == b.has_word &&
+                           a.direction == b.direction && a.timestamp == b.timestamp &&
+                           a.day == b.day && a.word == b.word && a.word_data == b.word_data &&
+                           a.typed == b.typed && a.position == b.position && b.position == i,
+                       "reading in runs gives another answer");
+        }
+    }
     std::vector<std::string> theirs;
     const bool they_accept = nlohmann_reads(text, json::MAX_NESTING, theirs);
     const bool array = they_accept && theirs.front() == "[";

@@ -2,15 +2,17 @@
 # Builds Release and runs the benchmarks: the study record files at 1k, 10k, 100k
 # and 500k entries against a Python reference and the cost of copying the bytes,
 # memory of one save, start-up, one grade at 1k, 100k and 1M entries against the
-# floor of an append, and today's due words at 100k and 1M entries. Prints Markdown
-# tables on standard output (the build talks on standard error). Takes about six
-# minutes and 1.5 GB of disk in build-bench/. Extra arguments go to pelmora_bench (for example --sizes 1000,10000).
+# floor of an append, today's due words at 100k and 1M entries, the three whole reads
+# against the read floor at 100k, and the program itself on a 1M-entry history.
+# Prints Markdown tables on standard output (the build talks on standard error).
+# Takes about eight minutes and 2 GB of disk in build-bench/. Extra arguments go to pelmora_bench (for example --sizes 1000,10000).
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 "$src/tools/install-deps.sh" >&2
 build="$src/build-bench"
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target pelmora_bench pelmora_grade_cost pelmora_due_words pelmora_startup_probe pelmora_bare_window >&2
+cmake --build "$build" -j"$(nproc)" --target pelmora_bench pelmora_grade_cost pelmora_due_words pelmora_read_cost pelmora_count_probe \
+    pelmora_startup_probe pelmora_bare_window >&2
 "$build/bin/pelmora_bench" \
     --words "$src/data/premium_words.json" \
     --reference "$src/bench/reference.py" \
@@ -27,3 +29,21 @@ echo "### Today's due words (memory model) against the per-day tally and Python"
 echo
 "$build/bin/pelmora_due_words" --words "$src/data/premium_words.json" \
     --reference "$src/bench/reference.py" --work "$build/bench-work"
+echo
+echo "### Review selection, the per-day tally and today's due words against the read floor"
+echo
+"$build/bin/pelmora_read_cost" --words "$src/data/premium_words.json" \
+    --reference "$src/bench/reference.py" --work "$build/bench-work"
+echo
+echo "### The program on a 1M-entry history (offscreen)"
+echo
+history="$build/bench-work/history-1000000"
+if [ ! -f "$history/Pelmora_data/quiz_results.json" ]; then
+    "$build/bin/pelmora_count_probe" make 1000000 "$history" "$src/data/premium_words.json"
+fi
+echo "| run | file MiB | longest event-loop block ms (goal ≤ 100) | count (or due window) ms | Space → answer ms | peak MiB | peak ÷ file (goal ≤ 1.5) | reads at once |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+for run in count count count count count due due due; do
+    QT_QPA_PLATFORM=offscreen "$build/bin/pelmora_count_probe" "$run" "$history" 2>/dev/null |
+        awk -v run="$run" '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", run, $1, $2, $3, ($4 < 0 ? "-" : $4), $5, $6, $7 }'
+done

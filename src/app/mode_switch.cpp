@@ -22,13 +22,14 @@ QWidget* make_root() {
 void link_modes(QuizApp* quiz) {
     records::Records& records = quiz->session.records();
     SpeechEngine* speech = quiz->given_speech();
-    QObject::connect(quiz, &QuizApp::review_requested, quiz,
-                     [&records, speech](QWidget* root, bool dark_mode) {
-                         launch_review_mode(records, speech, root, dark_mode);
-                     });
+    QObject::connect(
+        quiz, &QuizApp::review_requested, quiz,
+        [&records, speech](QWidget* root, bool dark_mode, const records::WordList& missed) {
+            launch_review_mode(records, speech, root, dark_mode, missed);
+        });
     QObject::connect(quiz, &QuizApp::due_review_requested, quiz,
-                     [&records, speech, quiz](QWidget* root, bool dark_mode) {
-                         launch_due_review(records, speech, quiz->words, root, dark_mode);
+                     [speech](QWidget* root, bool dark_mode, const study::DueReview& due) {
+                         launch_due_review(speech, root, dark_mode, due);
                      });
 }
 
@@ -82,38 +83,24 @@ int launch_quiz(records::Records& records, SpeechEngine& speech) {
 }
 
 void launch_review_mode(records::Records& records, SpeechEngine* speech, QWidget* current_root,
-                        bool dark_mode) {
-    data_manager::WordList review_words;
-    try {
-        review_words = records.load_recent_incorrect_words(20);
-    } catch (const records::RecordError& e) {
-        report_failure(e);
-        return;
-    }
-    if (review_words.empty()) {
+                        bool dark_mode, const records::WordList& missed) {
+    if (missed.empty()) {
         notices::info("復習モード", "最近の間違いはありません。");
         return;
     }
-    open_review(current_root, dark_mode, [&](QWidget* root) {
-        return new ReviewApp(root, std::move(review_words), records, speech);
-    });
+    open_review(current_root, dark_mode,
+                [&](QWidget* root) { return new ReviewApp(root, missed, records, speech); });
 }
 
-void launch_due_review(records::Records& records, SpeechEngine* speech,
-                       const records::WordList& list, QWidget* current_root, bool dark_mode) {
-    std::optional<study::DueReview> due;
-    try {
-        due.emplace(study::DueReview::for_today(records, list));
-    } catch (const records::RecordError& e) {
-        report_failure(e);
-        return;
-    }
-    if (due->words().empty()) {
+void launch_due_review(SpeechEngine* speech, QWidget* current_root, bool dark_mode,
+                       const study::DueReview& due) {
+    if (due.words().empty()) {
         notices::info("今日の復習", "今日復習する単語はありません。");
         return;
     }
-    open_review(current_root, dark_mode,
-                [&](QWidget* root) { return new DueReviewApp(root, std::move(*due), speech); });
+    open_review(current_root, dark_mode, [&](QWidget* root) {
+        return new DueReviewApp(root, study::DueReview(due), speech);
+    });
 }
 
 void launch_normal_mode(records::Records& records, SpeechEngine* speech, bool dark_mode) {

@@ -8,6 +8,9 @@ class QWidget;
 class QuizApp;
 class ReviewApp;
 class SpeechEngine;
+namespace study {
+class DueReview;
+}
 
 // Every window works on the one `records` of the program, which outlives them all,
 // and speaks through its one `speech` engine (none: each window is silent).
@@ -28,17 +31,15 @@ QuizApp* open_normal_window(records::Records& records, SpeechEngine* speech = nu
 // Opens normal mode on the word list and runs the event loop until the program ends.
 int launch_quiz(records::Records& records, SpeechEngine& speech);
 
-// Closes the normal window and opens review on the recent misses; with none, only
-// says so.
+// Closes the normal window and opens review on `missed`, the recent misses; with
+// none, only says so.
 void launch_review_mode(records::Records& records, SpeechEngine* speech, QWidget* current_root,
-                        bool dark_mode = false);
+                        bool dark_mode, const records::WordList& missed);
 
-// Closes the normal window and opens due review on today's due cards, each with its
-// record from `list` (the word list of the normal window) where the word is in it;
-// with none, only says so.
-void launch_due_review(records::Records& records, SpeechEngine* speech,
-                       const records::WordList& list, QWidget* current_root,
-                       bool dark_mode = false);
+// Closes the normal window and opens due review on `due`, today's due cards; with
+// none, only says so.
+void launch_due_review(SpeechEngine* speech, QWidget* current_root, bool dark_mode,
+                       const study::DueReview& due);
 
 // Opens a new normal window that resumes from the progress file.
 void launch_normal_mode(records::Records& records, SpeechEngine* speech, bool dark_mode = false);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include "program_icon.h"
 #include "qt_notices.h"
@@ -26,7 +27,9 @@ void prepare_program() {
     // A write past a file-size limit must fail like any other write, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    set_program_icon();
+    // Set once the event loop runs: the first card does not wait for the icon's SVG
+    // renderer to be loaded, and the window's frame shows the icon a moment later.
+    QTimer::singleShot(0, qApp, &set_program_icon);
     install_message_boxes();
     set_chart_font_family();
 }

@@ -14,52 +14,53 @@
 
 namespace {
 
-// The known-word counts of `shipped` from the answers `replay` has taken, or a line
-// saying why they are missing.
-QWidget* known_words_footer(memory_model::Replay& replay, records::ResultsLog& log,
-                            const records::WordList& shipped) {
-    try {
-        const std::vector<memory_model::WordMemory> memory = memory_model::replay_log(replay, log);
-        return new KnownWordsPanel(
-            memory_model::count_list(shipped, memory),
-            memory_model::count_list(shipped, memory, records::Direction::JapaneseToEnglish));
-    } catch (const records::RecordError& e) {
-        // The chart still helps; the counts need every answer to name its word.
-        error_log::error(e.what());
-        auto* label = new QLabel(QStringLiteral(
-            "学習記録に単語の分からない解答があるため、覚えた単語の数は表示できません。"));
-        label->setObjectName(QStringLiteral("known_words_missing"));
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setContentsMargins(12, 8, 12, 10);
-        return label;
-    }
+// The known-word counts of `shipped`, or a line saying why they are missing.
+QWidget* known_words_footer(const DailyStats& stats, const records::WordList& shipped) {
+    if (stats.memory)
+        return new KnownWordsPanel(memory_model::count_list(shipped, *stats.memory),
+                                   memory_model::count_list(shipped, *stats.memory,
+                                                            records::Direction::JapaneseToEnglish));
+    // The chart still helps; the counts need every answer to name its word.
+    if (stats.memory_failure)
+        error_log::error(stats.memory_failure->what());
+    auto* label = new QLabel(QStringLiteral(
+        "学習記録に単語の分からない解答があるため、覚えた単語の数は表示できません。"));
+    label->setObjectName(QStringLiteral("known_words_missing"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setContentsMargins(12, 8, 12, 10);
+    return label;
 }
 
 } // namespace
 
-void show_daily_stats(records::Records& records, const records::WordList& shipped) {
+DailyStats read_daily_stats(records::AnswerSource& source) {
     // One read of the log feeds both the chart and the counts.
     DayTally tally;
     memory_model::Replay replay;
     records::ResultsLog log;
-    std::optional<DailyTally> days;
+    DailyStats stats;
+    if (!source.read_answers(log, [&](const records::Answer& a) {
+            tally.add(a);
+            replay.add(a);
+        }))
+        return stats;
+    stats.days = tally.result();
     try {
-        if (!records.read_answers(log, [&](const records::Answer& a) {
-                tally.add(a);
-                replay.add(a);
-            })) {
-            notices::info("統計", "まだ記録がありません。");
-            return;
-        }
-        days = tally.result();
+        stats.memory = memory_model::replay_log(replay, log);
     } catch (const records::RecordError& e) {
-        report_failure(e);
+        stats.memory_failure = e;
+    }
+    return stats;
+}
+
+void show_daily_stats(const DailyStats& stats, const records::WordList& shipped) {
+    if (!stats.days) {
+        notices::info("統計", "まだ記録がありません。");
         return;
     }
-    auto* window =
-        new ChartWindow(make_daily_chart(*days),
-                        shipped.empty() ? nullptr : known_words_footer(replay, log, shipped));
+    auto* window = new ChartWindow(make_daily_chart(*stats.days),
+                                   shipped.empty() ? nullptr : known_words_footer(stats, shipped));
     window->show();
 }
 

@@ -25,7 +25,11 @@ std::size_t round_up(std::size_t n, std::size_t to) {
 }
 
 char* map_zeroed(std::size_t bytes) {
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // A small buffer is mapped in whole at once: one call instead of a fault for every
+    // page, which on a virtual machine costs more than the read that fills it.
+    const int populate = bytes < HUGE_PAGE ? MAP_POPULATE : 0;
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate,
+                     -1, 0);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
     if (bytes >= HUGE_PAGE)
@@ -46,7 +50,8 @@ std::optional<std::string> read_if_exists(const std::filesystem::path& path) {
 
 FileText::FileText(FileText&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)), mapped_(std::exchange(other.mapped_, 0)) {}
+      capacity_(std::exchange(other.capacity_, 0)), mapped_(std::exchange(other.mapped_, 0)),
+      padding_(std::exchange(other.padding_, 0)) {}
 
 FileText& FileText::operator=(FileText&& other) noexcept {
     if (this != &other) {
@@ -55,6 +60,7 @@ FileText& FileText::operator=(FileText&& other) noexcept {
         size_ = std::exchange(other.size_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
         mapped_ = std::exchange(other.mapped_, 0);
+        padding_ = std::exchange(other.padding_, 0);
     }
     return *this;
 }
@@ -67,7 +73,7 @@ void FileText::release() {
     if (data_)
         ::munmap(data_, mapped_);
     data_ = nullptr;
-    size_ = capacity_ = mapped_ = 0;
+    size_ = capacity_ = mapped_ = padding_ = 0;
 }
 
 void FileText::allocate(std::size_t bytes) {
@@ -83,6 +89,13 @@ FileText FileText::copy_of(std::string_view text, std::size_t padding) {
     std::memcpy(copy.data_, text.data(), text.size());
     copy.size_ = text.size();
     return copy;
+}
+
+FileText FileText::with_room(std::size_t size, std::size_t padding) {
+    FileText text;
+    text.allocate(size + padding);
+    text.padding_ = padding;
+    return text;
 }
 
 FileText FileText::read_from(int fd, long long size, std::size_t padding,

@@ -31,8 +31,16 @@ public:
 
     // `text` copied into a padded buffer.
     static FileText copy_of(std::string_view text, std::size_t padding);
+    // An empty text with room for `size` bytes and `padding` more, for a file read
+    // piece by piece (OpenFile::read_more). The buffer never moves, so what a reader
+    // takes from the first pieces stays where it is.
+    static FileText with_room(std::size_t size, std::size_t padding);
 
     std::string_view view() const { return {data_, size_}; }
+    // The text itself, for a reader that marks it up in place while it looks at it.
+    char* data() { return data_; }
+    // How many more bytes fit before the padding.
+    std::size_t room() const { return capacity_ - padding_ - size_; }
     // The bytes that may be read from view().data(): the text and its padding.
     std::size_t capacity() const { return capacity_; }
 
@@ -50,6 +58,7 @@ private:
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
     std::size_t mapped_ = 0;
+    std::size_t padding_ = 0; // kept free at the end by read_more
 };
 
 // Like read_if_exists, with the same failures, into a padded buffer.

@@ -1,5 +1,6 @@
 #include "open_file.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <fcntl.h>
@@ -102,6 +103,17 @@ std::string OpenFile::read_at(long long offset, std::size_t size) const {
 
 FileText OpenFile::read_text(std::size_t padding) const {
     return FileText::read_from(fd_, identity().size, padding, path_);
+}
+
+std::size_t OpenFile::read_more(FileText& text, std::size_t piece) const {
+    const std::size_t want = std::min(piece, text.room());
+    const ssize_t n = posix::retry([&] {
+        return ::pread(fd_, text.data_ + text.size_, want, static_cast<off_t>(text.size_));
+    });
+    if (n < 0)
+        posix::fail("cannot read", path_, errno);
+    text.size_ += static_cast<std::size_t>(n);
+    return static_cast<std::size_t>(n);
 }
 
 void OpenFile::write_at(long long offset, std::string_view bytes) {

@@ -55,6 +55,10 @@ public:
     std::string read_at(long long offset, std::size_t size) const;
     // The whole content from the start, into a padded buffer (see FileText).
     FileText read_text(std::size_t padding) const;
+    // Appends up to `piece` bytes that follow the text read so far (from the file's
+    // start) to `text`, no more than its room; the bytes read, 0 at the file's end or
+    // when the room is full.
+    std::size_t read_more(FileText& text, std::size_t piece) const;
     void write_at(long long offset, std::string_view bytes);
     void truncate(long long size);
     void sync();

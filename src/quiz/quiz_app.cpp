@@ -1,5 +1,7 @@
 #include "quiz_app.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QProgressBar>
@@ -11,7 +13,17 @@
 #include "error_log.h"
 #include "notices.h"
 #include "record_texts.h"
+#include "review_selection.h"
 #include "stats.h"
+
+namespace {
+
+const QString STATS_TEXT = QStringLiteral("📊 統計を見る");
+const QString REVIEW_TEXT = QStringLiteral("🔁 復習モード");
+// After the text of a button whose read takes long.
+const QString BUSY_MARK = QStringLiteral(" …");
+
+} // namespace
 
 QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records, SpeechEngine* speech)
     : BaseQuizApp(root_, std::make_unique<study::NormalWalk>(std::move(words_), records),
@@ -22,30 +34,19 @@ QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records, Spe
     session.resume_at(data_manager::load_progress(records));
     index = session.index();
     counter = session.counter();
-    stats_btn = add_button(QStringLiteral("📊 統計を見る"), QStringLiteral("light cyan"), 5);
+    stats_btn = add_button(STATS_TEXT, QStringLiteral("light cyan"), 5);
     stats_btn->setObjectName(QStringLiteral("stats_btn"));
-    connect(stats_btn, &QPushButton::clicked, this,
-            [this] { show_daily_stats(session.records(), session.words()); });
-    review_btn = add_button(QStringLiteral("🔁 復習モード"), QStringLiteral("light pink"), 5);
+    connect(stats_btn, &QPushButton::clicked, this, &QuizApp::press_stats);
+    review_btn = add_button(REVIEW_TEXT, QStringLiteral("light pink"), 5);
     review_btn->setObjectName(QStringLiteral("review_btn"));
-    connect(review_btn, &QPushButton::clicked, this,
-            [this] { emit review_requested(root, dark_mode); });
+    connect(review_btn, &QPushButton::clicked, this, &QuizApp::press_review);
     due_btn = add_corner_button(QString(), QStringLiteral("khaki"));
     due_btn->setObjectName(QStringLiteral("due_btn"));
-    connect(due_btn, &QPushButton::clicked, this,
-            [this] { emit due_review_requested(root, dark_mode); });
+    connect(due_btn, &QPushButton::clicked, this, &QuizApp::press_due);
     show_due_count();
-    // Counted once the first card is on screen: a long history takes a moment to
-    // replay, and the card need not wait for the number.
-    QTimer::singleShot(0, this, [this] {
-        try {
-            session.count_due(study::DueCount::from_results(session.records(), words));
-        } catch (const records::RecordError&) {
-            // Reported when the learner asks for due review, as review mode reports it.
-        }
-        show_due_count();
-        watch_for_midnight();
-    });
+    // Counted once the first card is on screen, off the window's thread: a long
+    // history takes a while to replay, and neither the card nor a key waits for it.
+    QTimer::singleShot(0, this, &QuizApp::start_due_count);
     dark_mode = false;
     create_theme_toggle();
     create_progress_bar(session.bar_length());
@@ -80,7 +81,154 @@ void QuizApp::watch_for_midnight() {
 }
 
 void QuizApp::graded() {
+    if (memory_reads_ != 0 && session.last_logged())
+        logged_.push_back(*session.last_logged());
     show_due_count();
+}
+
+std::size_t QuizApp::begin_memory_read() {
+    ++memory_reads_;
+    return logged_.size();
+}
+
+void QuizApp::end_memory_read() {
+    if (--memory_reads_ == 0)
+        logged_.clear();
+}
+
+study::DueCount QuizApp::memory_now(Memory memory, std::size_t mark) const {
+    study::DueCount count =
+        study::DueCount::from_memory(std::move(memory), session.records(), words);
+    for (std::size_t i = mark; i < logged_.size(); ++i)
+        if (logged_[i].day)
+            count.answered(logged_[i].word, logged_[i].correct, *logged_[i].day,
+                           logged_[i].direction);
+    return count;
+}
+
+void QuizApp::read_memory(bool& running, MemoryRead done) {
+    running = true;
+    const std::size_t mark = begin_memory_read();
+    history_reader::read<Memory>(
+        this, session.records(),
+        [](records::LogSnapshot& log) { return memory_model::load_word_memory(log); },
+        [this, mark, &running, done = std::move(done)](history_reader::Outcome<Memory> outcome) {
+            running = false;
+            std::optional<study::DueCount> count;
+            if (outcome.value)
+                count.emplace(memory_now(std::move(*outcome.value), mark));
+            end_memory_read();
+            done(std::move(count), outcome.failure);
+        },
+        busy(due_btn));
+}
+
+void QuizApp::start_due_count() {
+    read_memory(counting_, [this](std::optional<study::DueCount> count,
+                                  const std::optional<records::RecordError>& failure) {
+        if (count)
+            session.count_due(std::move(*count));
+        show_due_count();
+        watch_for_midnight();
+        if (!std::exchange(due_wanted_, false))
+            return;
+        if (const study::DueCount* counted = session.due_count())
+            open_due_review(*counted);
+        else if (failure)
+            report_failure(*failure);
+    });
+}
+
+void QuizApp::press_due() {
+    if (counting_) {
+        // The count's read gives today's due cards too: no second read.
+        due_wanted_ = true;
+        return;
+    }
+    if (due_reading_)
+        return;
+    // Read afresh: another Pelmora may have logged answers since the count.
+    read_memory(due_reading_, [this](std::optional<study::DueCount> count,
+                                     const std::optional<records::RecordError>& failure) {
+        show_due_count();
+        if (count)
+            open_due_review(*count);
+        else if (failure)
+            report_failure(*failure);
+    });
+}
+
+void QuizApp::open_due_review(const study::DueCount& count) {
+    std::optional<study::DueReview> due;
+    try {
+        due.emplace(study::DueReview::from_memory(count.words(), session.records(), words));
+    } catch (const records::RecordError& e) {
+        report_failure(e);
+        return;
+    }
+    emit due_review_requested(root, dark_mode, *due);
+}
+
+void QuizApp::press_review() {
+    if (review_reading_)
+        return;
+    try {
+        session.records().ensure_data_folder();
+    } catch (const records::RecordError& e) {
+        report_failure(e);
+        return;
+    }
+    review_reading_ = true;
+    history_reader::read<WordList>(
+        this, session.records(),
+        [](records::LogSnapshot& log) { return records::recent_incorrect_words(log, 20); },
+        [this](history_reader::Outcome<WordList> outcome) {
+            review_reading_ = false;
+            if (outcome.value)
+                emit review_requested(root, dark_mode, *outcome.value);
+            else if (outcome.failure)
+                report_failure(*outcome.failure);
+        },
+        busy(review_btn));
+}
+
+void QuizApp::press_stats() {
+    if (stats_reading_)
+        return;
+    stats_reading_ = true;
+    history_reader::read<DailyStats>(
+        this, session.records(), [](records::LogSnapshot& log) { return read_daily_stats(log); },
+        [this](history_reader::Outcome<DailyStats> outcome) {
+            stats_reading_ = false;
+            if (outcome.value)
+                show_daily_stats(*outcome.value, session.words());
+            else if (outcome.failure)
+                report_failure(*outcome.failure);
+        },
+        busy(stats_btn));
+}
+
+history_reader::Busy QuizApp::busy(QPushButton* button) {
+    return [this, button](bool on) {
+        busy_[button] += on ? 1 : -1;
+        busy_reads_ += on ? 1 : -1;
+        // The busy pointer over the window, and a mark after the button's text, which
+        // a screen reader hears too; the card takes keys all the while.
+        if (busy_reads_ != 0)
+            root->setCursor(Qt::BusyCursor);
+        else
+            root->unsetCursor();
+        if (button == due_btn)
+            show_due_count();
+        else
+            show_busy(button, button == stats_btn ? STATS_TEXT : REVIEW_TEXT);
+    };
+}
+
+void QuizApp::show_busy(QPushButton* button, const QString& text) {
+    const bool on = busy_.value(button) != 0;
+    button->setText(on ? text + BUSY_MARK : text);
+    button->setAccessibleDescription(on ? QStringLiteral("読み込み中") : QString());
 }
 
 void QuizApp::show_due_count() {
@@ -100,6 +248,7 @@ void QuizApp::show_due_count() {
         due_btn->setText(QStringLiteral("📅 今日の復習"));
         due_btn->setAccessibleName(QStringLiteral("今日の復習"));
     }
+    show_busy(due_btn, due_btn->text());
     due_btn->resize(due_btn->sizeHint());
 }
 

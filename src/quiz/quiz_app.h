@@ -2,9 +2,15 @@
 // Normal mode: the whole word list in order, resuming at the saved position and
 // starting over after the last word.
 
+#include <cstddef>
+#include <functional>
 #include <optional>
+#include <vector>
+
+#include <QHash>
 
 #include "base_quiz_app.h"
+#include "history_reader.h"
 
 class QTimer;
 
@@ -30,18 +36,54 @@ public:
     QTimer* midnight_timer = nullptr;
 
 signals:
-    // The review button: the program decides how review mode opens over this window.
-    void review_requested(QWidget* root, bool dark_mode);
-    // The due-review button, likewise.
-    void due_review_requested(QWidget* root, bool dark_mode);
+    // The review button, once the recent misses are read: the program decides how
+    // review mode opens over this window.
+    void review_requested(QWidget* root, bool dark_mode, const records::WordList& missed);
+    // The due-review button, once today's due cards are known, likewise.
+    void due_review_requested(QWidget* root, bool dark_mode, const study::DueReview& due);
 
 protected:
     void graded() override;
 
 private:
+    using Memory = std::vector<memory_model::WordMemory>;
+    // What a read of the memory gives: the count it makes with this session's answers,
+    // or the failure that stopped it (neither: the read was told to stop).
+    using MemoryRead = std::function<void(std::optional<study::DueCount>,
+                                          const std::optional<records::RecordError>&)>;
+
     void watch_for_midnight();
     // The session's count of due cards; no number until it is known, or when the
     // results file could not be read (pressing the button then reports the file, as
     // review mode does).
     void show_due_count();
+    // Every card's memory read off the window's thread; the count at the start, and
+    // today's due words when the button is pressed.
+    void start_due_count();
+    // Reads every card's memory off the window's thread, `running` set meanwhile.
+    void read_memory(bool& running, MemoryRead done);
+    void press_due();
+    void open_due_review(const study::DueCount& count);
+    void press_review();
+    void press_stats();
+    // Begins a read of the cards' memory, keeping this session's answers from now on
+    // until it ends; the mark to give to memory_now.
+    std::size_t begin_memory_read();
+    void end_memory_read();
+    // The memory read from the log, with this session's answers logged since `mark`.
+    study::DueCount memory_now(Memory memory, std::size_t mark) const;
+    // A read of this button's taking long: it says so.
+    history_reader::Busy busy(QPushButton* button);
+    void show_busy(QPushButton* button, const QString& text);
+
+    bool counting_ = false;   // the count's read is running
+    bool due_wanted_ = false; // 📅 pressed meanwhile: opens when it ends
+    bool due_reading_ = false;
+    bool review_reading_ = false;
+    bool stats_reading_ = false;
+    int memory_reads_ = 0;
+    QHash<QPushButton*, int> busy_; // reads taking long, by the button that waits
+    int busy_reads_ = 0;
+    // Answers logged while a read of the memory runs, which its snapshot lacks.
+    std::vector<study::LoggedAnswer> logged_;
 };

@@ -20,6 +20,15 @@ int digits(std::string_view s) {
 } // namespace
 
 std::string_view day_key(std::string_view timestamp) {
+    // A stamp the program wrote begins with ten ASCII characters; every answer of
+    // the history asks this, so that case is told at once.
+    if (timestamp.size() > 10 && (static_cast<unsigned char>(timestamp[10]) & 0xC0) != 0x80) {
+        unsigned char bits = 0;
+        for (std::size_t i = 0; i < 10; ++i)
+            bits |= static_cast<unsigned char>(timestamp[i]);
+        if (bits < 0x80)
+            return timestamp.substr(0, 10);
+    }
     std::size_t chars = 0;
     for (std::size_t i = 0; i < timestamp.size(); ++i) {
         // Count characters, not bytes: a UTF-8 continuation byte starts none.

@@ -75,7 +75,7 @@ DailyTally tally_by_day(const std::vector<records::Answer>& answers) {
     return tally.result();
 }
 
-std::optional<DailyTally> load_daily_tally(records::Records& records) {
+std::optional<DailyTally> load_daily_tally(records::AnswerSource& records) {
     DayTally tally;
     records::ResultsLog log;
     // Counted while the walk has each answer at hand; a later pass over kept answers

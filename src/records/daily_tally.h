@@ -53,4 +53,4 @@ DailyTally tally_by_day(const std::vector<records::Answer>& answers);
 // The tally of the results file, or nothing when there is no results file. Creates
 // nothing. Throws RecordError (ResultsUnreadable) when the file cannot be read or is not a results
 // log.
-std::optional<DailyTally> load_daily_tally(records::Records& records);
+std::optional<DailyTally> load_daily_tally(records::AnswerSource& records);

@@ -246,7 +246,7 @@ std::vector<WordMemory> replay_log(Replay& first_pass, records::ResultsLog& log)
     return std::move(*sorted->finish());
 }
 
-std::vector<WordMemory> load_word_memory(records::Records& records) {
+std::vector<WordMemory> load_word_memory(records::AnswerSource& records) {
     Replay first;
     records::ResultsLog log;
     if (!records.read_answers(log, [&first](const records::Answer& a) { first.add(a); }))
@@ -346,9 +346,12 @@ Day today(const records::Records& records) {
 }
 
 records::WordList load_due_words(records::Records& records, std::size_t limit) {
-    const std::vector<WordMemory> words = load_word_memory(records);
+    return due_records(load_word_memory(records), today(records), limit);
+}
+
+records::WordList due_records(const std::vector<WordMemory>& words, Day today, std::size_t limit) {
     records::WordList out;
-    for (const WordMemory* m : due_words(words, today(records), limit)) {
+    for (const WordMemory* m : due_words(words, today, limit)) {
         std::optional<records::WordRecord> record = json::parse_tree(m->word_data);
         if (!record)
             damaged("holds a word record that cannot be read");

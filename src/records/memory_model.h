@@ -101,7 +101,7 @@ std::vector<WordMemory> replay_log(Replay& first_pass, records::ResultsLog& log)
 
 // The same from the results file; empty without one. Creates nothing. Throws
 // RecordError when it cannot be read or is damaged.
-std::vector<WordMemory> load_word_memory(records::Records& records);
+std::vector<WordMemory> load_word_memory(records::AnswerSource& records);
 
 // The words due on `today` (due date on or before it), the lowest predicted recall
 // first, at most `limit`. The pointers point into `words`.
@@ -144,5 +144,8 @@ Day today(const records::Records& records);
 // The records of the words due today from the results file, as due_words orders them.
 // Throws RecordError as load_word_memory does.
 records::WordList load_due_words(records::Records& records, std::size_t limit = DUE_LIMIT);
+// The same from memories worked out already.
+records::WordList due_records(const std::vector<WordMemory>& words, Day today,
+                              std::size_t limit = DUE_LIMIT);
 
 } // namespace memory_model

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,45 @@ struct Logged {
     bool logged() const { return !timestamp.empty(); }
 };
 
+// Whatever hands out the answers of a results log: the Records of a data folder, or
+// a snapshot of its log taken for another thread.
+class AnswerSource {
+public:
+    // Reads the results file into `log`, each answer handed to `sink` as it is read or,
+    // without one, kept in the log. False when there is none; throws
+    // ResultsUnreadable when it cannot be read, is not JSON or does not hold an array.
+    // Creates nothing.
+    virtual bool read_answers(ResultsLog& log, const AnswerSink& sink = {}) = 0;
+
+protected:
+    ~AnswerSource() = default;
+};
+
+// The results log as it stood at one moment: the file open, and the length of its
+// entries that were whole then. Reading it takes no lock and nothing of the Records
+// that took it, so another thread may read it while this program or another one
+// grades: an append rewrites only the end of the log, which the snapshot knows, and a
+// whole-file write replaces the file by renaming, leaving the open one as it was.
+class LogSnapshot : public AnswerSource {
+public:
+    // No results file.
+    LogSnapshot() = default;
+    LogSnapshot(LogSnapshot&&) = default;
+
+    // Reads with a parser of the log's own, as Records::read_answers does.
+    bool read_answers(ResultsLog& log, const AnswerSink& sink = {}) override;
+    // Reads from now on end with ReadStopped soon after `stop` is set.
+    void stop_when(std::shared_ptr<const std::atomic<bool>> stop) { stop_ = std::move(stop); }
+
+private:
+    friend class Records;
+    std::shared_ptr<const std::atomic<bool>> stop_;
+    std::string path_;
+    std::optional<file_io::OpenFile> file_;
+    long long length_ = 0;
+    std::string known_end_;
+};
+
 // What tests and benchmarks change; the program takes the defaults.
 struct RecordOptions {
     // Stamps each result entry.
@@ -83,7 +123,7 @@ struct RecordOptions {
     append_journal::StepHook step_hook = nullptr;
 };
 
-class Records {
+class Records : public AnswerSource {
 public:
     explicit Records(RecordPaths paths = {}, RecordOptions options = {});
     Records(const Records&) = delete;
@@ -122,11 +162,15 @@ public:
     // first. Empty without a results file.
     WordList load_recent_incorrect_words(int limit = 20);
 
-    // Reads the results file into `log`, each answer handed to `sink` as it is read or,
-    // without one, kept in the log. False when there is none; throws
-    // ResultsUnreadable when it cannot be read, is not JSON or does not hold an array.
-    // Creates nothing.
-    bool read_answers(ResultsLog& log, const AnswerSink& sink = {});
+    // Reads the results file as AnswerSource says, with this object's parser.
+    bool read_answers(ResultsLog& log, const AnswerSink& sink = {}) override;
+
+    // The log as it stands now, to be read later, by any thread: the shared lock is
+    // held only while the length of its whole entries is taken (a journal left by a
+    // program that ended part-way through a grade is settled first). Without a
+    // results file, one that reads as none; creates nothing. Throws ResultsUnreadable
+    // when the file cannot be opened.
+    LogSnapshot snapshot_log();
 
     // The timestamp for a new result entry, from the clock.
     std::string stamp_now() const { return options_.clock(); }

@@ -240,15 +240,14 @@ void Records::settle_results_file() {
     }
 }
 
-bool Records::read_answers(ResultsLog& log, const AnswerSink& sink) {
-    const std::string results = paths_.results_file().string();
-    ResultsLog::Verdict verdict;
-    log = ResultsLog(&parser_);
+LogSnapshot Records::snapshot_log() {
+    LogSnapshot snapshot;
+    snapshot.path_ = paths_.results_file().string();
     try {
         // Without a results file there is nothing to wait for, and no lock file is
         // made. A grade replaces the file by renaming, so it never seems to vanish.
-        if (!file_io::identity_of(results))
-            return false;
+        if (!file_io::identity_of(snapshot.path_))
+            return snapshot;
         // Shared: readers take turns with a grade, never with each other, and so
         // never see the end of the log half-written.
         std::optional<file_io::Lock> lock;
@@ -258,13 +257,44 @@ bool Records::read_answers(ResultsLog& log, const AnswerSink& sink) {
             lock.emplace(paths_.lock_file());
             open_settled_journal();
         }
-        verdict = log.read_answers(paths_.results_file(), sink);
+        std::optional<file_io::OpenFile> file = file_io::OpenFile::open(paths_.results_file());
+        if (!file)
+            return snapshot;
+        snapshot.file_.emplace(std::move(*file));
+        // An append rewrites nothing but the closing line break and bracket of a log
+        // that ends in them, and only under the exclusive lock; every byte before
+        // them stays as it is now.
+        const long long size = snapshot.file_->opened_as().size;
+        std::string end(json::LINE_BREAK);
+        end += ']';
+        snapshot.length_ = size;
+        if (size >= static_cast<long long>(end.size()) &&
+            snapshot.file_->read_at(size - static_cast<long long>(end.size()), end.size()) == end)
+            snapshot.known_end_ = std::move(end);
     } catch (const file_io::NotPlainFile& e) {
         throw RecordError(Kind::ResultsUnreadable, e.what()).about(e.path().string());
     } catch (const file_io::FileError& e) {
         throw RecordError(Kind::ResultsUnreadable, e.what());
     }
-    return found_array(verdict, log, results, Kind::ResultsUnreadable);
+    return snapshot;
+}
+
+bool LogSnapshot::read_answers(ResultsLog& log, const AnswerSink& sink) {
+    if (!file_)
+        return false;
+    ResultsLog::Verdict verdict;
+    log.stop_when(stop_.get());
+    try {
+        verdict = log.read_answers(*file_, length_, known_end_, sink);
+    } catch (const file_io::FileError& e) {
+        throw RecordError(Kind::ResultsUnreadable, e.what());
+    }
+    return found_array(verdict, log, path_, Kind::ResultsUnreadable);
+}
+
+bool Records::read_answers(ResultsLog& log, const AnswerSink& sink) {
+    log = ResultsLog(&parser_);
+    return snapshot_log().read_answers(log, sink);
 }
 
 void results_damaged(const std::string& why) {

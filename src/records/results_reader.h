@@ -4,7 +4,9 @@
 // as a checked Answer and builds no tree of the history; a save instead asks whether
 // the text is in the indented form, so that it can keep it as it is.
 
+#include <atomic>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,16 +23,29 @@ namespace records {
 // read that used it.
 class ResultsParser {
 public:
-    ResultsParser();
+    // A log in the indented form is parsed in runs of whole entries of about
+    // `run_bytes` each (tests make them small, to cross many run ends).
+    static constexpr std::size_t RUN_BYTES = 256 * 1024;
+    explicit ResultsParser(std::size_t run_bytes = RUN_BYTES);
     ~ResultsParser();
     ResultsParser(const ResultsParser&) = delete;
     ResultsParser& operator=(const ResultsParser&) = delete;
 
     struct Buffers;
     Buffers& buffers() { return *buffers_; }
+    std::size_t run_bytes() const { return run_bytes_; }
 
 private:
     std::unique_ptr<Buffers> buffers_;
+    std::size_t run_bytes_;
+};
+
+class EntryRuns;
+
+// Thrown by a read told to stop: nobody waits for its answers any more.
+class ReadStopped : public std::exception {
+public:
+    const char* what() const noexcept override { return "the read was stopped"; }
 };
 
 class ResultsLog {
@@ -46,10 +61,21 @@ public:
     // when nothing is there; throws file_io::FileError when it exists but cannot be
     // read.
     Verdict read_answers(const std::filesystem::path& path, const AnswerSink& sink = {});
+    // The same for the first `length` bytes of an open file, read a piece at a time
+    // and each piece parsed while it is fresh. A file found shorter is read as far as
+    // it goes. When all `length` bytes are there, their last ones are taken to be
+    // `known_end`: the end seen when the length was known to be whole, which another
+    // program's append may be rewriting meanwhile.
+    Verdict read_answers(const file_io::OpenFile& file, long long length,
+                         std::string_view known_end, const AnswerSink& sink = {});
     // The same for a text already read into a padded buffer of at least padding()
     // bytes past its end, or for a text in memory.
     Verdict read_answers(file_io::FileText text, const AnswerSink& sink = {});
     Verdict read_answers(std::string_view text, const AnswerSink& sink = {});
+
+    // A read of a file from now on looks at `stop` between its pieces and, once it is
+    // set, ends with ReadStopped.
+    void stop_when(const std::atomic<bool>* stop) { stop_ = stop; }
 
     // Walks the text read last once more, each answer handed to `sink`; the answers
     // of the walk before are gone.
@@ -70,11 +96,17 @@ public:
     const std::string& problem() const { return problem_; }
 
 private:
-    template <typename Pass> Verdict walk(Pass& pass);
+    void start_read();
+    ResultsParser& parser();
+    Verdict finish_read(EntryRuns& runs, const AnswerSink& sink);
+    template <typename Pass> Verdict walk(Pass& pass, std::size_t from);
+    Verdict fail_read();
 
     file_io::FileText text_;
     std::vector<Answer> answers_;
     ResultsParser* parser_;
+    std::unique_ptr<ResultsParser> own_parser_; // when none was given
+    const std::atomic<bool>* stop_ = nullptr;
     std::deque<std::string> decoded_; // texts that held escapes, decoded
     std::string problem_;
     bool indented_ = false;

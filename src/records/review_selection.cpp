@@ -32,12 +32,22 @@ WordList extract_unique_incorrect(const std::vector<Answer>& results, int limit)
     return unique_words;
 }
 
+WordList recent_incorrect_words(AnswerSource& source, int limit) {
+    // A right answer plays no part in the choice, so only the others are kept: the
+    // choice is the same, made from a fraction of the answers.
+    std::vector<Answer> misses;
+    ResultsLog log;
+    if (!source.read_answers(log, [&misses](const Answer& a) {
+            if (!a.graded || !a.correct)
+                misses.push_back(a);
+        }))
+        return {};
+    return extract_unique_incorrect(misses, limit);
+}
+
 WordList Records::load_recent_incorrect_words(int limit) {
     ensure_data_folder();
-    ResultsLog log;
-    if (!read_answers(log))
-        return {};
-    return extract_unique_incorrect(log.answers(), limit);
+    return recent_incorrect_words(*this, limit);
 }
 
 } // namespace records

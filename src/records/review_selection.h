@@ -13,4 +13,8 @@ namespace records {
 // (ResultsUnreadable) when an entry it examines is not a result entry.
 WordList extract_unique_incorrect(const std::vector<Answer>& results, int limit = 20);
 
+// The same from the results log of `source`; empty without one. Throws RecordError
+// (ResultsUnreadable) as AnswerSource::read_answers does.
+WordList recent_incorrect_words(AnswerSource& source, int limit = 20);
+
 } // namespace records

@@ -47,15 +47,16 @@ std::string Records::words_path() const {
 
 WordList Records::load_words() const {
     const std::string path = words_path();
-    std::optional<std::string> text;
+    std::optional<file_io::FileText> text;
     try {
-        text = file_io::read_if_exists(path);
+        // Parsed where it was read, without a copy: the word list is read at every start.
+        text = file_io::read_text_if_exists(path, 0);
     } catch (const file_io::FileError& e) {
         throw RecordError(Kind::WordsUnreadable, e.what()).about(path);
     }
     if (!text)
         throw RecordError(Kind::WordsMissing, path + " is missing").about(path);
-    std::optional<ordered_json> parsed = json::parse_tree(*text);
+    std::optional<ordered_json> parsed = json::parse_tree(text->view());
     if (!parsed)
         throw RecordError(Kind::WordsNotJson, path + " is not valid JSON").about(path);
     if (!parsed->is_array())

@@ -10,6 +10,9 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
+
+#include <dlfcn.h>
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
@@ -23,6 +26,62 @@ void unregister_cmu_us_slt(cst_voice* voice);
 }
 
 namespace {
+
+// Flite and the PulseAudio client are loaded by the worker thread as it starts, not
+// with the program: with the twenty-odd libraries they bring (audio codecs among
+// them), they cost a starting program more than the first card's own work. The calls
+// the engine makes, found in them by name.
+struct Libraries {
+    decltype(&::flite_init) flite_init = nullptr;
+    decltype(&::register_cmu_us_slt) register_cmu_us_slt = nullptr;
+    decltype(&::unregister_cmu_us_slt) unregister_cmu_us_slt = nullptr;
+    decltype(&::flite_text_to_wave) flite_text_to_wave = nullptr;
+    decltype(&::delete_wave) delete_wave = nullptr;
+    decltype(&::pa_simple_new) pa_simple_new = nullptr;
+    decltype(&::pa_simple_free) pa_simple_free = nullptr;
+    decltype(&::pa_simple_write) pa_simple_write = nullptr;
+    decltype(&::pa_simple_drain) pa_simple_drain = nullptr;
+    decltype(&::pa_simple_flush) pa_simple_flush = nullptr;
+    decltype(&::pa_usec_to_bytes) pa_usec_to_bytes = nullptr;
+
+    // Whether the voice, and the audio output client, could be loaded. Libraries
+    // loaded stay loaded for the rest of the program.
+    bool voice = false;
+    bool output = false;
+
+    void load() {
+        // A library's calls are found in it and in the libraries it brings.
+        if (void* flite = ::dlopen("libflite_cmu_us_slt.so.1", RTLD_NOW | RTLD_LOCAL))
+            voice = find(flite, "flite_init", flite_init) &&
+                    find(flite, "register_cmu_us_slt", register_cmu_us_slt) &&
+                    find(flite, "unregister_cmu_us_slt", unregister_cmu_us_slt) &&
+                    find(flite, "flite_text_to_wave", flite_text_to_wave) &&
+                    find(flite, "delete_wave", delete_wave);
+        if (void* pulse = ::dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL))
+            output = find(pulse, "pa_simple_new", pa_simple_new) &&
+                     find(pulse, "pa_simple_free", pa_simple_free) &&
+                     find(pulse, "pa_simple_write", pa_simple_write) &&
+                     find(pulse, "pa_simple_drain", pa_simple_drain) &&
+                     find(pulse, "pa_simple_flush", pa_simple_flush) &&
+                     find(pulse, "pa_usec_to_bytes", pa_usec_to_bytes);
+    }
+
+private:
+    template <typename F> static bool find(void* library, const char* name, F& out) {
+        out = reinterpret_cast<F>(::dlsym(library, name));
+        return out != nullptr;
+    }
+};
+
+// Loaded by the first worker thread that asks, before it uses any of them.
+const Libraries& libraries() {
+    static const Libraries loaded = [] {
+        Libraries l;
+        l.load();
+        return l;
+    }();
+    return loaded;
+}
 
 // Samples go out in pieces this long, so a newer request cuts in quickly.
 constexpr int CHUNK_MS = 40;
@@ -39,16 +98,19 @@ pa_sample_spec spec_for(int rate) {
 }
 
 pa_simple* open_output(int rate) {
+    if (!libraries().output)
+        return nullptr;
     const pa_sample_spec spec = spec_for(rate);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(BUFFER_MS * 1000, &spec));
+    attr.tlength =
+        static_cast<std::uint32_t>(libraries().pa_usec_to_bytes(BUFFER_MS * 1000, &spec));
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     int error = 0;
-    return pa_simple_new(nullptr, "Pelmora", PA_STREAM_PLAYBACK, nullptr, "pronunciation", &spec,
-                         nullptr, &attr, &error);
+    return libraries().pa_simple_new(nullptr, "Pelmora", PA_STREAM_PLAYBACK, nullptr,
+                                     "pronunciation", &spec, nullptr, &attr, &error);
 }
 
 // The voice's own rate; Flite's slt voice speaks at 16 kHz.
@@ -73,6 +135,7 @@ struct SpeechEngine::Shared {
     std::atomic<std::uint64_t> generation{0};
     std::atomic<bool> quit{false};
     SpeechEngine* engine = nullptr; // null once the engine is going
+    bool started = false;           // the worker thread has been begun
     bool ended = false;             // the worker has given the voice back
     std::condition_variable ended_changed;
 
@@ -104,9 +167,15 @@ SpeechEngine::SpeechEngine(Output output, QObject* parent) : QObject(parent) {
     }
     shared_ = std::make_shared<Shared>();
     shared_->engine = this;
-    // Detached from the start: the thread holds what it needs, and the engine
-    // never has to wait for it.
-    std::thread([shared = shared_] { shared->run(); }).detach();
+    // Begun once the event loop runs, when the first card is built: loading the voice
+    // and the audio client is work that card does not need, and on a busy machine it
+    // would take the processor from it. Detached: the thread holds what it needs,
+    // and the engine never has to wait for it.
+    QTimer::singleShot(0, this, [this] {
+        std::lock_guard lock(shared_->mutex);
+        shared_->started = true;
+        std::thread([shared = shared_] { shared->run(); }).detach();
+    });
 }
 
 SpeechEngine::~SpeechEngine() {
@@ -118,7 +187,8 @@ SpeechEngine::~SpeechEngine() {
     shared_->wake.notify_one();
     // A worker that is idle or playing ends at once and gives its voice back; one
     // that waits on a stalled sound server is left to end with the process.
-    shared_->ended_changed.wait_for(lock, LET_END, [this] { return shared_->ended; });
+    if (shared_->started)
+        shared_->ended_changed.wait_for(lock, LET_END, [this] { return shared_->ended; });
 }
 
 void SpeechEngine::say(const QString& text) {
@@ -156,8 +226,10 @@ void SpeechEngine::report_finished(std::uint64_t generation) {
 }
 
 void SpeechEngine::Shared::run() {
-    flite_init();
-    voice = register_cmu_us_slt(nullptr);
+    if (libraries().voice) {
+        libraries().flite_init();
+        voice = libraries().register_cmu_us_slt(nullptr);
+    }
     if (!voice)
         post_status(Status::NoVoice);
     else
@@ -186,7 +258,7 @@ void SpeechEngine::Shared::run() {
         post([g](SpeechEngine* e) { e->report_finished(g); });
     }
     if (voice) {
-        unregister_cmu_us_slt(voice);
+        libraries().unregister_cmu_us_slt(voice);
         voice = nullptr;
     }
     std::lock_guard lock(mutex);
@@ -198,7 +270,7 @@ bool SpeechEngine::Shared::probe_output() {
     pa_simple* out = open_output(VOICE_RATE);
     if (!out)
         return false;
-    pa_simple_free(out);
+    libraries().pa_simple_free(out);
     return true;
 }
 
@@ -209,14 +281,14 @@ bool SpeechEngine::Shared::speak(const std::string& text, std::uint64_t generati
     for (const std::string& piece : speech_text::pieces(text, PIECE_BYTES)) {
         if (cancelled(generation))
             break;
-        cst_wave* wave = flite_text_to_wave(piece.c_str(), voice);
+        cst_wave* wave = libraries().flite_text_to_wave(piece.c_str(), voice);
         if (!wave)
             continue; // nothing to say is no fault of the output
         if (!cancelled(generation) && wave->num_samples > 0) {
             if (out && rate != wave->sample_rate) {
                 int error = 0;
-                pa_simple_drain(out, &error);
-                pa_simple_free(out);
+                libraries().pa_simple_drain(out, &error);
+                libraries().pa_simple_free(out);
                 out = nullptr;
             }
             if (!out) {
@@ -225,17 +297,17 @@ bool SpeechEngine::Shared::speak(const std::string& text, std::uint64_t generati
             }
             ok = out && play(out, wave, generation);
         }
-        delete_wave(wave);
+        libraries().delete_wave(wave);
         if (!ok)
             break;
     }
     if (out) {
         int error = 0;
         if (ok && !cancelled(generation))
-            ok = pa_simple_drain(out, &error) >= 0;
+            ok = libraries().pa_simple_drain(out, &error) >= 0;
         else
-            pa_simple_flush(out, &error);
-        pa_simple_free(out);
+            libraries().pa_simple_flush(out, &error);
+        libraries().pa_simple_free(out);
     }
     return ok;
 }
@@ -245,7 +317,8 @@ bool SpeechEngine::Shared::play(pa_simple* out, const cst_wave* wave, std::uint6
     int error = 0;
     for (int at = 0; at < wave->num_samples && !cancelled(generation); at += chunk) {
         const int n = std::min(chunk, wave->num_samples - at);
-        if (pa_simple_write(out, wave->samples + at, sizeof(short) * std::size_t(n), &error) < 0)
+        if (libraries().pa_simple_write(out, wave->samples + at, sizeof(short) * std::size_t(n),
+                                        &error) < 0)
             return false;
     }
     return true;

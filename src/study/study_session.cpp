@@ -34,11 +34,13 @@ void StudySession::count_due(DueCount count) {
 
 Graded StudySession::log_answer(bool correct, std::optional<long long> position) {
     records::Logged logged = records_.record_grade({card_.raw, correct, typed_, position});
-    if (logged.logged() && due_count_) {
+    if (logged.logged()) {
         // The day the answer carries in the log, not the clock read again: an answer
         // logged just before midnight counts on its own day.
-        if (const std::optional<memory_model::Day> day = records::day_of(logged.timestamp))
-            due_count_->answered(card_, correct, *day, card_direction_);
+        last_logged_ =
+            LoggedAnswer{card_, correct, records::day_of(logged.timestamp), card_direction_};
+        if (due_count_ && last_logged_->day)
+            due_count_->answered(card_, correct, *last_logged_->day, card_direction_);
     }
     return {logged.logged(), std::move(logged.failure)};
 }
@@ -129,17 +131,31 @@ DueReview::DueReview(WordList due, records::Records& records,
     }
 }
 
-DueReview DueReview::for_today(records::Records& records, const WordList& list, std::size_t limit) {
-    const std::vector<memory_model::WordMemory> memory = memory_model::load_word_memory(records);
-    std::unordered_map<std::string, const WordRecord*> current;
+namespace {
+
+// The words of `list` that are text, in its order.
+std::vector<std::string> word_order(const WordList& list) {
     std::vector<std::string> order;
-    for (const WordRecord& record : list) {
-        const records::Word w = records::word_from(record);
-        if (!w.word_is_text)
-            continue;
-        current.emplace(w.word, &record);
-        order.push_back(w.word);
-    }
+    for (const WordRecord& record : list)
+        if (records::Word w = records::word_from(record); w.word_is_text)
+            order.push_back(std::move(w.word));
+    return order;
+}
+
+} // namespace
+
+DueReview DueReview::for_today(records::Records& records, const WordList& list, std::size_t limit) {
+    return from_memory(memory_model::load_word_memory(records), records, list, limit);
+}
+
+DueReview DueReview::from_memory(const std::vector<memory_model::WordMemory>& memory,
+                                 records::Records& records, const WordList& list,
+                                 std::size_t limit) {
+    std::unordered_map<std::string, const WordRecord*> current;
+    for (const WordRecord& record : list)
+        if (const records::Word w = records::word_from(record); w.word_is_text)
+            current.emplace(w.word, &record);
+    const std::vector<std::string> order = word_order(list);
     WordList due;
     std::vector<records::Direction> directions;
     for (memory_model::DueCard& card :
@@ -177,11 +193,12 @@ DueCount::DueCount(std::vector<memory_model::WordMemory> words, std::vector<std:
     : words_(std::move(words)), list_(std::move(list)), records_(&records) {}
 
 DueCount DueCount::from_results(records::Records& records, const records::WordList& list) {
-    std::vector<std::string> order;
-    for (const WordRecord& record : list)
-        if (records::Word w = records::word_from(record); w.word_is_text)
-            order.push_back(std::move(w.word));
-    return DueCount(memory_model::load_word_memory(records), std::move(order), records);
+    return from_memory(memory_model::load_word_memory(records), records, list);
+}
+
+DueCount DueCount::from_memory(std::vector<memory_model::WordMemory> words,
+                               const records::Records& records, const records::WordList& list) {
+    return DueCount(std::move(words), word_order(list), records);
 }
 
 long DueCount::count(memory_model::Day today) const {
@@ -209,6 +226,8 @@ void DueCount::answered(const records::Word& word, bool correct, memory_model::D
         it->word = text;
         it->direction = direction;
         it->first_day = today;
+        // Its record as the log now has it, for a due list made from this count.
+        json::render(word.raw, 0, it->word_data);
     } else {
         before = it->state;
     }

@@ -28,6 +28,15 @@ struct Graded {
     std::optional<RecordError> failure;
 };
 
+// An answer as it was logged: the card, right or wrong, the day of its stamp
+// (nothing when the clock's stamp is no date) and the way the card asked.
+struct LoggedAnswer {
+    records::Word word;
+    bool correct = false;
+    std::optional<memory_model::Day> day;
+    records::Direction direction = records::Direction::EnglishToJapanese;
+};
+
 // How many words are due today: counted once from the results file, then kept up to
 // date as the learner answers, each answer moving only its own word's due date, so
 // that no answer reads the file again.
@@ -36,6 +45,10 @@ public:
     // Throws RecordError as DueReview::for_today does. `records` gives the day too,
     // and must outlive the count; `list` is the word list the typed cards come from.
     static DueCount from_results(records::Records& records, const records::WordList& list = {});
+    // The count of the memories read from the results file already.
+    static DueCount from_memory(std::vector<memory_model::WordMemory> words,
+                                const records::Records& records,
+                                const records::WordList& list = {});
 
     // The cards due on `today`.
     long count(memory_model::Day today) const;
@@ -45,6 +58,8 @@ public:
     // An answer to `word`, asked in `direction`, logged on `day`.
     void answered(const records::Word& word, bool correct, memory_model::Day day,
                   records::Direction direction = records::Direction::EnglishToJapanese);
+    // Every card's memory as the count stands, answers of this session included.
+    const std::vector<memory_model::WordMemory>& words() const { return words_; }
 
 private:
     DueCount(std::vector<memory_model::WordMemory> words, std::vector<std::string> list,
@@ -87,6 +102,8 @@ public:
     // known; nothing before.
     void count_due(DueCount count);
     const DueCount* due_count() const { return due_count_ ? &*due_count_ : nullptr; }
+    // The answer logged last, for a window that keeps a count of its own meanwhile.
+    const std::optional<LoggedAnswer>& last_logged() const { return last_logged_; }
 
     const WordList& words() const { return words_; }
     // The record files the answers go to.
@@ -137,6 +154,7 @@ private:
     std::optional<std::string> typed_;
     long long card_number_ = 0;
     std::optional<DueCount> due_count_;
+    std::optional<LoggedAnswer> last_logged_;
     int bar_length_;
     double progress_ = 0;
     double ratio_ = 0;
@@ -190,6 +208,11 @@ public:
     // RecordError when the file cannot be read or is damaged; reads only.
     static DueReview for_today(records::Records& records, const WordList& list = {},
                                std::size_t limit = memory_model::DUE_LIMIT);
+    // The same from every card's memory, read from the file already. Throws RecordError
+    // when the clock gives no date or a word's logged record cannot be read.
+    static DueReview from_memory(const std::vector<memory_model::WordMemory>& memory,
+                                 records::Records& records, const WordList& list = {},
+                                 std::size_t limit = memory_model::DUE_LIMIT);
 
 protected:
     std::vector<std::string> same_meaning_as(const records::Word& word) const override;

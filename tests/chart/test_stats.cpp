@@ -25,6 +25,7 @@
 #include <QToolBar>
 #include <QValueAxis>
 
+#include "app_support.h"
 #include "chart_window.h"
 #include "daily_chart.h"
 #include "data_manager.h"
@@ -210,6 +211,7 @@ private:
     ChartWindow* open_chart(QuizApp* quiz) {
         const QList<ChartWindow*> before = chart_windows();
         QTest::mouseClick(quiz->stats_btn, Qt::LeftButton);
+        test_support::wait_for_history();
         QList<ChartWindow*> added = chart_windows();
         added.removeIf([&](ChartWindow* w) { return before.contains(w); });
         if (added.size() != 1)
@@ -337,6 +339,7 @@ private slots:
             fs::create_directory(data_manager::DATA_FOLDER);
 
         QTest::mouseClick(quiz->stats_btn, Qt::LeftButton);
+        test_support::wait_for_history();
 
         QCOMPARE(notices.shown.size(), 1u);
         QCOMPARE(notices.shown[0].kind, notices::Kind::Information);
@@ -361,6 +364,7 @@ private slots:
         QuizApp* quiz = open_quiz(dir.records);
 
         QTest::mouseClick(quiz->stats_btn, Qt::LeftButton);
+        test_support::wait_for_history();
 
         QCOMPARE(notices.shown.size(), 1u);
         QCOMPARE(notices.shown[0].kind, notices::Kind::Error);

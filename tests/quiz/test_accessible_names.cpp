@@ -61,7 +61,7 @@ void AccessibleNames::named_by_their_text() {
     auto root = std::make_unique<QWidget>();
     BaseQuizApp* app = test_support::build_mode(mode, root.get(), two_words(), dir.records);
     root->show();
-    QTest::qWait(1); // the normal window's count of due words comes in
+    test_support::wait_for_history(); // the normal window's count of due words comes in
     if (step != QLatin1String("presented"))
         app->show_answer_btn->click();
     if (step == QLatin1String("graded"))

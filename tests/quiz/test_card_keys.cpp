@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "app_support.h"
 #include "data_manager.h"
 #include "quiz_app.h"
 #include "review_app.h"
@@ -389,6 +390,7 @@ void CardKeys::keys_in_a_chart_window_leave_the_card() {
     QVERIFY(app);
     watch_buttons();
     QTest::mouseClick(static_cast<QuizApp*>(app)->stats_btn, Qt::LeftButton);
+    test_support::wait_for_history();
     QWidget* chart = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("chart_window") && w->isVisible())

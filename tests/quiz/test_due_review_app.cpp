@@ -96,7 +96,7 @@ QuizApp* open_normal(records::Records& records) {
     auto* app = new QuizApp(root, load_words(records), records);
     link_modes(app);
     root->show();
-    QTest::qWait(1);
+    wait_for_history();
     return app;
 }
 
@@ -253,6 +253,7 @@ private slots:
         QVERIFY(normal->due_btn->hasFocus());
         QCOMPARE(normal->question_label->text(), QStringLiteral("Q1: w0（登録番号#1）"));
         key(Qt::Key_Space);
+        wait_for_history();
         settle();
         DueReviewApp* app = live_window<DueReviewApp>();
         QVERIFY(app);

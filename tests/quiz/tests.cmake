@@ -8,4 +8,5 @@ pelmora_test(test_grade_not_logged SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_grade_
 pelmora_test(test_word_list_fit SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_word_list_fit.cpp LIBS pelmora_app TIMEOUT 10)
 pelmora_test(test_position_not_saved SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_position_not_saved.cpp LIBS pelmora_app TIMEOUT 10)
 pelmora_test(test_due_review_app SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_due_review_app.cpp LIBS pelmora_app TIMEOUT 20)
+pelmora_test(test_history_reads SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_history_reads.cpp LIBS pelmora_app TIMEOUT 20)
 pelmora_test(test_typed_card SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_typed_card.cpp LIBS pelmora_app TIMEOUT 15)

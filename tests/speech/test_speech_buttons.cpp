@@ -114,6 +114,7 @@ BaseQuizApp* SpeechButtonsTest::open(const QString& mode, const QString& step) {
     root_->activateWindow();
     if (!QTest::qWaitForWindowActive(root_.get()))
         return nullptr;
+    test_support::wait_for_history(); // the normal window's count comes in
     if (step != QLatin1String("presented"))
         app->show_answer_btn->click();
     if (step == QLatin1String("graded"))

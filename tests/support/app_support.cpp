@@ -47,9 +47,17 @@ void close_all_windows() {
     settle();
 }
 
+void wait_for_history() {
+    // A window begins some reads just after it is on screen.
+    QCoreApplication::processEvents();
+    QVERIFY(QTest::qWaitFor([] { return history_reader::pending() == 0; }, 20000));
+}
+
 void press(QPushButton* button) {
     QVERIFY(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
+    // What the press read off the window's thread has come back.
+    wait_for_history();
 }
 
 void answer(BaseQuizApp* app, bool correct) {

@@ -10,6 +10,7 @@
 #include "base_quiz_app.h"
 #include "data_manager.h"
 #include "due_review_app.h"
+#include "history_reader.h"
 #include "mode_switch.h"
 #include "quiz_app.h"
 #include "review_app.h"
@@ -45,6 +46,10 @@ void settle();
 // Deletes every window a test left open.
 void close_all_windows();
 
+// Lets every read of the history that a window began come back to it.
+void wait_for_history();
+
+// Clicks the button, and lets what it reads off the window's thread come back.
 void press(QPushButton* button);
 
 // Show, grade and go on.

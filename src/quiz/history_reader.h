@@ -1,0 +1,113 @@
+#pragma once
+// Whole reads of the results log, off the window's thread. The window takes a snapshot
+// of the log (a moment's shared lock, on its own thread), and one thread of the
+// program's own, the history reader, reads that snapshot with a parser of its own
+// while the window goes on taking keys and painting. What the read gives comes back
+// to the window's thread through a QFutureWatcher owned by the window: a window that
+// has gone never gets it, and its read is told to stop.
+//
+// Only the window's thread and the history reader touch the record files: the
+// window grades and takes snapshots; the reader reads the files a snapshot opened.
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "record_error.h"
+#include "records.h"
+
+class QThreadPool;
+
+namespace history_reader {
+
+// What a read gave: its value, or the failure that stopped it.
+template <class T> struct Outcome {
+    std::optional<T> value;
+    std::optional<records::RecordError> failure;
+};
+
+// A read still running after this long shows that it is working.
+inline constexpr std::chrono::milliseconds BUSY_AFTER{300};
+
+// Called with true once a read has taken BUSY_AFTER, and with false when it ends.
+using Busy = std::function<void(bool)>;
+
+// Reads begun and not yet handed to their window (or dropped with it).
+int pending();
+
+namespace detail {
+
+// The history reader: one thread, reads one at a time in the order asked.
+QThreadPool& reader();
+
+// One read's tie to the window that waits for it: a child of the window's object,
+// so that it goes with the window and tells the read to stop.
+class Waiting : public QObject {
+public:
+    Waiting(QObject* context, Busy busy);
+    ~Waiting() override;
+    std::shared_ptr<std::atomic<bool>> stop() const { return stop_; }
+    // The read is over: the busy state, if shown, ends.
+    void finish();
+
+private:
+    Busy busy_;
+    bool shown_ = false;
+    bool finished_ = false;
+    std::shared_ptr<std::atomic<bool>> stop_;
+};
+
+// Runs `job`, turning what it throws into a failure for the window.
+template <class T, class Job> Outcome<T> run(Job& job, records::LogSnapshot& log) {
+    try {
+        return {job(log), std::nullopt};
+    } catch (const records::RecordError& e) {
+        return {std::nullopt, e};
+    } catch (const records::ReadStopped&) {
+        return {};
+    } catch (const std::exception& e) {
+        // Out of memory, for one: the history cannot be read this time.
+        return {std::nullopt,
+                records::RecordError(records::RecordError::Kind::ResultsUnreadable, e.what())};
+    }
+}
+
+} // namespace detail
+
+// Takes a snapshot of the log of `records` now and runs `job(snapshot)` on the history
+// reader; `done` gets its outcome on `context`'s thread, unless `context` is gone by
+// then. A snapshot that cannot be taken gives its failure to `done` at once.
+template <class T>
+void read(QObject* context, records::Records& records, std::function<T(records::LogSnapshot&)> job,
+          std::function<void(Outcome<T>)> done, Busy busy = {}) {
+    std::shared_ptr<records::LogSnapshot> snapshot;
+    try {
+        snapshot = std::make_shared<records::LogSnapshot>(records.snapshot_log());
+    } catch (const records::RecordError& e) {
+        done({std::nullopt, e});
+        return;
+    }
+    auto* waiting = new detail::Waiting(context, std::move(busy));
+    snapshot->stop_when(waiting->stop());
+    auto* watcher = new QFutureWatcher<Outcome<T>>(waiting);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, waiting,
+                     [watcher, waiting, done = std::move(done)] {
+                         Outcome<T> outcome = watcher->result();
+                         waiting->finish();
+                         waiting->deleteLater();
+                         done(std::move(outcome));
+                     });
+    watcher->setFuture(QtConcurrent::run(&detail::reader(), [snapshot, job = std::move(job)] {
+        return detail::run<T>(job, *snapshot);
+    }));
+}
+
+} // namespace history_reader
