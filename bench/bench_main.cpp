@@ -74,23 +74,12 @@ std::vector<double> python_times(const Options& o, const char* op, const fs::pat
     return bench::parse_times(r.out);
 }
 
-// The peak resident set of this process image in KiB. Unlike ru_maxrss, which a
-// child keeps from the parent it was forked from, this starts afresh at exec.
-long peak_rss_kib() {
-    std::istringstream in(file_io::read_if_exists("/proc/self/status").value_or(""));
-    std::string line;
-    while (std::getline(in, line))
-        if (line.starts_with("VmHWM:"))
-            return std::stol(line.substr(6));
-    return 0;
-}
-
 // Runs in a child process so that the peak tells this one save's memory alone.
 int peak_save(const std::string& words_file) {
     const auto words = bench::load_word_records(words_file);
-    const long before = peak_rss_kib();
+    const long before = bench::peak_rss_kib();
     records::Records().save_result(words.front(), true);
-    std::printf("%ld %ld\n", before, peak_rss_kib());
+    std::printf("%ld %ld\n", before, bench::peak_rss_kib());
     return 0;
 }
 
@@ -185,15 +174,6 @@ void print_goals(const std::vector<Goal>& goals) {
                   << " |\n";
 }
 
-// Other work on the machine shows in the timings; the table says how much there was.
-std::string load_average() {
-    std::string text = file_io::read_if_exists("/proc/loadavg").value_or("");
-    std::istringstream in(text);
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 std::vector<std::size_t> parse_sizes(const std::string& list) {
     std::vector<std::size_t> out;
     std::istringstream in(list);
@@ -241,7 +221,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto words = bench::load_word_records(o.words);
-    const std::string load_before = load_average();
+    const std::string load_before = bench::load_average();
     std::cout << "Word list: " << words.size() << " records. Medians of 15 runs up to 10k "
               << "entries, 9 at 100k, 3 at 500k; times in milliseconds of wall-clock time.\n";
 
@@ -329,6 +309,6 @@ int main(int argc, char** argv) {
     print_goals(goals);
     std::cout << "\nMachine: " << std::thread::hardware_concurrency()
               << " processors; load average (1, 5, 15 min) " << load_before << " before, "
-              << load_average() << " after.\n";
+              << bench::load_average() << " after.\n";
     return 0;
 }

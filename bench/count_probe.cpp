@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include <QApplication>
@@ -37,19 +36,11 @@
 #include "quiz_app.h"
 #include "results_fixture.h"
 #include "speech_engine.h"
+#include "timing.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-long peak_rss_kib() {
-    std::istringstream in(file_io::read_if_exists("/proc/self/status").value_or(""));
-    std::string line;
-    while (std::getline(in, line))
-        if (line.starts_with("VmHWM:"))
-            return std::stol(line.substr(6));
-    return 0;
-}
 
 int make(std::size_t entries, const fs::path& dir, const std::string& words_file) {
     const auto words = bench::load_word_records(words_file);
@@ -126,7 +117,7 @@ int measure(int argc, char** argv, bool due, const fs::path& dir) {
     });
     ticks.start();
     QApplication::exec();
-    const double peak_kib = static_cast<double>(peak_rss_kib());
+    const double peak_kib = static_cast<double>(bench::peak_rss_kib());
     // Figures, space-separated: file MiB, longest block ms, count (or due window) ms,
     // Space-to-answer ms (or -1), peak MiB, peak ÷ file, most reads at once.
     std::printf("%.1f %.1f %.0f %.1f %.0f %.2f %d\n", file_kib / 1024, longest_block - 1, count_at,

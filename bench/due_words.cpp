@@ -59,14 +59,6 @@ Times medians(const std::vector<Times>& times) {
     return {bench::median(wall), bench::median(cpu)};
 }
 
-// Other work on the machine shows in the timings; the table says how much there was.
-std::string load_average() {
-    std::istringstream in(file_io::read_if_exists("/proc/loadavg").value_or(""));
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -206,6 +198,6 @@ int main(int argc, char** argv) {
     std::cout << "\nGoals judged on wall-clock time.\n";
     for (const auto& g : goals)
         std::cout << "Goal: " << g << ".\n";
-    std::cout << "Load average (1, 5, 15 min) at the end: " << load_average() << ".\n";
+    std::cout << "Load average (1, 5, 15 min) at the end: " << bench::load_average() << ".\n";
     return 0;
 }

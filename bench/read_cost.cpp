@@ -28,13 +28,6 @@ namespace {
 using bench::fmt;
 using bench::ms;
 
-std::string load_average() {
-    std::istringstream in(file_io::read_if_exists("/proc/loadavg").value_or(""));
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 // What any reader pays: having the bytes and looking at each once.
 void read_floor() {
     const auto bytes = file_io::read_text_if_exists(data_manager::RESULTS_FILE, 64);
@@ -184,6 +177,6 @@ int main(int argc, char** argv) {
         }
     }
     if (only.empty())
-        std::cout << "Load average (1, 5, 15 min) at the end: " << load_average() << ".\n";
+        std::cout << "Load average (1, 5, 15 min) at the end: " << bench::load_average() << ".\n";
     return 0;
 }

@@ -9,6 +9,14 @@ namespace bench {
 
 double median(std::vector<double> values);
 
+// The load average over 1, 5 and 15 minutes, as "1.02 0.90 0.81": other work on the
+// machine shows in the timings, and a table says how much there was.
+std::string load_average();
+
+// The peak resident set of this process image in KiB. Unlike ru_maxrss, which a child
+// keeps from the parent it was forked from, this starts afresh at exec.
+long peak_rss_kib();
+
 // Milliseconds that each of `runs` calls of `f` took.
 template <class F> std::vector<double> time_runs(int runs, F&& f) {
     std::vector<double> ms;
