@@ -27,7 +27,7 @@ void unregister_cmu_us_slt(cst_voice* voice);
 
 namespace {
 
-// Flite and the PulseAudio client are loaded by the worker thread as it starts, not
+// Flite and the PulseAudio client are loaded once the event loop runs, not
 // with the program: with the twenty-odd libraries they bring (audio codecs among
 // them), they cost a starting program more than the first card's own work. The calls
 // the engine makes, found in them by name.
@@ -73,7 +73,8 @@ private:
     }
 };
 
-// Loaded by the first worker thread that asks, before it uses any of them.
+// Loaded once, by the first engine as the event loop begins, before any worker uses
+// them.
 const Libraries& libraries() {
     static const Libraries loaded = [] {
         Libraries l;
@@ -169,9 +170,12 @@ SpeechEngine::SpeechEngine(Output output, QObject* parent) : QObject(parent) {
     shared_->engine = this;
     // Begun once the event loop runs, when the first card is built: loading the voice
     // and the audio client is work that card does not need, and on a busy machine it
-    // would take the processor from it. Detached: the thread holds what it needs,
-    // and the engine never has to wait for it.
+    // would take the processor from it. The libraries are loaded here, on the window's
+    // thread, never beside the window's own work: the constructors of the twenty-odd
+    // libraries they bring are not all safe to run while that thread draws. Detached:
+    // the thread holds what it needs, and the engine never has to wait for it.
     QTimer::singleShot(0, this, [this] {
+        (void)libraries();
         std::lock_guard lock(shared_->mutex);
         shared_->started = true;
         std::thread([shared = shared_] { shared->run(); }).detach();
