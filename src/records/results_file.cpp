@@ -5,6 +5,7 @@
 
 #include "append_journal.h"
 #include "error_log.h"
+#include "file_failure.h"
 #include "file_io.h"
 #include "json_text.h"
 #include "results_reader.h"
@@ -271,10 +272,8 @@ LogSnapshot Records::snapshot_log() {
         if (size >= static_cast<long long>(end.size()) &&
             snapshot.file_->read_at(size - static_cast<long long>(end.size()), end.size()) == end)
             snapshot.known_end_ = std::move(end);
-    } catch (const file_io::NotPlainFile& e) {
-        throw RecordError(Kind::ResultsUnreadable, e.what()).about(e.path().string());
-    } catch (const file_io::FileError& e) {
-        throw RecordError(Kind::ResultsUnreadable, e.what());
+    } catch (const file_io::FileError&) {
+        throw unreadable(Kind::ResultsUnreadable);
     }
     return snapshot;
 }
@@ -286,8 +285,8 @@ bool LogSnapshot::read_answers(ResultsLog& log, const AnswerSink& sink) {
     log.stop_when(stop_.get());
     try {
         verdict = log.read_answers(*file_, length_, known_end_, sink);
-    } catch (const file_io::FileError& e) {
-        throw RecordError(Kind::ResultsUnreadable, e.what());
+    } catch (const file_io::FileError&) {
+        throw unreadable(Kind::ResultsUnreadable);
     }
     return found_array(verdict, log, path_, Kind::ResultsUnreadable);
 }
