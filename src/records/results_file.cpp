@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "append_journal.h"
 #include "error_log.h"
@@ -187,16 +188,11 @@ RecordError Records::not_saved(Kind kind) {
 }
 
 void Records::save_result(const WordRecord& word_data, bool correct) {
-    ensure_data_folder();
-    try {
-        // Two running programs must not both read the old log and each drop the
-        // other's entry.
-        file_io::Lock lock(paths_.lock_file());
-        bool fresh = false;
-        append_locked({word_data, correct}, fresh);
-    } catch (const file_io::FileError&) {
-        throw not_saved(Kind::ResultNotSaved);
-    }
+    // The grade's own transaction, without a position: one place where a failed
+    // append becomes its RecordError.
+    Logged logged = record_grade({word_data, correct});
+    if (logged.failure)
+        throw std::move(*logged.failure);
 }
 
 Logged Records::record_grade(const Grade& grade) {
@@ -207,7 +203,9 @@ Logged Records::record_grade(const Grade& grade) {
         logged.failure = e;
         return logged;
     }
-    // One lock for both files: the answer first, then the position after it.
+    // One lock for both files: the answer first, then the position after it. Two
+    // running programs must not both read the old log and each drop the other's
+    // entry.
     std::optional<file_io::Lock> lock;
     bool fresh = false;
     try {
