@@ -81,14 +81,9 @@ void write_history(records::Records& records, const QString& answers) {
 
 // The record files of the working directory, with a clock that stands at eight in
 // the evening of 2025-`day` until moved.
-struct DatedRecords {
+struct DatedRecords : ClockedRecords {
     explicit DatedRecords(const QString& day) { move_to(day); }
-    void move_to(const QString& day) { now = "2025-" + day.toStdString() + "T20:00:00.000000"; }
-
-    std::string now;
-    records::Records records{{}, {.clock = [this] {
-                                 return now;
-                             }}};
+    void move_to(const QString& day) { set("2025-" + day.toStdString() + "T20:00:00.000000"); }
 };
 
 QString queue_of(const study::StudySession& s) {
