@@ -192,22 +192,30 @@ void CardView::present_typed(const records::Word& card, long long number) {
 
 void CardView::draw(const records::Word& card, const study::Outcome& outcome) {
     using study::CardState;
-    if (outcome.state == CardState::Retry) {
+    switch (outcome.state) {
+    case CardState::Retry:
         typed_card->try_again(QString::fromStdString(outcome.note));
-    } else if (outcome.state == CardState::Answer) {
-        answer_label->setText(QString::fromStdString(card_text::answer_text(card)));
-        enable_for(outcome.state);
-        speech_buttons->show_card(card, speech_text::CardStep::Revealed);
-        return;
-    } else if (outcome.check && outcome.logged) {
-        answer_label->setText(QString::fromStdString(
-            card_text::typed_result_text(card, outcome.check->verdict != study::Verdict::Wrong)));
-        typed_card->show_check(*outcome.check, QString::fromStdString(outcome.note));
-        set_usable(show_answer_btn, false);
-        speech_buttons->show_card(card, speech_text::CardStep::Revealed);
+        break;
+    case CardState::Answer:
+        // A grade that was not logged leaves the answer as it stands.
+        if (!outcome.failure) {
+            answer_label->setText(QString::fromStdString(card_text::answer_text(card)));
+            speech_buttons->show_card(card, speech_text::CardStep::Revealed);
+        }
+        break;
+    case CardState::Graded:
+        if (outcome.check && outcome.logged) {
+            answer_label->setText(QString::fromStdString(card_text::typed_result_text(
+                card, outcome.check->verdict != study::Verdict::Wrong)));
+            typed_card->show_check(*outcome.check, QString::fromStdString(outcome.note));
+            speech_buttons->show_card(card, speech_text::CardStep::Revealed);
+        }
+        break;
+    case CardState::None:
+    case CardState::Question:
+        break;
     }
-    if (outcome.logged)
-        enable_for(outcome.state);
+    enable_for(outcome.state);
 }
 
 void CardView::show_progress(double value, const char* style_name) {
