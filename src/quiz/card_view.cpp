@@ -177,7 +177,7 @@ void CardView::present(const records::Word& card, long long number, study::CardK
 void CardView::present_typed(const records::Word& card, long long number) {
     if (!typed_card) {
         typed_card = new TypedCard(answer_frame, answer_layout_);
-        typed_card->set_theme(dark_mode ? DARK_BG : bg_color_, dark_mode);
+        typed_card->set_theme(dark_ ? DARK_BG : bg_color_, dark_);
         // Enter in the field checks, as it does anywhere on the card.
         QObject::connect(typed_card->answer_edit, &QLineEdit::returnPressed, show_answer_btn,
                          &QPushButton::click);
@@ -275,7 +275,7 @@ void CardView::create_progress_bar(int maximum) {
 }
 
 void CardView::switch_theme() {
-    const bool to_dark = !dark_mode;
+    const bool to_dark = !dark_;
     const QString background = to_dark ? DARK_BG : bg_color_;
     const QString text = to_dark ? QStringLiteral("white") : QStringLiteral("black");
     set_colors(root, background);
@@ -290,5 +290,5 @@ void CardView::switch_theme() {
         toggle_theme_btn->setText(QStringLiteral("🌙 ダークモード"));
         set_button_colors(toggle_theme_btn, QStringLiteral("light gray"), QStringLiteral("black"));
     }
-    dark_mode = to_dark;
+    dark_ = to_dark;
 }

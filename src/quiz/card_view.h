@@ -65,12 +65,14 @@ public:
     TypedCard* typed_card = nullptr;
     QPushButton* toggle_theme_btn = nullptr;
     QProgressBar* progress_bar = nullptr;
-    bool dark_mode = false;
+    // Whether the dark theme is on; only switch_theme changes it.
+    const bool& dark_mode() const { return dark_; }
 
 private:
     void present_typed(const records::Word& card, long long number);
 
     QString bg_color_;
+    bool dark_ = false;
     QVBoxLayout* column_ = nullptr;
     QVBoxLayout* answer_layout_ = nullptr;
 };
