@@ -54,7 +54,7 @@ QString review(ReviewSession& s, const QString& presses) {
 }
 
 // Logged, with nothing to report.
-bool graded_cleanly(const study::Graded& g) {
+bool graded_cleanly(const study::Outcome& g) {
     return g.logged && !g.failure;
 }
 
@@ -199,7 +199,7 @@ private slots:
         std::filesystem::create_directories(records::RESULTS_FILE);
         NormalWalk s(words(3), dir.records, 0);
         s.next();
-        const study::Graded graded = s.grade(true);
+        const study::Outcome graded = s.grade(true);
         QVERIFY(!graded.logged);
         QVERIFY(graded.failure &&
                 graded.failure->kind() == records::RecordError::Kind::ResultNotSaved);
@@ -212,7 +212,7 @@ private slots:
         std::filesystem::create_directories(records::PROGRESS_FILE);
         NormalWalk s(words(3), dir.records, 0);
         s.next();
-        const study::Graded graded = s.grade(false);
+        const study::Outcome graded = s.grade(false);
         QVERIFY(graded.logged);
         QVERIFY(graded.failure &&
                 graded.failure->kind() == records::RecordError::Kind::ProgressNotSaved);
