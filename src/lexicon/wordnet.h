@@ -30,7 +30,8 @@ public:
     WordNet& operator=(const WordNet&) = delete;
 
     // Opens the database on a thread of its own and returns at once; a question asked
-    // meanwhile waits for it. Once only: later calls do nothing.
+    // meanwhile waits for it. Once only: later calls do nothing. Called from the
+    // thread that owns the object.
     void start_loading();
     // Opens the database unless done already, and says whether it can be used.
     bool load() const;

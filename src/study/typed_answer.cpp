@@ -750,7 +750,7 @@ TypedCheck check(std::string_view typed, const Asked& asked, const lexicon::Lexi
         return check;
     }
     const std::string ts = utf8(t), hs = utf8(h);
-    if (retries && !t.empty()) {
+    if (retries) {
         const bool usable = lexicon && lexicon->usable();
         const lexicon::Lexicon* known = usable ? lexicon : nullptr;
         const std::vector<PartOfSpeech> parts = card_text::parts_of_speech(asked.meaning);

@@ -20,7 +20,7 @@ enum class Verdict {
     Right,
     RightVariant,  // a British or American spelling of the word: right, and noted
     InflectedForm, // the word asked in another form (supported, went): not graded
-    Synonym,       // a word of one sense with it in the lexicon (get, receive): not graded
+    Synonym,       // a word of one sense with it in the lexicon (get for receive): not graded
     SameMeaning,   // another word of the list with the same meaning: not graded
     Empty,         // nothing typed but spaces: not graded, and nothing to say
     Wrong,
@@ -98,8 +98,9 @@ struct Asked {
 TypedCheck check_typed(std::string_view typed, const Asked& asked,
                        const lexicon::Lexicon* lexicon = nullptr);
 
-// The check without forms, synonyms or the Empty verdict (nothing typed is
-// wrong): right, a spelling variant, the same meaning or wrong.
+// The check for a card that waits on no form, synonym or empty field: right, a
+// spelling variant, the same meaning or wrong (nothing typed is wrong, a form is
+// compared letter by letter).
 TypedCheck check_typed(std::string_view typed, std::string_view headword,
                        const std::vector<std::string>& same_meaning = {});
 
