@@ -701,20 +701,24 @@ bool contains(const std::vector<std::string>& list, std::string_view s) {
 // British or American spelling of one, or a form the lexicon lists as irregular.
 bool inflected(const std::string& t, const std::string& h, std::span<const PartOfSpeech> parts,
                const lexicon::Lexicon* lexicon) {
-    for (const std::string& form : word_forms::regular_forms(h, parts))
-        if (t == form || variants(decode(t), decode(form)))
-            return true;
-    if (!lexicon)
-        return false;
     // Of a phrase, the first word: "took care of" for "take care of".
     const auto [tf, trest] = split_first(t);
     const auto [hf, hrest] = split_first(h);
-    if (trest != hrest)
+    const auto irregular = [&](std::string_view form) {
+        for (PartOfSpeech pos : parts)
+            if (contains(lexicon->irregular_bases(form, pos), hf))
+                return true;
         return false;
-    for (PartOfSpeech pos : parts)
-        if (contains(lexicon->irregular_bases(tf, pos), hf))
+    };
+    word_forms::Listed listed;
+    if (lexicon)
+        listed = [&](const std::string& form) {
+            return irregular(form);
+        };
+    for (const std::string& form : word_forms::regular_forms(h, parts, listed))
+        if (t == form || variants(decode(t), decode(form)))
             return true;
-    return false;
+    return lexicon && trest == hrest && irregular(tf);
 }
 
 // The typed word (folded), or a dictionary form of it, shares a sense with the

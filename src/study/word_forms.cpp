@@ -44,18 +44,17 @@ bool short_final(std::string_view w) {
     return n == 2 || !vowel_at(w, n - 3);
 }
 
-enum class Doubling { No, Yes, Either };
+enum class Doubling { No, Yes, Either, ByStress };
 
-// A word of one syllable doubles; a longer one ending in l is spelt both ways
-// (travelled, traveled). Where the stress decides (beginning, preferred, visited),
-// the lexicon's list of exceptions holds the doubled forms.
+// A word of one syllable doubles; a longer one ending in -el or -al is spelt both
+// ways (travelled, traveled; signalled, signaled). In any other the stress decides
+// (beginning, controlled, but visited), which the spelling does not show.
 Doubling doubling(std::string_view w) {
     if (!short_final(w))
         return Doubling::No;
-    const int n = syllables(w);
-    if (n == 1)
+    if (syllables(w) == 1)
         return Doubling::Yes;
-    return w.back() == 'l' ? Doubling::Either : Doubling::No;
+    return w.ends_with("el") || w.ends_with("al") ? Doubling::Either : Doubling::ByStress;
 }
 
 bool consonant_y(std::string_view w) {
@@ -64,8 +63,10 @@ bool consonant_y(std::string_view w) {
 
 // w with `ending` (ed, ing, er, est) added by the rules for endings that begin
 // with a vowel: a final e dropped, a final consonant y turned to i (but kept before
-// i), a final consonant doubled.
-void add_vowel_ending(std::string_view w, std::string_view ending, std::vector<std::string>& out) {
+// i), a final consonant doubled; where the stress decides, doubled if `listed` knows
+// the doubled form.
+void add_vowel_ending(std::string_view w, std::string_view ending, const Listed& listed,
+                      std::vector<std::string>& out) {
     const std::string word(w), tail(ending);
     const std::size_t n = w.size();
     if (w.back() == 'e') {
@@ -83,11 +84,22 @@ void add_vowel_ending(std::string_view w, std::string_view ending, std::vector<s
         out.push_back(word.substr(0, n - 1) + "i" + tail); // studied, happier
         return;
     }
-    const Doubling d = doubling(w);
-    if (d != Doubling::No)
-        out.push_back(word + w.back() + tail);
-    if (d != Doubling::Yes)
+    const std::string doubled = word + w.back() + tail;
+    switch (doubling(w)) {
+    case Doubling::Yes:
+        out.push_back(doubled);
+        break;
+    case Doubling::Either:
+        out.push_back(doubled);
         out.push_back(word + tail);
+        break;
+    case Doubling::ByStress:
+        out.push_back(listed && listed(doubled) ? doubled : word + tail);
+        break;
+    case Doubling::No:
+        out.push_back(word + tail);
+        break;
+    }
 }
 
 // -s, or -es after a hissing sound, -ies after a consonant y; both after o (photos,
@@ -117,7 +129,8 @@ bool has(std::span<const PartOfSpeech> parts, PartOfSpeech p) {
 
 } // namespace
 
-std::vector<std::string> regular_forms(std::string_view word, std::span<const PartOfSpeech> parts) {
+std::vector<std::string> regular_forms(std::string_view word, std::span<const PartOfSpeech> parts,
+                                       const Listed& listed) {
     const std::size_t space = word.find(' ');
     const std::string_view first = word.substr(0, space);
     const std::string_view rest = space == std::string_view::npos ? "" : word.substr(space);
@@ -128,12 +141,12 @@ std::vector<std::string> regular_forms(std::string_view word, std::span<const Pa
     if (has(parts, PartOfSpeech::Noun) || has(parts, PartOfSpeech::Verb))
         add_s(first, forms);
     if (has(parts, PartOfSpeech::Verb)) {
-        add_vowel_ending(first, "ed", forms);
-        add_vowel_ending(first, "ing", forms);
+        add_vowel_ending(first, "ed", listed, forms);
+        add_vowel_ending(first, "ing", listed, forms);
     }
     if (has(parts, PartOfSpeech::Adjective) || has(parts, PartOfSpeech::Adverb)) {
-        add_vowel_ending(first, "er", forms);
-        add_vowel_ending(first, "est", forms);
+        add_vowel_ending(first, "er", listed, forms);
+        add_vowel_ending(first, "est", listed, forms);
     }
     std::vector<std::string> out;
     for (std::string& f : forms)

@@ -314,6 +314,9 @@ private slots:
         row("biger", "biger", "big", big, "wrong");
         row("studys", "studys", "study", study, "wrong");
         row("visitted: one stress rule", "visitted", "visit", "〔動〕～を訪れる", "wrong");
+        row("controled: stressed, doubled everywhere", "controled", "control", "〔動〕～を管理する",
+            "wrong");
+        row("controlled", "controlled", "control", "〔動〕～を管理する", "form");
         // A form of a part of speech the meaning does not name.
         row("supporter: -er of a verb", "supporter", "support", support, "wrong");
         row("bigs: -s of an adjective", "bigs", "big", big, "wrong");
