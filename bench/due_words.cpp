@@ -25,6 +25,7 @@
 #include "study_session.h"
 #include "timing.h"
 #include "typed_answer.h"
+#include "wordnet.h"
 
 namespace fs = std::filesystem;
 
@@ -194,6 +195,42 @@ int main(int argc, char** argv) {
                         (per < 1.0 ? "met" : "not met") + ")");
         if (named == 0)
             std::cerr << "no mistake named\n";
+    }
+    // The same with WordNet: its lazy load, then every headword typed with its last
+    // letter doubled (every form, irregular form and synonym looked up before the
+    // mistake is named), in its -ing form and as a synonym of one of its senses.
+    {
+        std::vector<std::pair<std::string, std::string>> cards;
+        for (const auto& w : words)
+            if (w.contains("word") && w["word"].is_string() && w.contains("meaning") &&
+                w["meaning"].is_string())
+                cards.emplace_back(w["word"].get<std::string>(), w["meaning"].get<std::string>());
+        lexicon::WordNet wordnet;
+        bool usable = false;
+        const Times load = measure([&] { usable = wordnet.load(); });
+        goals.push_back("WordNet's lazy load: " + fmt("%.1f", load.wall) + " ms (" +
+                        (usable ? "usable" : "NOT USABLE") + ")");
+        std::size_t retried = 0;
+        std::vector<double> each;
+        for (const auto& [h, meaning] : cards) {
+            for (const std::string& typed : {h + h.back(), h + "ing", std::string("get")}) {
+                const double took = bench::time_runs(1, [&] {
+                    retried += study::retried(
+                        study::check_typed(typed, {h, meaning, {}}, &wordnet).verdict);
+                })[0];
+                each.push_back(took);
+            }
+        }
+        double total = 0;
+        for (double v : each)
+            total += v;
+        const double per = total / static_cast<double>(std::max<std::size_t>(each.size(), 1));
+        const double slowest = each.empty() ? 0 : *std::max_element(each.begin(), each.end());
+        goals.push_back("the check of a typed answer with WordNet under 1 ms: " + fmt("%.4f", per) +
+                        " ms an answer on average, the slowest " + fmt("%.3f", slowest) +
+                        " ms, over " + std::to_string(each.size()) + " answers, " +
+                        std::to_string(retried) + " retried (" +
+                        (slowest < 1.0 ? "met" : "not met") + ")");
     }
     std::cout << "\nGoals judged on wall-clock time.\n";
     for (const auto& g : goals)

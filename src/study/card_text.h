@@ -2,10 +2,12 @@
 // What a flashcard shows, and the stage rule of the progress bar: pure rules that
 // both study modes share.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lexicon.h"
 #include "word.h"
 
 namespace card_text {
@@ -16,20 +18,41 @@ std::string question_text(const records::Word& word, long long counter);
 // "意味: …\n派生語: …\n例文: …", the derived words joined with ", ".
 std::string answer_text(const records::Word& word);
 
-// The senses of a meaning, each as it would be looked up: the part of speech marks
-// (〔動〕), notes in parentheses and the swung dash left out, split at 、 and ；.
+// The senses of a meaning, each as a learner's dictionary would look it up: split
+// at 、, ；, the full-width space and every part of speech mark (〔動〕); the marks,
+// notes in brackets and the swung dash (～, 〜) left out, and a particle that joins
+// the swung dash or a note to the gloss (を, に, が, と, で, から, へ: 「～を評価する」,
+// 「（人）を雇う」) as well.
 std::vector<std::string> glosses(std::string_view meaning);
+
+// Whether two meanings share a gloss.
+bool same_meaning(std::string_view a, std::string_view b);
+
+// The parts of speech a meaning's marks name (〔動〕 verb, 〔名〕 noun, 〔形〕
+// adjective, 〔副〕 adverb), in their order, each once; a meaning without any mark
+// may be any of the four. Other marks (〔前〕, 〔接〕) name none.
+std::vector<lexicon::PartOfSpeech> parts_of_speech(std::string_view meaning);
+// The part of speech of the meaning's first mark; none when it has no mark or its
+// first mark is of another kind.
+std::optional<lexicon::PartOfSpeech> first_part_of_speech(std::string_view meaning);
 
 // The width of the blank that stands for the word in a typed card's example: one
 // width for every word, so that it gives away neither its form nor its length.
 inline constexpr const char* BLANK = "＿＿＿＿";
 
-// The example with each word of it that is a form of the headword (starting with the
-// headword, a final "e" or "y" dropped) replaced by BLANK.
+// `text` with each form of `headword` in it replaced by BLANK: a word that starts
+// with the headword (a final "e" or "y" of a headword longer than three letters
+// dropped: supported, studies, making), case aside. Of a headword of several words
+// (look after) the first is taken in any such form and the others must follow as
+// they are; an apostrophe (o'clock, o’clock) is part of a word.
+std::string blanked(std::string_view text, std::string_view headword);
+
+// The example, and the meaning, with the headword's forms blanked.
 std::string blanked_example(const records::Word& word);
+std::string masked_meaning(const records::Word& word);
 
 // A typed card (日→英) before the check: "Q{counter}: 日→英（登録番号#{rank}）", and
-// the meaning, the example with the word blanked and what to type.
+// the meaning and the example with the word blanked and what to type.
 std::string typed_question_text(const records::Word& word, long long counter);
 std::string typed_prompt_text(const records::Word& word);
 // After the check: right or wrong with the word, and the whole example.

@@ -5,6 +5,9 @@
 #include <optional>
 #include <span>
 
+#include "card_text.h"
+#include "word_forms.h"
+
 namespace study {
 
 namespace {
@@ -77,8 +80,21 @@ std::string utf8(View text) {
     return out;
 }
 
+// What may stand at the ends of a pasted word without being seen: the Unicode
+// spaces (White_Space) and the invisible format characters (Cf), such as the
+// no-break space, the zero-width space, the byte order mark and direction marks.
 bool is_space(char32_t c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    constexpr std::pair<char32_t, char32_t> ranges[] = {
+        {0x0009, 0x000D},   {0x0020, 0x0020},   {0x0085, 0x0085},   {0x00A0, 0x00A0},
+        {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+        {0x070F, 0x070F},   {0x08E2, 0x08E2},   {0x1680, 0x1680},   {0x180E, 0x180E},
+        {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x2064},   {0x2066, 0x206F},
+        {0x3000, 0x3000},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+        {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+    };
+    return std::any_of(std::begin(ranges), std::end(ranges),
+                       [c](const auto& r) { return c >= r.first && c <= r.second; });
 }
 
 // A Japanese keyboard left in full-width mode types U+FF01–U+FF5E for the ASCII
@@ -667,10 +683,64 @@ bool spelling_variants(std::string_view a, std::string_view b) {
     return variants(folded(read_answer(a)), folded(read_answer(b)));
 }
 
-TypedCheck check_typed(std::string_view typed, std::string_view headword,
-                       const std::vector<std::string>& same_meaning) {
+namespace {
+
+using lexicon::PartOfSpeech;
+
+// The first word and what follows it (" after" of "look after").
+std::pair<std::string_view, std::string_view> split_first(std::string_view s) {
+    const std::size_t space = std::min(s.find(' '), s.size());
+    return {s.substr(0, space), s.substr(space)};
+}
+
+bool contains(const std::vector<std::string>& list, std::string_view s) {
+    return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+// The typed word (folded) as a form of the headword: one of its regular forms or a
+// British or American spelling of one, or a form the lexicon lists as irregular.
+bool inflected(const std::string& t, const std::string& h, std::span<const PartOfSpeech> parts,
+               const lexicon::Lexicon* lexicon) {
+    // Of a phrase, the first word: "took care of" for "take care of".
+    const auto [tf, trest] = split_first(t);
+    const auto [hf, hrest] = split_first(h);
+    const auto irregular = [&](std::string_view form) {
+        for (PartOfSpeech pos : parts)
+            if (contains(lexicon->irregular_bases(form, pos), hf))
+                return true;
+        return false;
+    };
+    word_forms::Listed listed;
+    if (lexicon)
+        listed = [&](const std::string& form) {
+            return irregular(form);
+        };
+    for (const std::string& form : word_forms::regular_forms(h, parts, listed))
+        if (t == form || variants(decode(t), decode(form)))
+            return true;
+    return lexicon && trest == hrest && irregular(tf);
+}
+
+// The typed word (folded), or a dictionary form of it, shares a sense with the
+// headword in the part of speech the meaning names first.
+bool synonym(const std::string& t, const std::string& h, std::optional<PartOfSpeech> pos,
+             const lexicon::Lexicon* lexicon) {
+    if (!lexicon || !pos)
+        return false;
+    if (lexicon->share_sense(t, h, *pos))
+        return true;
+    // A form the lexicon's looser rules read as the headword itself ("makeing") is a
+    // misspelling, not a synonym.
+    for (const std::string& base : lexicon->base_forms(t, *pos))
+        if (base != h && lexicon->share_sense(base, h, *pos))
+            return true;
+    return false;
+}
+
+TypedCheck check(std::string_view typed, const Asked& asked, const lexicon::Lexicon* lexicon,
+                 bool retries) {
     TypedCheck check;
-    const Text answer = read_answer(typed), right = read_answer(headword);
+    const Text answer = read_answer(typed), right = read_answer(asked.headword);
     const Text t = folded(answer), h = folded(right);
     check.normalised = utf8(answer);
     if (t == h || variants(t, h)) {
@@ -678,7 +748,26 @@ TypedCheck check_typed(std::string_view typed, std::string_view headword,
         check.letters = letter_marks(answer, right);
         return check;
     }
-    for (const std::string& other : same_meaning) {
+    if (retries && t.empty()) {
+        check.verdict = Verdict::Empty;
+        check.letters = letter_marks(answer, right);
+        return check;
+    }
+    const std::string ts = utf8(t), hs = utf8(h);
+    if (retries) {
+        const bool usable = lexicon && lexicon->usable();
+        const lexicon::Lexicon* known = usable ? lexicon : nullptr;
+        const std::vector<PartOfSpeech> parts = card_text::parts_of_speech(asked.meaning);
+        if (inflected(ts, hs, parts, known)) {
+            check.verdict = Verdict::InflectedForm;
+            return check;
+        }
+        if (synonym(ts, hs, card_text::first_part_of_speech(asked.meaning), known)) {
+            check.verdict = Verdict::Synonym;
+            return check;
+        }
+    }
+    for (const std::string& other : asked.same_meaning) {
         const Text o = folded(read_answer(other));
         if (!t.empty() && (t == o || variants(t, o))) {
             check.verdict = Verdict::SameMeaning;
@@ -700,6 +789,41 @@ TypedCheck check_typed(std::string_view typed, std::string_view headword,
     return check;
 }
 
+} // namespace
+
+TypedCheck check_typed(std::string_view typed, const Asked& asked,
+                       const lexicon::Lexicon* lexicon) {
+    return check(typed, asked, lexicon, true);
+}
+
+TypedCheck check_typed(std::string_view typed, std::string_view headword,
+                       const std::vector<std::string>& same_meaning) {
+    return check(typed, Asked{headword, {}, same_meaning}, nullptr, false);
+}
+
+bool same_word(std::string_view typed, std::string_view headword) {
+    const Text t = folded(read_answer(typed));
+    return !t.empty() && t == folded(read_answer(headword));
+}
+
+std::string typed_word_meaning(std::string_view typed,
+                               std::span<const std::pair<std::string, std::string>> meanings) {
+    for (const auto& [headword, meaning] : meanings)
+        if (same_word(typed, headword))
+            return "入力した " + card_text::isolated(headword) + ": " +
+                   card_text::isolated(meaning);
+    return {};
+}
+
+bool retried(Verdict verdict) {
+    return verdict == Verdict::InflectedForm || verdict == Verdict::Synonym ||
+           verdict == Verdict::SameMeaning;
+}
+
+bool graded_right(Verdict verdict) {
+    return verdict == Verdict::Right || verdict == Verdict::RightVariant;
+}
+
 const char* mistake_text(Mistake mistake) {
     for (const MistakeKind& kind : MISTAKE_KINDS)
         if (kind.mistake == mistake)
@@ -711,6 +835,10 @@ const char* verdict_note(Verdict verdict) {
     switch (verdict) {
     case Verdict::RightVariant:
         return "イギリス英語とアメリカ英語のつづりの違いです（正解）";
+    case Verdict::InflectedForm:
+        return "変化形です。原形（辞書に載っている形）で入力してください";
+    case Verdict::Synonym:
+        return "意味は合っていますが、問われているのは別の単語です";
     case Verdict::SameMeaning:
         return "同じ意味の単語ですが、問われているのは別の単語です。もう一度入力してください";
     default:

@@ -24,7 +24,8 @@ for f in ./usr/bin/pelmora ./usr/share/pelmora/premium_words.json \
 done
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for d in libqt6widgets6 libqt6gui6 qt6-qpa-plugins libqt6svg6 fonts-noto-cjk libflite1 libpulse0; do
+for d in libqt6widgets6 libqt6gui6 qt6-qpa-plugins libqt6svg6 fonts-noto-cjk libflite1 libpulse0 \
+    wordnet wordnet-base; do
     grep -qE "(^|, )$d( |,|$)" <<<"$depends" || fail "$d missing from Depends: $depends"
 done
 

@@ -1,10 +1,13 @@
-// The check of a typed answer: right, a British or American spelling, another word
-// of the same meaning, or wrong; the kind of mistake named and its letters; the
-// letters marked one by one. Every expectation is written out by hand.
+// The check of a typed answer: right, a British or American spelling, the word in
+// another form, a synonym, another word of the same meaning, nothing, or wrong; the
+// kind of mistake named and its letters; the letters marked one by one; the line
+// that says what a typed headword means. Every expectation is written out by hand.
+// The forms and synonyms are WordNet's, as Debian installs it.
 
 #include <QtTest>
 
 #include "typed_answer.h"
+#include "wordnet.h"
 
 using study::check_typed;
 using study::LetterMark;
@@ -19,8 +22,14 @@ QString verdict_name(Verdict v) {
         return "right";
     case Verdict::RightVariant:
         return "variant";
+    case Verdict::InflectedForm:
+        return "form";
+    case Verdict::Synonym:
+        return "synonym";
     case Verdict::SameMeaning:
         return "same meaning";
+    case Verdict::Empty:
+        return "empty";
     case Verdict::Wrong:
         return "wrong";
     }
@@ -88,6 +97,8 @@ std::vector<std::string> list_of(const QStringList& words) {
 class TestTypedAnswer : public QObject {
     Q_OBJECT
 
+    lexicon::WordNet wordnet;
+
 private slots:
     void check_data() {
         QTest::addColumn<QByteArray>("typed");
@@ -113,6 +124,14 @@ private slots:
         row("full-width capital", "Ｒｉｃｅ", "rice", "right");
         row("full-width and ASCII mixed", "ｒice", "rice", "right");
         row("ideographic spaces", "\u3000rice\u3000", "rice", "right");
+        row("a no-break space after", "receive\u00A0", "receive", "right");
+        row("zero-width spaces", "\u200Breceive\u200B", "receive", "right");
+        row("a byte order mark before", "\uFEFFreceive", "receive", "right");
+        row("en quad, hair space", "\u2000receive\u200A", "receive", "right");
+        row("narrow no-break space", "receive\u202F", "receive", "right");
+        row("word joiner, left-to-right mark", "\u2060receive\u200E", "receive", "right");
+        row("a zero-width space inside", "rec\u200Beive", "receive", "wrong");
+
         row("a space inside", "ri ce", "rice", "wrong");
 
         // British and American spellings, both ways round.
@@ -188,6 +207,7 @@ private slots:
         row("tink for think", "tink", "think", "wrong");
         row("empty", "", "rice", "wrong");
         row("only spaces", " \u3000 ", "rice", "wrong");
+        row("only invisible characters", "\u00A0\u200B", "rice", "wrong");
         row("katakana", "ライス", "rice", "wrong");
         row("letters and katakana", "riceライス", "rice", "wrong");
         row("Cyrillic i", "r\u0456ce", "rice", "wrong");
@@ -227,6 +247,216 @@ private slots:
         QCOMPARE(verdict_name(c.verdict), verdict);
         QCOMPARE(mistake_name(c.mistake), mistake);
         QCOMPARE(QString::fromStdString(c.mistake_letters), letters);
+    }
+
+    // The whole check with WordNet: forms, synonyms, the same meaning and nothing.
+    void retries_data() {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QByteArray>("headword");
+        QTest::addColumn<QByteArray>("meaning");
+        QTest::addColumn<QStringList>("same_meaning");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("mistake");
+
+        const char* support = "〔動〕～を支持する、支える；援助する　〔名〕支持、支援";
+        const char* study = "〔動〕～を勉強する、研究する";
+        const char* stop = "〔動〕～を止める；止まる";
+        const char* big = "〔形〕大きい";
+        const auto row = [](const char* name, const char* typed, const char* headword,
+                            const char* meaning, const char* verdict, const char* mistake = "none",
+                            QStringList same = {}) {
+            QTest::newRow(name) << QByteArray(typed) << QByteArray(headword) << QByteArray(meaning)
+                                << same << verdict << mistake;
+        };
+
+        // The word itself still comes first.
+        row("the word", "support", "support", support, "right");
+        row("a variant", "colour", "color", "〔名〕色", "variant");
+
+        // Regular forms, by each spelling rule.
+        row("-s", "supports", "support", support, "form");
+        row("-ed", "supported", "support", support, "form");
+        row("-ing", "supporting", "support", support, "form");
+        row("Capital, spaces", " Supported\u00A0", "support", support, "form");
+        row("-ies", "studies", "study", study, "form");
+        row("-ied", "studied", "study", study, "form");
+        row("y kept before -ing", "studying", "study", study, "form");
+        row("doubled -ed", "stopped", "stop", stop, "form");
+        row("doubled -ing", "stopping", "stop", stop, "form");
+        row("e dropped", "making", "make", "〔動〕～を作る", "form");
+        row("-d after e", "used", "use", "〔動〕～を使う", "form");
+        row("-es", "watches", "watch", "〔動〕～を見る", "form");
+        row("-es after o", "goes", "go", "〔動〕行く", "form");
+        row("doubled -er", "bigger", "big", big, "form");
+        row("doubled -est", "biggest", "big", big, "form");
+        row("-ier", "happier", "happy", "〔形〕幸せな", "form");
+        row("-r after e", "later", "late", "〔形〕遅い　〔副〕遅く", "form");
+        row("plural", "tables", "table", "〔名〕テーブル", "form");
+        row("travelled", "travelled", "travel", "〔動〕旅行する", "form");
+        row("traveled", "traveled", "travel", "〔動〕旅行する", "form");
+        row("a phrase's first word", "looked after", "look after", "〔動〕～の世話をする", "form");
+        // Irregular forms, from WordNet's lists.
+        row("arose", "arose", "arise", "〔動〕生じる", "form");
+        row("arisen", "arisen", "arise", "〔動〕生じる", "form");
+        row("went", "went", "go", "〔動〕行く", "form");
+        row("better", "better", "good", "〔形〕よい", "form");
+        row("children", "children", "child", "〔名〕子ども", "form");
+        row("beginning: doubled after a stressed syllable", "beginning", "begin", "〔動〕始まる",
+            "form");
+        row("took care of", "took care of", "take care of", "〔動〕～の世話をする", "form");
+
+        // Near forms are misspellings, graded as before.
+        row("suported", "suported", "support", support, "wrong");
+        row("suport", "suport", "support", support, "wrong", "double");
+        row("supportes", "supportes", "support", support, "wrong");
+        row("makeing", "makeing", "make", "〔動〕～を作る", "wrong");
+        row("stoped", "stoped", "stop", stop, "wrong");
+        row("biger", "biger", "big", big, "wrong");
+        row("studys", "studys", "study", study, "wrong");
+        row("visitted: one stress rule", "visitted", "visit", "〔動〕～を訪れる", "wrong");
+        row("controled: stressed, doubled everywhere", "controled", "control", "〔動〕～を管理する",
+            "wrong");
+        row("controlled", "controlled", "control", "〔動〕～を管理する", "form");
+        // A form of a part of speech the meaning does not name.
+        row("supporter: -er of a verb", "supporter", "support", support, "wrong");
+        row("bigs: -s of an adjective", "bigs", "big", big, "wrong");
+        row("went for a noun go", "went", "go", "〔名〕囲碁", "wrong");
+
+        // Synonyms, in the part of speech the meaning names first.
+        row("get for receive", "get", "receive", "〔動〕～を受け取る、受ける", "synonym");
+        row("got for receive", "got", "receive", "〔動〕～を受け取る、受ける", "synonym");
+        row("think for suppose", "think", "suppose", "〔動〕～だと思う", "synonym");
+        row("need for require", "need", "require", "〔動〕～を必要とする", "synonym");
+        row("employ for hire", "employ", "hire", "〔動〕（人）を雇う、採用する", "synonym");
+        row("allow for permit", "allow", "permit", "〔動〕～を許可する　〔名〕許可証", "synonym");
+        row("evaluate for assess", "evaluate", "assess", "〔動〕～を査定する、評価する", "synonym");
+        row("large for big", "large", "big", big, "synonym");
+        row("seldom for rarely", "seldom", "rarely", "〔副〕めったに～ない", "synonym");
+        row("reserve for book, a verb", "reserve", "book", "〔動〕～を予約する　〔名〕本",
+            "synonym");
+        // Not synonyms, or only in another part of speech.
+        row("cat for dog", "cat", "dog", "〔名〕犬", "wrong");
+        row("reserve for book, a noun", "reserve", "book", "〔名〕本　〔動〕～を予約する", "wrong");
+        row("no part of speech marked", "get", "receive", "～を受け取る", "wrong");
+        row("a preposition", "till", "until", "〔前〕～まで", "wrong");
+        row("a misspelt synonym", "gett", "receive", "〔動〕～を受け取る", "wrong");
+
+        // Another headword of the same meaning, where WordNet knows no synonym.
+        row("till for until", "till", "until", "〔前〕～まで", "same meaning", "none", {"till"});
+        row("a synonym before the same meaning", "seldom", "rarely", "〔副〕めったに～ない",
+            "synonym", "none", {"seldom"});
+        row("a form before the same meaning", "supported", "support", support, "form", "none",
+            {"supported"});
+
+        // Nothing typed is no answer.
+        row("empty", "", "support", support, "empty");
+        row("only spaces", " \u3000 ", "support", support, "empty");
+        row("only invisible characters", "\u00A0\u200B\uFEFF", "support", support, "empty");
+
+        // A misspelling is still named.
+        row("lice for rice", "lice", "rice", "〔名〕米、ご飯", "wrong", "l/r");
+        row("recieve", "recieve", "receive", "〔動〕～を受け取る", "wrong", "ie/ei");
+    }
+    void retries() {
+        QFETCH(QByteArray, typed);
+        QFETCH(QByteArray, headword);
+        QFETCH(QByteArray, meaning);
+        QFETCH(QStringList, same_meaning);
+        QFETCH(QString, verdict);
+        QFETCH(QString, mistake);
+        const std::vector<std::string> same = list_of(same_meaning);
+        const auto c = check_typed(typed.toStdString(),
+                                   {headword.toStdString(), meaning.toStdString(), same}, &wordnet);
+        QCOMPARE(verdict_name(c.verdict), verdict);
+        QCOMPARE(mistake_name(c.mistake), mistake);
+        // No retry gives the word away.
+        if (study::retried(c.verdict))
+            QVERIFY(c.letters.empty());
+    }
+
+    // Without a lexicon the regular forms are still retried; the rest is wrong.
+    void without_a_lexicon_data() {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QByteArray>("headword");
+        QTest::addColumn<QByteArray>("meaning");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("supported") << QByteArray("supported") << QByteArray("support")
+                                   << QByteArray("〔動〕～を支持する") << "form";
+        QTest::newRow("went") << QByteArray("went") << QByteArray("go") << QByteArray("〔動〕行く")
+                              << "wrong";
+        QTest::newRow("get for receive") << QByteArray("get") << QByteArray("receive")
+                                         << QByteArray("〔動〕～を受け取る") << "wrong";
+        QTest::newRow("empty") << QByteArray("") << QByteArray("go") << QByteArray("〔動〕行く")
+                               << "empty";
+    }
+    void without_a_lexicon() {
+        QFETCH(QByteArray, typed);
+        QFETCH(QByteArray, headword);
+        QFETCH(QByteArray, meaning);
+        QFETCH(QString, verdict);
+        const auto c =
+            check_typed(typed.toStdString(), {headword.toStdString(), meaning.toStdString(), {}});
+        QCOMPARE(verdict_name(c.verdict), verdict);
+    }
+
+    // The check as the card makes it without the retries: nothing typed is wrong,
+    // and a form is compared letter by letter.
+    void the_check_without_retries() {
+        QCOMPARE(check_typed("", "rice").verdict, Verdict::Wrong);
+        QCOMPARE(check_typed("supported", "support").verdict, Verdict::Wrong);
+    }
+
+    void verdicts() {
+        QVERIFY(study::retried(Verdict::InflectedForm));
+        QVERIFY(study::retried(Verdict::Synonym));
+        QVERIFY(study::retried(Verdict::SameMeaning));
+        for (Verdict v : {Verdict::Right, Verdict::RightVariant, Verdict::Empty, Verdict::Wrong})
+            QVERIFY(!study::retried(v));
+        QVERIFY(study::graded_right(Verdict::Right));
+        QVERIFY(study::graded_right(Verdict::RightVariant));
+        for (Verdict v : {Verdict::InflectedForm, Verdict::Synonym, Verdict::SameMeaning,
+                          Verdict::Empty, Verdict::Wrong})
+            QVERIFY(!study::graded_right(v));
+    }
+
+    // Each retry says why in one line of its own, and gives away no letter.
+    void retry_notes() {
+        QSet<QString> notes;
+        for (Verdict v : {Verdict::InflectedForm, Verdict::Synonym, Verdict::SameMeaning}) {
+            const QString note = QString::fromUtf8(study::verdict_note(v));
+            QVERIFY(!note.isEmpty());
+            QVERIFY(!note.contains('\n'));
+            QVERIFY(!note.contains(QRegularExpression("[A-Za-z]")));
+            notes << note;
+        }
+        QCOMPARE(notes.size(), 3);
+        QVERIFY(QString::fromUtf8(study::verdict_note(Verdict::InflectedForm))
+                    .contains(QStringLiteral("原形")));
+        QCOMPARE(QString::fromUtf8(study::verdict_note(Verdict::Empty)), QString());
+    }
+
+    void typed_word_meaning_data() {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a headword")
+            << QByteArray("collect") << QString::fromUtf8("入力した collect: 〔動〕～を集める");
+        QTest::newRow("case, width and spaces aside")
+            << QByteArray(" ＣＯＬＬＥＣＴ\u00A0")
+            << QString::fromUtf8("入力した collect: 〔動〕～を集める");
+        QTest::newRow("a phrase") << QByteArray("look after")
+                                  << QString::fromUtf8("入力した look after: 〔動〕～の世話をする");
+        QTest::newRow("no headword") << QByteArray("colect") << QString();
+        QTest::newRow("nothing") << QByteArray("") << QString();
+    }
+    void typed_word_meaning() {
+        QFETCH(QByteArray, typed);
+        QFETCH(QString, line);
+        const std::vector<std::pair<std::string, std::string>> list{
+            {"correct", "〔形〕正しい"},
+            {"collect", "〔動〕～を集める"},
+            {"look after", "〔動〕～の世話をする"}};
+        QCOMPARE(QString::fromStdString(study::typed_word_meaning(typed.toStdString(), list)),
+                 line);
     }
 
     void marks_data() {

@@ -5,3 +5,5 @@ pelmora_test(test_typed_answer SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_typed_answ
 
 # A study test that includes a header of a folder beside or above it fails to build.
 pelmora_layer_probe(layer_study_includes_messages LIBS pelmora_study OWN study_session.h HEADER data_manager.h TIMEOUT 60)
+pelmora_test(test_card_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_card_text.cpp LIBS pelmora_study TIMEOUT 10)
+pelmora_test(test_missing_wordnet SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_missing_wordnet.cpp LIBS pelmora_study TIMEOUT 10)
