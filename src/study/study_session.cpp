@@ -58,7 +58,7 @@ Outcome StudySession::grade(bool correct) {
 namespace {
 
 // Whether a check grades the card, and how; any other verdict asks for another try.
-std::optional<bool> graded_right(Verdict verdict) {
+std::optional<bool> grade_of(Verdict verdict) {
     switch (verdict) {
     case Verdict::Right:
     case Verdict::RightVariant:
@@ -77,7 +77,7 @@ Outcome StudySession::check_answer(std::string_view typed) {
     if (answering(card_kind_) != Answering::Checked || !open)
         return unchanged();
     TypedCheck check = check_typed(typed, card_.word, same_meaning_as(card_));
-    const std::optional<bool> right = graded_right(check.verdict);
+    const std::optional<bool> right = grade_of(check.verdict);
     Outcome out;
     if (right) {
         out = log_answer(*right, std::string(typed));

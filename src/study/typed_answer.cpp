@@ -6,6 +6,7 @@
 #include <span>
 
 #include "card_text.h"
+#include "isolated_text.h"
 #include "word_forms.h"
 
 namespace study {
@@ -810,8 +811,8 @@ std::string typed_word_meaning(std::string_view typed,
                                std::span<const std::pair<std::string, std::string>> meanings) {
     for (const auto& [headword, meaning] : meanings)
         if (same_word(typed, headword))
-            return "入力した " + card_text::isolated(headword) + ": " +
-                   card_text::isolated(meaning);
+            return "入力した " + records::isolated(headword) + ": " +
+                   records::isolated(meaning);
     return {};
 }
 
