@@ -45,6 +45,29 @@ bool uses_headword(const std::string& word, const std::string& example) {
     return std::regex_search(lower(example), re);
 }
 
+// Whether the meaning spells its own headword, case aside: the word itself, or an
+// inflected form of it ("supposed", "supplies", "stopping"), as a whole word. A typed
+// card shows the meaning and asks for the headword, so the meaning must not say it.
+bool spells_headword(const std::string& meaning, const std::string& word) {
+    const std::string w = lower(word);
+    std::set<std::string> forms = {w, w + "s", w + "es", w + "ed", w + "d", w + "ing"};
+    if (w.size() > 2 && w.back() == 'e')
+        forms.insert(w.substr(0, w.size() - 1) + "ing");
+    if (w.size() > 2 && w.back() == 'y') {
+        forms.insert(w.substr(0, w.size() - 1) + "ies");
+        forms.insert(w.substr(0, w.size() - 1) + "ied");
+    }
+    forms.insert(w + w.back() + "ed");
+    forms.insert(w + w.back() + "ing");
+    static const std::regex token("[a-z]+");
+    const std::string text = lower(meaning);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), token);
+         it != std::sregex_iterator(); ++it)
+        if (forms.contains(it->str()))
+            return true;
+    return false;
+}
+
 // A derivative is worth a place on the card when it is at least this common, per
 // million words, in the written or the spoken source of the list's order,
 // whichever is higher: just under the rarest headword (pessimistic, 3.2). The
@@ -205,6 +228,49 @@ private slots:
                 QVERIFY2(std::regex_match(s, one_word), (who + ": " + s).c_str());
             }
         }
+    }
+
+    void a_meaning_that_spells_its_headword_is_found_data() {
+        QTest::addColumn<QString>("meaning");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("spells");
+        QTest::newRow("inflected, -d") << "〔動〕（be supposed to）～するはずだ"
+                                       << "suppose" << true;
+        QTest::newRow("the word itself") << "〔動〕（consist of で）～から成る"
+                                         << "consist" << true;
+        QTest::newRow("case aside") << "〔副〕（Rather than）～よりむしろ"
+                                    << "rather" << true;
+        QTest::newRow("y to ies") << "〔名〕（supplies）必需品"
+                                  << "supply" << true;
+        QTest::newRow("doubled consonant") << "〔動〕（preferred）好まれた"
+                                           << "prefer" << true;
+        QTest::newRow("placeholder instead") << "〔動〕（be ～d to）～するはずだ"
+                                             << "suppose" << false;
+        QTest::newRow("another word sharing letters") << "〔名〕（support）支持"
+                                                      << "suppose" << false;
+        QTest::newRow("the word inside a longer one") << "〔名〕（provider）提供者"
+                                                      << "provide" << false;
+        QTest::newRow("no letters at all") << "〔動〕～を提供する"
+                                           << "provide" << false;
+    }
+
+    void a_meaning_that_spells_its_headword_is_found() {
+        QFETCH(QString, meaning);
+        QFETCH(QString, word);
+        QFETCH(bool, spells);
+        QCOMPARE(spells_headword(meaning.toStdString(), word.toStdString()), spells);
+    }
+
+    // A typed card shows the meaning and asks for the word: no meaning gives it away
+    // ("（be ～d to）", not "（be supposed to）").
+    void no_meaning_spells_its_headword() {
+        QStringList spelled;
+        for (const auto& r : list_)
+            if (spells_headword(r["meaning"].get<std::string>(), r["word"].get<std::string>()))
+                spelled << QString::fromStdString(r["word"].get<std::string>());
+        for (const QString& w : spelled)
+            qWarning("spells its headword: %s", qPrintable(w));
+        QVERIFY2(spelled.isEmpty(), qPrintable(QStringLiteral("%1 meanings").arg(spelled.size())));
     }
 
     // No example is a near-copy of another: two sentences never share half of
