@@ -136,6 +136,26 @@ constexpr Reason LEFT_OUT[] = {
     {"synonym", "means what a listed member means (mistrust beside distrust)"},
 };
 
+// Why a more common WordNet synonym of a headword, one that could stand in the blank of
+// its example by part of speech, is no trouble on a typed card; each row of
+// tests/records/synonyms.tsv, made by tools/word_synonyms.py, gives one of these.
+constexpr Reason SYNONYM_HANDLED[] = {
+    {"no", "does not fit the blank: another sense, another construction or collocation"},
+    {"fixed", "fitted before; the example or meaning now holds a phrase only the headword fits"},
+    {"unlikely", "fits the sentence, but the meaning leads a learner to the headword"},
+    {"retry", "interchangeable in this sense; the typed check retries a synonym, not grades it"},
+};
+
+// The part of speech of an example's blank: the one the meaning's first mark names.
+std::string blank_part_of_speech(const std::string& meaning) {
+    static const std::pair<const char*, const char*> marks[] = {
+        {"〔動〕", "verb"}, {"〔名〕", "noun"}, {"〔形〕", "adj"}, {"〔副〕", "adv"}};
+    for (const auto& [mark, pos] : marks)
+        if (meaning.starts_with(mark))
+            return pos;
+    return "";
+}
+
 // Lines of "a<TAB>b<TAB>c", comments (#) left out.
 std::vector<std::vector<std::string>> read_table(const std::string& name) {
     std::vector<std::vector<std::string>> rows;
@@ -483,6 +503,46 @@ private slots:
             qWarning("unexplained: %s", qPrintable(f));
         QVERIFY2(faults.isEmpty(),
                  qPrintable(QStringLiteral("%1 family members unexplained").arg(faults.size())));
+    }
+
+    // Every more common synonym that fits a typed card's blank by part of speech, as
+    // tools/word_synonyms.py lists them from WordNet, is explained; a "fixed" one names
+    // the phrase of the card that only the headword fits, and the phrase is still there.
+    void more_common_synonyms_are_cured_or_explained() {
+        std::map<std::string, const ordered_json*> record;
+        for (const auto& r : list_)
+            record[r["word"].get<std::string>()] = &r;
+        std::set<std::string> reasons;
+        for (const Reason& r : SYNONYM_HANDLED)
+            reasons.insert(r.code);
+        const auto rows = read_table("synonyms.tsv");
+        QVERIFY(rows.size() > 500);
+        std::set<std::pair<std::string, std::string>> seen;
+        QStringList faults;
+        for (const auto& row : rows) {
+            QVERIFY(row.size() == 4 || row.size() == 5);
+            const std::string& head = row[0];
+            const std::string& synonym = row[2];
+            const std::string& reason = row[3];
+            const std::string who = head + " → " + synonym + " (" + reason + ")";
+            QVERIFY2(record.contains(head), who.c_str());
+            QVERIFY2(seen.emplace(head, synonym).second, ("twice: " + who).c_str());
+            const auto meaning = (*record[head])["meaning"].get<std::string>();
+            const auto example = (*record[head])["example"].get<std::string>();
+            bool ok = reasons.contains(reason) && row[1] == blank_part_of_speech(meaning);
+            if (reason == "fixed")
+                ok = ok && row.size() == 5 &&
+                     (lower(example).find(lower(row[4])) != std::string::npos ||
+                      meaning.find(row[4]) != std::string::npos);
+            else
+                ok = ok && row.size() == 4;
+            if (!ok)
+                faults << QString::fromStdString(who);
+        }
+        for (const QString& f : faults)
+            qWarning("unexplained: %s", qPrintable(f));
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(QStringLiteral("%1 synonyms unexplained").arg(faults.size())));
     }
 
     // Members found missing in the second edition, each far above COMMON: the scan
