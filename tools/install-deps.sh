@@ -11,6 +11,7 @@ packages=(
     xvfb xauth imagemagick python3 xdotool
     libqt6svg6 dpkg-dev desktop-file-utils
     flite1-dev libpulse-dev pkg-config pulseaudio pulseaudio-utils
+    wordnet-base wordnet-dev
 )
 missing=()
 for p in "${packages[@]}"; do

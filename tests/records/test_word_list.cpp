@@ -117,6 +117,47 @@ std::string head_of(const std::string& meaning, const std::string& stops) {
     return meaning.substr(at, i - at);
 }
 
+// Every gloss of a meaning as a learner reads them: split at each part-of-speech mark,
+// at ；, 、 and the full-width space, where a stop inside a note in full-width
+// parentheses does not count.
+std::vector<std::string> glosses_of(const std::string& meaning) {
+    static const std::string open = "（", close = "）", mark_open = "〔", mark_close = "〕";
+    static const std::string stops[] = {"；", "、", "　"};
+    std::vector<std::string> out;
+    std::string cur;
+    int depth = 0;
+    bool in_mark = false;
+    const auto flush = [&] {
+        if (!cur.empty())
+            out.push_back(cur);
+        cur.clear();
+    };
+    for (std::size_t i = 0; i < meaning.size();) {
+        const auto c = static_cast<unsigned char>(meaning[i]);
+        const std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        const std::string ch = meaning.substr(i, len);
+        i += len;
+        if (ch == mark_open) {
+            flush();
+            in_mark = true;
+        } else if (ch == mark_close) {
+            in_mark = false;
+        } else if (in_mark) {
+            continue;
+        } else if (ch == open || ch == close) {
+            depth += ch == open ? 1 : -1;
+            cur += ch;
+        } else if (depth == 0 &&
+                   std::find(std::begin(stops), std::end(stops), ch) != std::end(stops)) {
+            flush();
+        } else {
+            cur += ch;
+        }
+    }
+    flush();
+    return out;
+}
+
 // Why a family member over the threshold is left off its headword's card; each row
 // of tests/records/family_members.tsv that is not "listed" gives one of these.
 struct Reason {
@@ -445,6 +486,51 @@ private slots:
             const auto [it, fresh] = owner.emplace(head, word);
             if (!fresh)
                 shared << QString::fromStdString(it->second + " / " + word + ": " + head);
+        }
+        for (const QString& s : shared)
+            qWarning("shared: %s", qPrintable(s));
+        QVERIFY2(shared.isEmpty(), qPrintable(QStringLiteral("%1 shared").arg(shared.size())));
+    }
+
+    void glosses_are_read_as_a_learner_reads_them_data() {
+        QTest::addColumn<QString>("meaning");
+        QTest::addColumn<QStringList>("glosses");
+        QTest::newRow("senses and near-equivalents")
+            << "〔動〕～を含む、含める；伴う" << QStringList{"～を含む", "含める", "伴う"};
+        QTest::newRow("two parts of speech")
+            << "〔形〕主要な　〔名〕専攻科目" << QStringList{"主要な", "専攻科目"};
+        QTest::newRow("a note keeps its stops")
+            << "〔形〕（場面・目的に合って）適切な、ふさわしい"
+            << QStringList{"（場面・目的に合って）適切な", "ふさわしい"};
+        QTest::newRow("a mark with no space before it")
+            << "〔名〕許可証〔動〕～を許可する" << QStringList{"許可証", "～を許可する"};
+    }
+
+    void glosses_are_read_as_a_learner_reads_them() {
+        QFETCH(QString, meaning);
+        QFETCH(QStringList, glosses);
+        QStringList got;
+        for (const std::string& g : glosses_of(meaning.toStdString()))
+            got << QString::fromStdString(g);
+        QCOMPARE(got, glosses);
+    }
+
+    // A typed card shows the meaning: its first gloss is never word for word a gloss of
+    // another headword, or the card asks for either word (injure's first gloss is
+    // ～にけがをさせる, not harm's and wound's ～を傷つける).
+    void no_first_gloss_is_another_headwords_gloss() {
+        std::map<std::string, std::set<std::string>> owners;
+        for (const auto& r : list_)
+            for (const std::string& g : glosses_of(r["meaning"].get<std::string>()))
+                owners[g].insert(r["word"].get<std::string>());
+        QStringList shared;
+        for (const auto& r : list_) {
+            const auto word = r["word"].get<std::string>();
+            const auto glosses = glosses_of(r["meaning"].get<std::string>());
+            QVERIFY2(!glosses.empty(), word.c_str());
+            for (const std::string& other : owners[glosses.front()])
+                if (other != word)
+                    shared << QString::fromStdString(word + " / " + other + ": " + glosses.front());
         }
         for (const QString& s : shared)
             qWarning("shared: %s", qPrintable(s));
