@@ -22,7 +22,7 @@ preposition or conjunction has no synsets. Only single-word synonyms count: the
 card asks for one word. A shared synset counts only where WordNet's sense-tagged
 corpus (cntlist.rev) has met both words in it: a sense neither is used in (deal
 and "lot", of dealing cards) puts no word in a learner's mind. Without that
-filter the tool would list 1,664 pairs instead of 1,020; --count gives both.
+filter the tool would list about 60% more pairs; --count gives both numbers.
 
 Reasons in the table (the word list test checks them):
   no        the synonym does not fit the blank: another sense, another
