@@ -84,7 +84,7 @@ EXPECTED_ADJECTIVES = {
     "pollution": ["polluted"], "prepare": ["prepared"],
     "process": ["processed"], "protect": ["protected"],
     "qualify": ["qualified"], "relieve": ["relieved"], "remain": ["remaining"],
-    "restrict": ["restricted"], "reward": ["rewarding"],
+    "restrict": ["restricted"], "retire": ["retired"], "reward": ["rewarding"],
     "satisfy": ["satisfied", "satisfying"], "specialize": ["specialized"],
     "stress": ["stressed"], "struggle": ["struggling"], "suppose": ["supposed"], "talent": ["talented"],
     "threaten": ["threatening"], "trust": ["trusted"], "upset": ["upsetting"],

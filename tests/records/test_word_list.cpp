@@ -45,6 +45,29 @@ bool uses_headword(const std::string& word, const std::string& example) {
     return std::regex_search(lower(example), re);
 }
 
+// Whether the meaning spells its own headword, case aside: the word itself, or an
+// inflected form of it ("supposed", "supplies", "stopping"), as a whole word. A typed
+// card shows the meaning and asks for the headword, so the meaning must not say it.
+bool spells_headword(const std::string& meaning, const std::string& word) {
+    const std::string w = lower(word);
+    std::set<std::string> forms = {w, w + "s", w + "es", w + "ed", w + "d", w + "ing"};
+    if (w.size() > 2 && w.back() == 'e')
+        forms.insert(w.substr(0, w.size() - 1) + "ing");
+    if (w.size() > 2 && w.back() == 'y') {
+        forms.insert(w.substr(0, w.size() - 1) + "ies");
+        forms.insert(w.substr(0, w.size() - 1) + "ied");
+    }
+    forms.insert(w + w.back() + "ed");
+    forms.insert(w + w.back() + "ing");
+    static const std::regex token("[a-z]+");
+    const std::string text = lower(meaning);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), token);
+         it != std::sregex_iterator(); ++it)
+        if (forms.contains(it->str()))
+            return true;
+    return false;
+}
+
 // A derivative is worth a place on the card when it is at least this common, per
 // million words, in the written or the spoken source of the list's order,
 // whichever is higher: just under the rarest headword (pessimistic, 3.2). The
@@ -94,6 +117,47 @@ std::string head_of(const std::string& meaning, const std::string& stops) {
     return meaning.substr(at, i - at);
 }
 
+// Every gloss of a meaning as a learner reads them: split at each part-of-speech mark,
+// at ；, 、 and the full-width space, where a stop inside a note in full-width
+// parentheses does not count.
+std::vector<std::string> glosses_of(const std::string& meaning) {
+    static const std::string open = "（", close = "）", mark_open = "〔", mark_close = "〕";
+    static const std::string stops[] = {"；", "、", "　"};
+    std::vector<std::string> out;
+    std::string cur;
+    int depth = 0;
+    bool in_mark = false;
+    const auto flush = [&] {
+        if (!cur.empty())
+            out.push_back(cur);
+        cur.clear();
+    };
+    for (std::size_t i = 0; i < meaning.size();) {
+        const auto c = static_cast<unsigned char>(meaning[i]);
+        const std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        const std::string ch = meaning.substr(i, len);
+        i += len;
+        if (ch == mark_open) {
+            flush();
+            in_mark = true;
+        } else if (ch == mark_close) {
+            in_mark = false;
+        } else if (in_mark) {
+            continue;
+        } else if (ch == open || ch == close) {
+            depth += ch == open ? 1 : -1;
+            cur += ch;
+        } else if (depth == 0 &&
+                   std::find(std::begin(stops), std::end(stops), ch) != std::end(stops)) {
+            flush();
+        } else {
+            cur += ch;
+        }
+    }
+    flush();
+    return out;
+}
+
 // Why a family member over the threshold is left off its headword's card; each row
 // of tests/records/family_members.tsv that is not "listed" gives one of these.
 struct Reason {
@@ -112,6 +176,26 @@ constexpr Reason LEFT_OUT[] = {
     {"variant", "a spelling variant of a listed member (judgement)"},
     {"synonym", "means what a listed member means (mistrust beside distrust)"},
 };
+
+// Why a more common WordNet synonym of a headword, one that could stand in the blank of
+// its example by part of speech, is no trouble on a typed card; each row of
+// tests/records/synonyms.tsv, made by tools/word_synonyms.py, gives one of these.
+constexpr Reason SYNONYM_HANDLED[] = {
+    {"no", "does not fit the blank: another sense, another construction or collocation"},
+    {"fixed", "fitted before; the example or meaning now holds a phrase only the headword fits"},
+    {"unlikely", "fits the sentence, but the meaning leads a learner to the headword"},
+    {"retry", "interchangeable in this sense; the typed check retries a synonym, not grades it"},
+};
+
+// The part of speech of an example's blank: the one the meaning's first mark names.
+std::string blank_part_of_speech(const std::string& meaning) {
+    static const std::pair<const char*, const char*> marks[] = {
+        {"〔動〕", "verb"}, {"〔名〕", "noun"}, {"〔形〕", "adj"}, {"〔副〕", "adv"}};
+    for (const auto& [mark, pos] : marks)
+        if (meaning.starts_with(mark))
+            return pos;
+    return "";
+}
 
 // Lines of "a<TAB>b<TAB>c", comments (#) left out.
 std::vector<std::vector<std::string>> read_table(const std::string& name) {
@@ -205,6 +289,49 @@ private slots:
                 QVERIFY2(std::regex_match(s, one_word), (who + ": " + s).c_str());
             }
         }
+    }
+
+    void a_meaning_that_spells_its_headword_is_found_data() {
+        QTest::addColumn<QString>("meaning");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("spells");
+        QTest::newRow("inflected, -d") << "〔動〕（be supposed to）～するはずだ"
+                                       << "suppose" << true;
+        QTest::newRow("the word itself") << "〔動〕（consist of で）～から成る"
+                                         << "consist" << true;
+        QTest::newRow("case aside") << "〔副〕（Rather than）～よりむしろ"
+                                    << "rather" << true;
+        QTest::newRow("y to ies") << "〔名〕（supplies）必需品"
+                                  << "supply" << true;
+        QTest::newRow("doubled consonant") << "〔動〕（preferred）好まれた"
+                                           << "prefer" << true;
+        QTest::newRow("placeholder instead") << "〔動〕（be ～d to）～するはずだ"
+                                             << "suppose" << false;
+        QTest::newRow("another word sharing letters") << "〔名〕（support）支持"
+                                                      << "suppose" << false;
+        QTest::newRow("the word inside a longer one") << "〔名〕（provider）提供者"
+                                                      << "provide" << false;
+        QTest::newRow("no letters at all") << "〔動〕～を提供する"
+                                           << "provide" << false;
+    }
+
+    void a_meaning_that_spells_its_headword_is_found() {
+        QFETCH(QString, meaning);
+        QFETCH(QString, word);
+        QFETCH(bool, spells);
+        QCOMPARE(spells_headword(meaning.toStdString(), word.toStdString()), spells);
+    }
+
+    // A typed card shows the meaning and asks for the word: no meaning gives it away
+    // ("（be ～d to）", not "（be supposed to）").
+    void no_meaning_spells_its_headword() {
+        QStringList spelled;
+        for (const auto& r : list_)
+            if (spells_headword(r["meaning"].get<std::string>(), r["word"].get<std::string>()))
+                spelled << QString::fromStdString(r["word"].get<std::string>());
+        for (const QString& w : spelled)
+            qWarning("spells its headword: %s", qPrintable(w));
+        QVERIFY2(spelled.isEmpty(), qPrintable(QStringLiteral("%1 meanings").arg(spelled.size())));
     }
 
     // No example is a near-copy of another: two sentences never share half of
@@ -365,6 +492,51 @@ private slots:
         QVERIFY2(shared.isEmpty(), qPrintable(QStringLiteral("%1 shared").arg(shared.size())));
     }
 
+    void glosses_are_read_as_a_learner_reads_them_data() {
+        QTest::addColumn<QString>("meaning");
+        QTest::addColumn<QStringList>("glosses");
+        QTest::newRow("senses and near-equivalents")
+            << "〔動〕～を含む、含める；伴う" << QStringList{"～を含む", "含める", "伴う"};
+        QTest::newRow("two parts of speech")
+            << "〔形〕主要な　〔名〕専攻科目" << QStringList{"主要な", "専攻科目"};
+        QTest::newRow("a note keeps its stops")
+            << "〔形〕（場面・目的に合って）適切な、ふさわしい"
+            << QStringList{"（場面・目的に合って）適切な", "ふさわしい"};
+        QTest::newRow("a mark with no space before it")
+            << "〔名〕許可証〔動〕～を許可する" << QStringList{"許可証", "～を許可する"};
+    }
+
+    void glosses_are_read_as_a_learner_reads_them() {
+        QFETCH(QString, meaning);
+        QFETCH(QStringList, glosses);
+        QStringList got;
+        for (const std::string& g : glosses_of(meaning.toStdString()))
+            got << QString::fromStdString(g);
+        QCOMPARE(got, glosses);
+    }
+
+    // A typed card shows the meaning: its first gloss is never word for word a gloss of
+    // another headword, or the card asks for either word (injure's first gloss is
+    // ～にけがをさせる, not harm's and wound's ～を傷つける).
+    void no_first_gloss_is_another_headwords_gloss() {
+        std::map<std::string, std::set<std::string>> owners;
+        for (const auto& r : list_)
+            for (const std::string& g : glosses_of(r["meaning"].get<std::string>()))
+                owners[g].insert(r["word"].get<std::string>());
+        QStringList shared;
+        for (const auto& r : list_) {
+            const auto word = r["word"].get<std::string>();
+            const auto glosses = glosses_of(r["meaning"].get<std::string>());
+            QVERIFY2(!glosses.empty(), word.c_str());
+            for (const std::string& other : owners[glosses.front()])
+                if (other != word)
+                    shared << QString::fromStdString(word + " / " + other + ": " + glosses.front());
+        }
+        for (const QString& s : shared)
+            qWarning("shared: %s", qPrintable(s));
+        QVERIFY2(shared.isEmpty(), qPrintable(QStringLiteral("%1 shared").arg(shared.size())));
+    }
+
     // Every member of a family that reaches COMMON, as the scan of
     // tools/word_families.py found it, is on the card or left out for a stated
     // reason; the reasons that can be checked here are.
@@ -417,6 +589,46 @@ private slots:
             qWarning("unexplained: %s", qPrintable(f));
         QVERIFY2(faults.isEmpty(),
                  qPrintable(QStringLiteral("%1 family members unexplained").arg(faults.size())));
+    }
+
+    // Every more common synonym that fits a typed card's blank by part of speech, as
+    // tools/word_synonyms.py lists them from WordNet, is explained; a "fixed" one names
+    // the phrase of the card that only the headword fits, and the phrase is still there.
+    void more_common_synonyms_are_cured_or_explained() {
+        std::map<std::string, const ordered_json*> record;
+        for (const auto& r : list_)
+            record[r["word"].get<std::string>()] = &r;
+        std::set<std::string> reasons;
+        for (const Reason& r : SYNONYM_HANDLED)
+            reasons.insert(r.code);
+        const auto rows = read_table("synonyms.tsv");
+        QVERIFY(rows.size() > 500);
+        std::set<std::pair<std::string, std::string>> seen;
+        QStringList faults;
+        for (const auto& row : rows) {
+            QVERIFY(row.size() == 4 || row.size() == 5);
+            const std::string& head = row[0];
+            const std::string& synonym = row[2];
+            const std::string& reason = row[3];
+            const std::string who = head + " → " + synonym + " (" + reason + ")";
+            QVERIFY2(record.contains(head), who.c_str());
+            QVERIFY2(seen.emplace(head, synonym).second, ("twice: " + who).c_str());
+            const auto meaning = (*record[head])["meaning"].get<std::string>();
+            const auto example = (*record[head])["example"].get<std::string>();
+            bool ok = reasons.contains(reason) && row[1] == blank_part_of_speech(meaning);
+            if (reason == "fixed")
+                ok = ok && row.size() == 5 &&
+                     (lower(example).find(lower(row[4])) != std::string::npos ||
+                      meaning.find(row[4]) != std::string::npos);
+            else
+                ok = ok && row.size() == 4;
+            if (!ok)
+                faults << QString::fromStdString(who);
+        }
+        for (const QString& f : faults)
+            qWarning("unexplained: %s", qPrintable(f));
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(QStringLiteral("%1 synonyms unexplained").arg(faults.size())));
     }
 
     // Members found missing in the second edition, each far above COMMON: the scan
