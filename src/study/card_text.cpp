@@ -181,7 +181,9 @@ struct TextWord {
     std::string folded;
 };
 
-std::vector<TextWord> words_in(std::string_view s) {
+// A hyphen joins the parts of a word only where the headword has one too: otherwise
+// "six-figure" would hide the word asked inside a compound.
+std::vector<TextWord> words_in(std::string_view s, bool hyphen_joins = true) {
     std::vector<TextWord> out;
     std::size_t i = 0;
     while (i < s.size()) {
@@ -191,7 +193,7 @@ std::vector<TextWord> words_in(std::string_view s) {
         }
         TextWord w{i, i, {}};
         while (w.end < s.size()) {
-            if (is_letter(s[w.end]) || s[w.end] == '-') {
+            if (is_letter(s[w.end]) || (hyphen_joins && s[w.end] == '-')) {
                 w.folded += lower(s[w.end++]);
             } else if (const std::size_t n = apostrophe_at(s, w.end)) {
                 w.folded += '\'';
@@ -221,7 +223,8 @@ std::string blanked(std::string_view text, std::string_view headword) {
     std::string stem = parts.front();
     if (stem.size() > 3 && (stem.back() == 'e' || stem.back() == 'y'))
         stem.pop_back();
-    const std::vector<TextWord> words = words_in(text);
+    const std::vector<TextWord> words =
+        words_in(text, headword.find('-') != std::string_view::npos);
     std::string out;
     std::size_t copied = 0;
     for (std::size_t k = 0; k < words.size(); ++k) {
