@@ -74,7 +74,11 @@ void QuizApp::watch_for_midnight() {
             watch_for_midnight();
         });
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    // The clock that stamps the answers, which says the day the count is of too.
+    const QDateTime now = QDateTime::fromString(
+        QString::fromStdString(session.records().stamp_now()), Qt::ISODateWithMs);
+    if (!now.isValid())
+        return; // no day to count on: the button shows no number
     const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
     // A little past it, so that the clock surely shows the new day.
     midnight_timer->start(static_cast<int>(now.msecsTo(midnight)) + 500);
