@@ -129,6 +129,10 @@ std::size_t ResultsLog::padding() {
     return simdjson::SIMDJSON_PADDING;
 }
 
+std::string ResultsLog::kernel() {
+    return simdjson::get_active_implementation()->name();
+}
+
 ResultsParser::ResultsParser(std::size_t run_bytes)
     : buffers_(std::make_unique<Buffers>()), run_bytes_(std::max<std::size_t>(run_bytes, 1)) {}
 ResultsParser::~ResultsParser() = default;
