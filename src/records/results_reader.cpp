@@ -1,3 +1,7 @@
+// A read of the results log as a whole: the file brought in a piece at a time, the
+// runs of whole entries taken while each piece is fresh (entry_runs), what they leave
+// to the on-demand walk (ondemand_walk), and the form check of a save.
+
 #include "results_reader.h"
 
 #include <algorithm>
