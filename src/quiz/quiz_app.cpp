@@ -72,7 +72,13 @@ void QuizApp::watch_for_midnight() {
             watch_for_midnight();
         });
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    // The clock that stamps the answers, which says the day the count is of too. Its
+    // microseconds are cut to milliseconds: rounded, 23:59:59.999999 would be the
+    // next day here and still this one for the count.
+    const QDateTime now = QDateTime::fromString(
+        QString::fromStdString(session.records().stamp_now().substr(0, 23)), Qt::ISODateWithMs);
+    if (!now.isValid())
+        return; // no day to count on: the button shows no number
     const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
     // A little past it, so that the clock surely shows the new day.
     midnight_timer->start(static_cast<int>(now.msecsTo(midnight)) + 500);

@@ -10,6 +10,7 @@
 
 #include "error_log.h"
 #include "json_text.h"
+#include "word.h"
 
 namespace memory_model {
 
@@ -60,16 +61,11 @@ double next_difficulty(double d, int grade) {
 // by hand, or a clock set back) must they all be kept and put in order first: with
 // `keep` false such a log is left to a second pass.
 struct Replay::Impl {
-    struct Card {
+    struct Card : CardMemory {
         std::string_view word;
         std::string_view word_data;
         std::string_view last_timestamp;
         Direction direction;
-        State state;
-        Day first_day = 0;
-        Day last_day = 0;
-        long answers = 0;
-        std::optional<Day> first_right;
     };
     struct Step {
         std::uint32_t card; // index into cards
@@ -77,17 +73,6 @@ struct Replay::Impl {
         Day day;
         std::string_view timestamp;
     };
-
-    static void answer(Card& c, Day day, bool again) {
-        c.state = next_state(c.answers == 0 ? std::nullopt : std::optional<State>(c.state),
-                             c.answers == 0 ? 0 : day - c.last_day, again);
-        if (c.answers == 0)
-            c.first_day = day;
-        if (!again && !c.first_right)
-            c.first_right = day;
-        c.last_day = day;
-        ++c.answers;
-    }
 
     bool keep = false;
     std::unordered_map<std::string_view, std::uint32_t> index[2];
@@ -148,7 +133,7 @@ void Replay::add(const records::Answer& a) {
                (*a.day < c.last_day || (*a.day == c.last_day && a.timestamp < c.last_timestamp))) {
         r.out_of_order = true;
     } else {
-        Impl::answer(c, *a.day, again);
+        answer(c, *a.day, again);
         c.last_timestamp = a.timestamp;
     }
 }
@@ -169,7 +154,7 @@ std::optional<std::vector<WordMemory>> Replay::finish() {
             r.steps.begin(), r.steps.end(),
             [](const Impl::Step& a, const Impl::Step& b) { return a.timestamp < b.timestamp; });
         for (const Impl::Step& step : r.steps)
-            Impl::answer(r.cards[step.card], step.day, step.again);
+            answer(r.cards[step.card], step.day, step.again);
     }
     std::vector<WordMemory> out(r.cards.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -178,12 +163,7 @@ std::optional<std::vector<WordMemory>> Replay::finish() {
         m.word.assign(c.word);
         m.word_data.assign(c.word_data);
         m.direction = c.direction;
-        m.state = c.state;
-        m.first_day = c.first_day;
-        m.last_day = c.last_day;
-        m.due_day = c.last_day + interval_days(c.state.stability);
-        m.answers = c.answers;
-        m.first_right = c.first_right;
+        static_cast<CardMemory&>(m) = c;
     }
     return out;
 }
@@ -217,6 +197,19 @@ State next_state(const std::optional<State>& before, long days, bool again) {
     return {std::clamp(next_s, S_MIN, S_MAX), next_difficulty(d, grade)};
 }
 
+void answer(CardMemory& c, Day day, bool again) {
+    const bool first = c.answers == 0;
+    c.state = next_state(first ? std::nullopt : std::optional<State>(c.state),
+                         first ? 0 : day - c.last_day, again);
+    if (first)
+        c.first_day = day;
+    if (!again && !c.first_right)
+        c.first_right = day;
+    c.last_day = day;
+    c.due_day = due_day(day, c.state);
+    ++c.answers;
+}
+
 double recall(const State& state, long days) {
     return std::pow(1.0 + k().factor * static_cast<double>(std::max(days, 0L)) / state.stability,
                     k().decay);
@@ -224,6 +217,10 @@ double recall(const State& state, long days) {
 
 long interval_days(double stability) {
     return std::clamp(std::lround(stability), 1L, MAX_INTERVAL);
+}
+
+Day due_day(Day last_day, const State& state) {
+    return last_day + interval_days(state.stability);
 }
 
 std::vector<WordMemory> replay(const std::vector<records::Answer>& answers) {
@@ -313,6 +310,14 @@ std::vector<DueCard> due_cards(const std::vector<WordMemory>& memory,
         --room;
     }
     return out;
+}
+
+std::vector<std::string> word_texts(const records::WordList& list) {
+    std::vector<std::string> order;
+    for (const records::WordRecord& record : list)
+        if (records::Word w = records::word_from(record); w.word_is_text)
+            order.push_back(std::move(w.word));
+    return order;
 }
 
 ListCounts count_list(const records::WordList& list, const std::vector<WordMemory>& words,

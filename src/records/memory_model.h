@@ -52,12 +52,11 @@ double recall(const State& state, long days);
 // Whole days from the last answer to the next due date: the stability rounded, at
 // least 1.
 long interval_days(double stability);
+// The next due date of a card last answered on `last_day` with memory `state`.
+Day due_day(Day last_day, const State& state);
 
-// The memory of one card: a word asked one way.
-struct WordMemory {
-    std::string word;      // as the records spell it, escapes decoded
-    std::string word_data; // the JSON text of the word's newest record in the log
-    Direction direction = Direction::EnglishToJapanese;
+// What a card's answers, given in time order, have made of its memory.
+struct CardMemory {
     State state;
     Day first_day = 0; // the day of the first answer
     Day last_day = 0;  // the day of the last answer
@@ -65,6 +64,18 @@ struct WordMemory {
     long answers = 0;
     // The day of the first right answer in this direction, if any.
     std::optional<Day> first_right;
+};
+
+// One answer's effect on a card's memory: wrong (`again`) or right, logged on `day`.
+// The replay of the log and the live count of due cards both take every answer
+// through here, so that they cannot come to differ.
+void answer(CardMemory& card, Day day, bool again);
+
+// The memory of one card: a word asked one way.
+struct WordMemory : CardMemory {
+    std::string word;      // as the records spell it, escapes decoded
+    std::string word_data; // the JSON text of the word's newest record in the log
+    Direction direction = Direction::EnglishToJapanese;
 };
 
 // Takes the answers of the log one at a time, as they are read, and replays each
@@ -126,6 +137,8 @@ struct DueCard {
 std::vector<DueCard> due_cards(const std::vector<WordMemory>& memory,
                                const std::vector<std::string>& list, Day today,
                                std::size_t limit = DUE_LIMIT);
+// The words of `list` that are text, in its order: the `list` due_cards takes.
+std::vector<std::string> word_texts(const records::WordList& list);
 
 // What the learner has made of a word list.
 struct ListCounts {

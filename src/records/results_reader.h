@@ -86,6 +86,9 @@ public:
     Verdict check_form(std::string_view text);
 
     static std::size_t padding();
+    // The name of the simdjson kernel the reads run on (for example "haswell", or
+    // "fallback" where SIMDJSON_FORCE_IMPLEMENTATION asks for it).
+    static std::string kernel();
 
     std::string_view text() const { return text_.view(); }
     const std::vector<Answer>& answers() const { return answers_; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <unordered_map>
 #include <utility>
 
@@ -239,57 +238,6 @@ std::vector<std::string> DueReview::same_meaning_as(const records::Word& word) c
             out.push_back(other);
     }
     return out;
-}
-
-DueCount::DueCount(std::vector<memory_model::WordMemory> words, std::vector<std::string> list,
-                   const records::Records& records)
-    : words_(std::move(words)), list_(std::move(list)), records_(&records) {}
-
-DueCount DueCount::from_results(records::Records& records, const records::WordList& list) {
-    return from_memory(memory_model::load_word_memory(records), records, list);
-}
-
-DueCount DueCount::from_memory(std::vector<memory_model::WordMemory> words,
-                               const records::Records& records, const records::WordList& list) {
-    return DueCount(std::move(words), word_order(list), records);
-}
-
-long DueCount::count(memory_model::Day today) const {
-    return static_cast<long>(
-        memory_model::due_cards(words_, list_, today, std::numeric_limits<std::size_t>::max())
-            .size());
-}
-
-long DueCount::count() const {
-    return count(memory_model::today(*records_));
-}
-
-void DueCount::answered(const records::Word& word, bool correct, memory_model::Day today,
-                        records::Direction direction) {
-    // The log keeps an answer to a word that is no text, but the model counts none.
-    if (!word.word_is_text)
-        return;
-    const std::string& text = word.word;
-    auto it = std::find_if(words_.begin(), words_.end(), [&](const auto& m) {
-        return m.word == text && m.direction == direction;
-    });
-    std::optional<memory_model::State> before;
-    if (it == words_.end()) {
-        it = words_.insert(words_.end(), memory_model::WordMemory{});
-        it->word = text;
-        it->direction = direction;
-        it->first_day = today;
-        // Its record as the log now has it, for a due list made from this count.
-        json::render(word.raw, 0, it->word_data);
-    } else {
-        before = it->state;
-    }
-    it->state = memory_model::next_state(before, before ? today - it->last_day : 0, !correct);
-    it->last_day = today;
-    it->due_day = today + memory_model::interval_days(it->state.stability);
-    if (correct && !it->first_right)
-        it->first_right = today;
-    ++it->answers;
 }
 
 } // namespace study

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -51,6 +52,17 @@ class TestLogReading : public QObject {
     Q_OBJECT
 
 private slots:
+    // CTest runs these tests a second time on the portable kernel: a kernel asked for
+    // that is not the one the reads run on would pass both runs on one kernel only.
+    void initTestCase() {
+        const std::string kernel = records::ResultsLog::kernel();
+        qInfo("simdjson kernel: %s", kernel.c_str());
+        if (const char* forced = std::getenv("SIMDJSON_FORCE_IMPLEMENTATION"))
+            QCOMPARE(kernel, std::string(forced));
+        else
+            QVERIFY(!kernel.empty());
+    }
+
     void reads_in_runs_as_whole_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<Verdict>("verdict");

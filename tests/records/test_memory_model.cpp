@@ -466,6 +466,76 @@ private slots:
             QCOMPARE(QString::fromStdString(date_text(*day)), date);
     }
 
+    // Today by the records' clock; a stamp that is no date fails with its own kind,
+    // which the window reports instead of a count.
+    void today_by_the_clock_data() {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QString>("date"); // empty: NoDate
+        QTest::newRow("the clock's own form") << "2025-03-01T23:59:59.999999"
+                                              << "2025-03-01";
+        QTest::newRow("midnight") << "2025-03-02T00:00:00"
+                                  << "2025-03-02";
+        QTest::newRow("no date") << "now"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("day 31 of April") << "2025-04-31T08:00:00"
+                                         << "";
+    }
+    void today_by_the_clock() {
+        QFETCH(QString, stamp);
+        QFETCH(QString, date);
+        TempDir dir;
+        const records::Records r({}, stamped(stamp.toStdString()));
+        try {
+            const Day day = today(r);
+            QVERIFY2(!date.isEmpty(), "no failure");
+            QCOMPARE(QString::fromStdString(date_text(day)), date);
+        } catch (const records::RecordError& e) {
+            QVERIFY2(date.isEmpty(), e.what());
+            QCOMPARE(e.kind(), records::RecordError::Kind::NoDate);
+            QVERIFY(std::string(e.what()).find(stamp.toStdString()) != std::string::npos);
+        }
+    }
+
+    // What one answer leaves of a card beside its memory, counted by hand: the days of
+    // its first and last answers, of its first right one, and how many.
+    void answer_keeps_the_days_data() {
+        QTest::addColumn<QString>("answers"); // "day o|x", days counted from 1
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("first_right"); // 0: none
+        QTest::addColumn<int>("count");
+        QTest::newRow("one right") << "1 o" << 1 << 1 << 1 << 1;
+        QTest::newRow("one wrong") << "1 x" << 1 << 1 << 0 << 1;
+        QTest::newRow("wrong, then right later") << "2 x, 5 o" << 2 << 5 << 5 << 2;
+        QTest::newRow("right twice: the first stays") << "3 o, 9 o, 20 o" << 3 << 20 << 3 << 3;
+        QTest::newRow("right, wrong, right") << "1 o, 4 x, 6 o" << 1 << 6 << 1 << 3;
+        QTest::newRow("twice on one day") << "7 x, 7 o" << 7 << 7 << 7 << 2;
+    }
+    void answer_keeps_the_days() {
+        QFETCH(QString, answers);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(int, first_right);
+        QFETCH(int, count);
+        const Day base = *day_of("2025-03-01") - 1;
+        CardMemory card;
+        for (const QString& a : answers.split(QStringLiteral(", "))) {
+            const QStringList part = a.split(' ');
+            answer(card, base + part[0].toInt(), part[1] == "x");
+        }
+        QCOMPARE(card.first_day, base + first);
+        QCOMPARE(card.last_day, base + last);
+        QCOMPARE(card.first_right.has_value(), first_right != 0);
+        if (first_right != 0)
+            QCOMPARE(*card.first_right, base + first_right);
+        QCOMPARE(card.answers, long(count));
+        // Due a whole number of days after the last answer, at least the next day.
+        QVERIFY(card.due_day > card.last_day);
+        QCOMPARE(card.due_day, card.last_day + std::max(1L, std::lround(card.state.stability)));
+    }
+
     void day_numbers_count_calendar_days() {
         QCOMPARE(*day_of("1970-01-01"), 0L);
         QCOMPARE(*day_of("2025-03-01") - *day_of("2025-02-28"), 1L);

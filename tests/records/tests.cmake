@@ -37,3 +37,26 @@ pelmora_layer_probe(layer_records_includes_messages LIBS pelmora_records OWN rec
 pelmora_test(test_append_order SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_append_order.cpp LIBS pelmora_records TIMEOUT 10)
 # dlsym, for the system calls it passes on.
 target_link_libraries(test_append_order PRIVATE ${CMAKE_DL_LIBS})
+
+# Every seed input of the results file's fuzz target through the target's own
+# checks, without libFuzzer.
+pelmora_test_program(test_fuzz_corpus_results
+    SOURCES ${CMAKE_SOURCE_DIR}/fuzz/replay_corpus.cpp ${CMAKE_SOURCE_DIR}/fuzz/fuzz_results.cpp
+    LIBS pelmora_records)
+target_include_directories(test_fuzz_corpus_results PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
+set(PELMORA_FUZZ_CORPUS_test_fuzz_corpus_results ${CMAKE_SOURCE_DIR}/fuzz/corpus/results)
+add_test(NAME test_fuzz_corpus_results
+    COMMAND test_fuzz_corpus_results ${PELMORA_FUZZ_CORPUS_test_fuzz_corpus_results})
+pelmora_test_timeout(test_fuzz_corpus_results 10)
+
+# The reader's tests once more on simdjson's portable kernel, the one a processor
+# without its SIMD instructions runs: the stage-1 runs read that kernel's index too.
+# test_log_reading checks that the kernel asked for is the one that ran.
+foreach(test test_log_reading test_text_form test_large_results test_damaged_files
+        test_shrinking_file test_memory_model test_daily_tally test_review_selection
+        test_fuzz_corpus_results)
+    get_test_property(${test} TIMEOUT limit)
+    add_test(NAME ${test}_fallback COMMAND ${test} ${PELMORA_FUZZ_CORPUS_${test}})
+    set_tests_properties(${test}_fallback PROPERTIES TIMEOUT ${limit} ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;PELMORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};SIMDJSON_FORCE_IMPLEMENTATION=fallback")
+endforeach()

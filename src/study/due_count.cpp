@@ -1,0 +1,53 @@
+#include "due_count.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <utility>
+
+#include "json_text.h"
+
+namespace study {
+
+DueCount::DueCount(std::vector<memory_model::WordMemory> words, std::vector<std::string> list,
+                   const records::Records& records)
+    : words_(std::move(words)), list_(std::move(list)), records_(&records) {}
+
+DueCount DueCount::from_results(records::Records& records, const records::WordList& list) {
+    return from_memory(memory_model::load_word_memory(records), records, list);
+}
+
+DueCount DueCount::from_memory(std::vector<memory_model::WordMemory> words,
+                               const records::Records& records, const records::WordList& list) {
+    return DueCount(std::move(words), memory_model::word_texts(list), records);
+}
+
+long DueCount::count(memory_model::Day today) const {
+    return static_cast<long>(
+        memory_model::due_cards(words_, list_, today, std::numeric_limits<std::size_t>::max())
+            .size());
+}
+
+long DueCount::count() const {
+    return count(memory_model::today(*records_));
+}
+
+void DueCount::answered(const records::Word& word, bool correct, memory_model::Day day,
+                        records::Direction direction) {
+    // The log keeps an answer to a word that is no text, but the model counts none.
+    if (!word.word_is_text)
+        return;
+    auto it = std::find_if(words_.begin(), words_.end(), [&](const auto& m) {
+        return m.word == word.word && m.direction == direction;
+    });
+    if (it == words_.end()) {
+        it = words_.insert(words_.end(), memory_model::WordMemory{});
+        it->word = word.word;
+        it->direction = direction;
+        // Its record as the log now has it, for a due list made from this count.
+        json::render(word.raw, 0, it->word_data);
+    }
+    memory_model::answer(*it, day, !correct);
+}
+
+} // namespace study
