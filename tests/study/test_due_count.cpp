@@ -97,9 +97,8 @@ private slots:
             for (int step = 0; step < 20 && session.next() == study::Advance::Shown; ++step) {
                 const bool right = random() % 3 != 0;
                 if (session.card_direction() == Direction::JapaneseToEnglish) {
-                    const auto graded =
-                        session.grade_typed(right ? session.card().word : std::string("zzz"));
-                    QVERIFY(graded.graded.logged);
+                    QVERIFY(session.check_answer(right ? session.card().word : std::string("zzz"))
+                                .logged);
                 } else {
                     QVERIFY(session.grade(right).logged);
                 }
