@@ -78,7 +78,11 @@ struct Replay::Impl {
         std::string_view timestamp;
     };
 
-    static void answer(Card& c, Day day, bool again) {
+    void answer(Card& c, Day day, bool again) {
+        if (observer)
+            observer({c.direction, day, !again,
+                      c.answers == 0 ? std::nullopt : std::optional<State>(c.state),
+                      c.answers == 0 ? 0 : c.last_day + interval_days(c.state.stability)});
         c.state = next_state(c.answers == 0 ? std::nullopt : std::optional<State>(c.state),
                              c.answers == 0 ? 0 : day - c.last_day, again);
         if (c.answers == 0)
@@ -97,6 +101,7 @@ struct Replay::Impl {
     std::string problem;
     std::size_t undated = 0;
     std::string first_undated;
+    std::function<void(const Applied&)> observer;
 };
 
 Replay::Replay() : Replay(false) {}
@@ -107,6 +112,10 @@ Replay::~Replay() = default;
 
 std::unique_ptr<Replay> Replay::in_order() {
     return std::unique_ptr<Replay>(new Replay(true));
+}
+
+void Replay::observe(std::function<void(const Applied&)> observer) {
+    impl_->observer = std::move(observer);
 }
 
 void Replay::add(const records::Answer& a) {
@@ -148,7 +157,7 @@ void Replay::add(const records::Answer& a) {
                (*a.day < c.last_day || (*a.day == c.last_day && a.timestamp < c.last_timestamp))) {
         r.out_of_order = true;
     } else {
-        Impl::answer(c, *a.day, again);
+        r.answer(c, *a.day, again);
         c.last_timestamp = a.timestamp;
     }
 }
@@ -169,7 +178,7 @@ std::optional<std::vector<WordMemory>> Replay::finish() {
             r.steps.begin(), r.steps.end(),
             [](const Impl::Step& a, const Impl::Step& b) { return a.timestamp < b.timestamp; });
         for (const Impl::Step& step : r.steps)
-            Impl::answer(r.cards[step.card], step.day, step.again);
+            r.answer(r.cards[step.card], step.day, step.again);
     }
     std::vector<WordMemory> out(r.cards.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
