@@ -132,6 +132,10 @@ void ChartWindow::show_span(qsizetype span) {
 }
 
 void ChartWindow::scroll_to(int first) {
+    // The scroll bar moves a stretch of days; with every column shown it is hidden
+    // and has nothing to move.
+    if (chart()->all_shown())
+        return;
     chart()->show_days(first, chart()->shown_count());
 }
 

@@ -211,6 +211,9 @@ void DailyChart::show_all() {
 }
 
 void DailyChart::present(ColumnSpan span, qsizetype first, qsizetype count) {
+    // Qt Charts may lay the chart out while the series change; the dates wait until
+    // the series are whole.
+    presenting_ = true;
     const std::vector<DayColumn>& all = columns_->at(span);
     const bool new_span = !presented_ || span != span_;
     presented_ = true;
@@ -238,8 +241,10 @@ void DailyChart::present(ColumnSpan span, qsizetype first, qsizetype count) {
         day_axis_->setTitleText(column_axis_title(span));
         day_title_->setPlainText(day_axis_->titleText());
     }
-    if (all.empty())
+    if (all.empty()) {
+        presenting_ = false;
         return;
+    }
 
     QList<qreal> heights;
     QList<QPointF> points;
@@ -282,12 +287,16 @@ void DailyChart::present(ColumnSpan span, qsizetype first, qsizetype count) {
     totals_->append(heights);
     rates_->replace(points);
     day_axis_->setCategories(categories);
+    presenting_ = false;
     lay_out_days();
 }
 
 void DailyChart::lay_out_days() {
+    if (presenting_)
+        return;
     const QRectF plot = plotArea();
-    // Grouped afresh when the width has changed enough for another span to fit.
+    // Grouped afresh when the width has changed enough for another span to fit; once
+    // a layout, so that spans whose axes differ in width cannot take turns.
     if (all_shown_ && !regrouping_ && plot.width() > 1) {
         const ColumnSpan fits = columns_->span_for(plot.width());
         if (fits != span_) {

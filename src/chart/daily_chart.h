@@ -77,6 +77,7 @@ private:
     bool all_shown_ = true;
     bool presented_ = false;
     bool regrouping_ = false;
+    bool presenting_ = false;
     qsizetype first_shown_ = 0;
     qsizetype shown_count_ = 0;
 };
