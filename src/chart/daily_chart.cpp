@@ -52,10 +52,13 @@ void colour_axis(QAbstractAxis* axis, const QColor& colour) {
 // Round ticks a little beyond the data, rather than ticks at its exact extremes.
 void apply_scale(QValueAxis* axis, double lo, double hi, bool bars) {
     const AxisScale s = axis_scale(lo, hi, bars, bars);
+    // Ticks counted, not spaced, while the range changes: the old spacing over a new
+    // range a thousand times wider would lay out a tick every few pixels first.
+    axis->setTickType(QValueAxis::TicksFixed);
     axis->setRange(s.min, s.max);
-    axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0);
     axis->setTickInterval(s.step);
+    axis->setTickType(QValueAxis::TicksDynamic);
     axis->setLabelFormat(QStringLiteral("%.") + QString::number(s.decimals) + u'f');
 }
 
