@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the statistics chart: docs/chart.png (14 days),
-# docs/chart-400-days.png (400 days) and docs/chart-ten-years.png (ten years up to
-# today, by month), each from a made-up history, on a virtual display of its own. Needs a built program: build/bin/pelmora, or the
+# docs/chart-400-days.png (400 days, by week) and docs/chart-ten-years.png (ten
+# years, by month), each from a made-up history that ends today, on a virtual
+# display of its own. Needs a built program: build/bin/pelmora, or the
 # path given as the first argument. Set PELMORA_SHOT_DISPLAY to pick another
 # display number when 97 is taken.
 set -euo pipefail
@@ -66,6 +67,10 @@ else:
             totals.append(total)
             rights.append(round(total * share))
         day += datetime.timedelta(days=1)
+# Every history ends today, so that the days ahead and what was kept show as they
+# would for a learner studying now.
+shift = datetime.date.today() - datetime.date.fromisoformat(dates[-1])
+dates = [(datetime.date.fromisoformat(d) + shift).isoformat() for d in dates]
 entries = []
 for date, total, right in zip(dates, totals, rights):
     for i in range(total):
