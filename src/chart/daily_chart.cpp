@@ -66,6 +66,8 @@ void apply_scale(QValueAxis* axis, double lo, double hi, bool bars) {
 // width in a window of the first size, so that a long history is grouped from the
 // start rather than handed to Qt Charts a column a day.
 constexpr qreal FIRST_PLOT_WIDTH = 850;
+// More than the axes' labels of two spans differ in width.
+constexpr qreal REGROUP_MARGIN = 40;
 
 } // namespace
 
@@ -298,10 +300,13 @@ void DailyChart::lay_out_days() {
     if (presenting_)
         return;
     const QRectF plot = plotArea();
-    // Grouped afresh when the width has changed enough for another span to fit; once
-    // a layout, so that spans whose axes differ in width cannot take turns.
+    // Grouped afresh when the width has changed enough for another span to fit, once
+    // a layout. A finer span must fit with room to spare: its axes' labels may take
+    // more of the width, and the two spans would otherwise take turns.
     if (all_shown_ && !regrouping_ && plot.width() > 1) {
-        const ColumnSpan fits = columns_->span_for(plot.width());
+        ColumnSpan fits = columns_->span_for(plot.width());
+        if (fits < span_ && columns_->span_for(plot.width() - REGROUP_MARGIN) != fits)
+            fits = span_;
         if (fits != span_) {
             regrouping_ = true;
             present(fits, 0, static_cast<qsizetype>(columns_->at(fits).size()));
