@@ -197,6 +197,14 @@ private slots:
                             c == QColor(147, 112, 219); // steel blue, medium purple
             }
         QVERIFY2(coloured > 50, qPrintable(QString::number(coloured)));
+
+        // Made as narrow as the window lets itself be, every text still shows whole.
+        window->resize(window->minimumSizeHint().width(), window->height());
+        QTRY_COMPARE(window->width(), window->minimumSizeHint().width());
+        QCoreApplication::processEvents();
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->isVisible())
+                check_fits(label);
     }
 
     void long_history_by_month_or_year_zoomed_and_saved_data() {
