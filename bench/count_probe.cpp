@@ -4,12 +4,16 @@
 // was held up, a press of Space 0.2 s after the first card (how long until the answer
 // shows), and, in the "due" run, a press of the due-review button 0.2 s after the
 // first card (how long until its window opens, and how many reads of the log ran).
+// The "stats" run presses 📊 once the count has come and then changes the chart's
+// view and steps its scroll bar, the longest block in each part.
 //
 // usage: pelmora_count_probe make ENTRIES DIR WORDS
 //                                    writes DIR/Pelmora_data/quiz_results.json from the
 //                                    word list WORDS
 //        pelmora_count_probe count DIR          prints one line of figures
 //        pelmora_count_probe due DIR
+//        pelmora_count_probe stats DIR        the statistics window: its opening, its
+//                                    views and scroll steps
 // Run from the build tree, so that the program finds its word list.
 
 #include <algorithm>
@@ -19,14 +23,17 @@
 #include <filesystem>
 #include <string>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
+#include "chart_window.h"
 #include "data_manager.h"
 #include "due_review_app.h"
 #include "file_io.h"
@@ -126,16 +133,129 @@ int measure(int argc, char** argv, bool due, const fs::path& dir) {
     return 0;
 }
 
+// The statistics window on the same history: 📊 pressed once the count has come,
+// then, with the chart open, 「30日分」, steps of the scroll bar, 「90日分」 and
+// 「すべて」, each in a turn of the event loop of its own. The longest block of the
+// event loop in each part, from the press until the chart has shown for half a second,
+// and while views change and the scroll bar steps.
+int measure_stats(int argc, char** argv, const fs::path& dir) {
+    fs::current_path(dir);
+    const double file_kib =
+        static_cast<double>(fs::file_size(fs::path(records::DATA_FOLDER) / "quiz_results.json")) /
+        1024.0;
+    QApplication app(argc, argv);
+    prepare_program();
+    records::Records records(record_paths());
+    records.ensure_data_folder();
+    records.settle_results_file();
+    SpeechEngine speech;
+    data_manager::WordList words = data_manager::load_words(records);
+    QWidget* root = make_root();
+    auto* quiz = new QuizApp(root, std::move(words), records, &speech);
+    link_modes(quiz);
+    root->show();
+    root->repaint();
+    QElapsedTimer clock;
+    clock.start();
+    enum Part { Counting, Opening, Views, Scrolling, Done };
+    Part part = Counting;
+    double block[Done] = {0, 0, 0, 0};
+    double last_tick = 0, pressed_at = -1, shown_at = -1, next_at = -1;
+    int step = 0;
+    ChartWindow* chart = nullptr;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
+    const auto act = [&](const char* action) {
+        if (QAction* a = chart->findChild<QAction*>(QString::fromLatin1(action)))
+            a->trigger();
+    };
+    QObject::connect(&ticks, &QTimer::timeout, &app, [&] {
+        const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        block[part] = std::max(block[part], now - last_tick);
+        last_tick = now;
+        switch (part) {
+        case Counting: {
+            const QString text = quiz->due_btn->text();
+            if (text.contains(QLatin1Char('(')) && !text.contains(QStringLiteral("…"))) {
+                part = Opening;
+                pressed_at = now;
+                quiz->stats_btn->click();
+            }
+            break;
+        }
+        case Opening:
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* c = qobject_cast<ChartWindow*>(w); c && c->isVisible() && !chart) {
+                    chart = c;
+                    shown_at = now;
+                }
+            if (chart && now > shown_at + 500) {
+                part = Views;
+                next_at = now;
+            }
+            break;
+        case Views:
+        case Scrolling:
+            if (now < next_at)
+                break;
+            next_at = now + 50;
+            // 30 days, 40 steps back and forth, 90 days, all, 30 days again.
+            if (step == 0) {
+                act("zoom_30_action");
+                part = Views;
+            } else if (step <= 40) {
+                part = Scrolling;
+                chart->day_scroll->triggerAction(step <= 20 ? QAbstractSlider::SliderSingleStepSub
+                                                 : step <= 30
+                                                     ? QAbstractSlider::SliderPageStepSub
+                                                     : QAbstractSlider::SliderSingleStepAdd);
+            } else if (step == 41) {
+                part = Views;
+                act("zoom_90_action");
+            } else if (step == 42) {
+                act("zoom_all_action");
+            } else if (step == 43) {
+                act("zoom_30_action");
+            } else if (step == 44) {
+                act("zoom_all_action");
+            } else {
+                part = Done;
+                QApplication::exit(0);
+            }
+            ++step;
+            break;
+        case Done:
+            break;
+        }
+        if (now > 120000)
+            QApplication::exit(1);
+    });
+    ticks.start();
+    QApplication::exec();
+    const double peak_kib = static_cast<double>(bench::peak_rss_kib());
+    // Figures, space-separated: file MiB, longest block ms while the chart opens, on
+    // a change of view, on a scroll step; 📊 to the chart shown ms; peak MiB, peak ÷
+    // file.
+    std::printf("%.1f %.1f %.1f %.1f %.0f %.0f %.2f\n", file_kib / 1024, block[Opening] - 1,
+                block[Views] - 1, block[Scrolling] - 1, shown_at - pressed_at, peak_kib / 1024,
+                peak_kib / file_kib);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 5 && std::strcmp(argv[1], "make") == 0)
         return make(std::stoul(argv[2]), fs::absolute(argv[3]), argv[4]);
+    if (argc >= 3 && std::strcmp(argv[1], "stats") == 0)
+        return measure_stats(argc, argv, fs::absolute(argv[2]));
     if (argc >= 3 && (std::strcmp(argv[1], "count") == 0 || std::strcmp(argv[1], "due") == 0)) {
         const fs::path dir = fs::absolute(argv[2]);
         return measure(argc, argv, std::strcmp(argv[1], "due") == 0, dir);
     }
-    std::fprintf(stderr,
-                 "usage: pelmora_count_probe make ENTRIES DIR WORDS | count DIR | due DIR\n");
+    std::fprintf(
+        stderr,
+        "usage: pelmora_count_probe make ENTRIES DIR WORDS | count DIR | due DIR | stats DIR\n");
     return 2;
 }

@@ -3,7 +3,8 @@
 # and 500k entries against a Python reference and the cost of copying the bytes,
 # memory of one save, start-up, one grade at 1k, 100k and 1M entries against the
 # floor of an append, today's due words at 100k and 1M entries, the three whole reads
-# against the read floor at 100k, and the program itself on a 1M-entry history.
+# against the read floor at 100k, and the program itself on a 1M-entry history (10,000
+# days): its count, its due review and its statistics window.
 # Prints Markdown tables on standard output (the build talks on standard error).
 # Takes about eight minutes and 2 GB of disk in build-bench/. Extra arguments go to pelmora_bench (for example --sizes 1000,10000).
 set -euo pipefail
@@ -46,4 +47,13 @@ echo "|---|---:|---:|---:|---:|---:|---:|---:|"
 for run in count count count count count due due due; do
     QT_QPA_PLATFORM=offscreen "$build/bin/pelmora_count_probe" "$run" "$history" 2>/dev/null |
         awk -v run="$run" '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", run, $1, $2, $3, ($4 < 0 ? "-" : $4), $5, $6, $7 }'
+done
+echo
+echo "### The statistics window on the same history (10,000 days), offscreen"
+echo
+echo "| run | file MiB | longest block, 📊 until the chart has shown 0.5 s, ms (goal ≤ 100) | longest block on a change of view ms (goal ≤ 100) | longest block on a scroll step ms (goal ≤ 100) | 📊 → chart shown ms | peak MiB | peak ÷ file (goal ≤ 1.5) |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+for run in stats stats stats; do
+    QT_QPA_PLATFORM=offscreen "$build/bin/pelmora_count_probe" "$run" "$history" 2>/dev/null |
+        awk -v run="$run" '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", run, $1, $2, $3, $4, $5, $6, $7 }'
 done

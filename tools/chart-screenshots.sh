@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots of the statistics chart: docs/chart.png (14 days)
-# and docs/chart-400-days.png (400 days), each from a made-up history, on a
-# virtual display of its own. Needs a built program: build/bin/pelmora, or the
+# Takes the README's screenshots of the statistics chart: docs/chart.png (14 days),
+# docs/chart-400-days.png (400 days, by week) and docs/chart-ten-years.png (ten
+# years, by month), each from a made-up history that ends today, on a virtual
+# display of its own. Needs a built program: build/bin/pelmora, or the
 # path given as the first argument. Set PELMORA_SHOT_DISPLAY to pick another
 # display number when 97 is taken.
 set -euo pipefail
@@ -18,7 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY="$display"
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
@@ -38,6 +39,20 @@ if days == 14:
              "2025-04-20", "2025-04-21", "2025-04-22", "2025-04-23"]
     totals = [30, 42, 25, 50, 38, 20, 45, 60, 33, 48, 55, 28, 40, 52]
     rights = [16, 24, 15, 31, 25, 14, 31, 43, 22, 36, 43, 23, 34, 46]
+elif days == 3650:
+    # Ten years up to today, thirty answers on most days: the share right climbs over
+    # the first years and then holds.
+    rng = random.Random(3650)
+    day = datetime.date.today() - datetime.timedelta(days=days - 1)
+    dates, totals, rights = [], [], []
+    for i in range(days):
+        if rng.random() > 0.1 or i == days - 1:
+            total = rng.randint(20, 40)
+            share = min(0.95, 0.5 + 0.4 * min(1, i / 1500) + rng.uniform(-0.08, 0.08))
+            dates.append(day.isoformat())
+            totals.append(total)
+            rights.append(round(total * share))
+        day += datetime.timedelta(days=1)
 else:
     # Most days of a year and more, with days off now and then; the share right
     # climbs slowly with ups and downs.
@@ -52,6 +67,10 @@ else:
             totals.append(total)
             rights.append(round(total * share))
         day += datetime.timedelta(days=1)
+# Every history ends today, so that the days ahead and what was kept show as they
+# would for a learner studying now.
+shift = datetime.date.today() - datetime.date.fromisoformat(dates[-1])
+dates = [(datetime.date.fromisoformat(d) + shift).isoformat() for d in dates]
 entries = []
 for date, total, right in zip(dates, totals, rights):
     for i in range(total):
@@ -81,3 +100,4 @@ shoot() { # days, image
 
 shoot 14 chart.png
 shoot 400 chart-400-days.png
+shoot 3650 chart-ten-years.png

@@ -112,13 +112,19 @@ DailyChart* ChartWindow::chart() const {
 
 void ChartWindow::show_span(qsizetype span) {
     DailyChart* c = chart();
-    const auto last = static_cast<std::size_t>(c->first_shown() + c->shown_count() - 1);
-    const DayRange range = zoomed_range(static_cast<std::size_t>(c->day_count()),
-                                        static_cast<std::size_t>(span), last);
+    const QSignalBlocker quiet(day_scroll);
+    if (span == 0) {
+        c->show_all();
+        day_scroll->hide();
+        return;
+    }
+    // The last day shown stays in place, whatever a column was before.
+    const DayRange range =
+        zoomed_range(static_cast<std::size_t>(c->day_count()), static_cast<std::size_t>(span),
+                     static_cast<std::size_t>(c->last_day_shown()));
     const auto first = static_cast<qsizetype>(range.first);
     const auto count = static_cast<qsizetype>(range.count);
     c->show_days(first, count);
-    const QSignalBlocker quiet(day_scroll);
     day_scroll->setRange(0, static_cast<int>(c->day_count() - count));
     day_scroll->setPageStep(static_cast<int>(count));
     day_scroll->setValue(static_cast<int>(first));
@@ -126,6 +132,10 @@ void ChartWindow::show_span(qsizetype span) {
 }
 
 void ChartWindow::scroll_to(int first) {
+    // The scroll bar moves a stretch of days; with every column shown it is hidden
+    // and has nothing to move.
+    if (chart()->all_shown())
+        return;
     chart()->show_days(first, chart()->shown_count());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A window of its own for one chart, with a button that saves the chart as shown
 // as a PNG image. On a long history the tool bar offers a closer look at 30 or 90
-// days, with a scroll bar to move along them. The window is deleted when it
+// days, a column a day, with a scroll bar to move along them. The window is deleted when it
 // closes and never keeps the program running.
 
 #include <QWidget>
@@ -22,7 +22,8 @@ public:
 
     DailyChart* chart() const;
 
-    // Shows `span` days, keeping the last day shown in place; all days for 0.
+    // Shows `span` days, a column a day, keeping the last day shown in place; for 0
+    // every column, by week, month or year where days would crowd.
     void show_span(qsizetype span);
 
     // Asks where to save the chart as a PNG image, without blocking other windows.

@@ -1,50 +1,87 @@
 #pragma once
-// The daily statistics chart: a bar per day for the answers graded, and a line of
-// the day's right-answer rate on a second axis at the right. It can show a stretch
-// of the days; the dates under the axis are thinned to as many as can be read.
+// The daily statistics chart: a bar per column for the answers graded, and a line of
+// the column's right-answer rate on a second axis at the right. A column is a day, or
+// on a history too long for a column a day in the width, a week, month or year. The
+// chart holds only the columns shown, so that neither a long history nor a step along
+// it costs more than those few; the dates under the axis are thinned to as many as can
+// be read.
 
+#include <memory>
+
+#include <QBrush>
 #include <QChart>
 #include <QList>
 #include <QStringList>
 
-#include "daily_tally.h"
+#include "day_columns.h"
 
 class QBarCategoryAxis;
+class QBarSet;
 class QGraphicsSimpleTextItem;
 class QGraphicsTextItem;
 class QLineSeries;
+class QValueAxis;
 
 // The font families of all chart text, first choice first.
 void set_chart_font_families(const QStringList& families);
+
+// The axis title and the chart title for columns of `span`.
+QString column_axis_title(ColumnSpan span);
+QString chart_title(ColumnSpan span);
 
 class DailyChart : public QChart {
     Q_OBJECT
 
 public:
-    explicit DailyChart(const DailyTally& tally);
+    // Shows every column, grouped as the chart's width asks.
+    explicit DailyChart(std::shared_ptr<const ChartColumns> columns);
 
-    qsizetype day_count() const { return day_labels.size(); }
+    qsizetype day_count() const;
+    // What a column shown stands for, and which columns of that span are shown.
+    ColumnSpan span() const { return span_; }
     qsizetype first_shown() const { return first_shown_; }
     qsizetype shown_count() const { return shown_count_; }
+    // Every column of its span, or a stretch of days.
+    bool all_shown() const { return all_shown_; }
+    // The columns of the span shown; the ones shown are from first_shown() on.
+    const std::vector<DayColumn>& columns() const;
+    // The place of the last day shown among all days.
+    qsizetype last_day_shown() const;
 
-    // Shows the `count` days from day `first` on, and labels them afresh.
+    // Shows the `count` days from day `first` on, a column a day.
     void show_days(qsizetype first, qsizetype count);
+    // Shows every column, grouped so that each gets a few pixels of the width.
+    void show_all();
 
-    // One date per day, in day order; those not labelled at the present zoom and
-    // width are hidden.
+    // One date per column shown, in order; those not labelled at the present width
+    // are hidden.
     QList<QGraphicsSimpleTextItem*> day_labels;
 
 private:
-    // Labels the days that fit and sizes the circles to the room each day has.
+    // Hands the columns from `first` on of `span` to the series and the axis.
+    void present(ColumnSpan span, qsizetype first, qsizetype count);
+    // Labels the columns that fit and sizes the circles to the room each has; in
+    // the view of all columns, groups them afresh when the width asks another span.
     void lay_out_days();
 
-    QBarCategoryAxis* day_axis_ = nullptr;
-    QGraphicsTextItem* day_title_ = nullptr;
-    qreal label_depth_ = 0; // how far the tallest turned date reaches below its top
+    std::shared_ptr<const ChartColumns> columns_;
+    QBarSet* totals_ = nullptr;
     QLineSeries* rates_ = nullptr;
+    QBarCategoryAxis* day_axis_ = nullptr;
+    QValueAxis* total_axis_ = nullptr;
+    QValueAxis* rate_axis_ = nullptr;
+    QGraphicsTextItem* day_title_ = nullptr;
+    QBrush label_brush_;
+    qreal label_depth_ = 0; // how far the tallest turned date reaches below its top
+    ColumnSpan span_ = ColumnSpan::Day;
+    bool all_shown_ = true;
+    bool presented_ = false;
+    bool regrouping_ = false;
+    bool presenting_ = false;
     qsizetype first_shown_ = 0;
     qsizetype shown_count_ = 0;
 };
 
-// A new chart of `tally`, all days shown; the caller owns it.
+// A new chart of `tally`, all columns shown; the caller owns it.
 DailyChart* make_daily_chart(const DailyTally& tally);
+DailyChart* make_daily_chart(std::shared_ptr<const ChartColumns> columns);

@@ -1,15 +1,20 @@
 #include "stats.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include "chart_window.h"
 #include "daily_chart.h"
 #include "daily_tally.h"
+#include "due_forecast_panel.h"
 #include "error_log.h"
+#include "kept_panel.h"
 #include "known_words.h"
 #include "memory_model.h"
 #include "notices.h"
+#include "word.h"
 
 namespace {
 
@@ -31,12 +36,48 @@ QWidget* known_words_footer(const DailyStats& stats, const records::WordList& sh
     return label;
 }
 
+// Everything under the chart: the known-word counts with the shipped list, then the
+// days ahead beside what was kept and the days in a row, with the day of the read.
+QWidget* footer(const DailyStats& stats, const records::WordList& shipped) {
+    const bool today = stats.today && stats.streak;
+    if (shipped.empty() && !today)
+        return nullptr;
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("stats_footer"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (!shipped.empty())
+        layout->addWidget(known_words_footer(stats, shipped));
+    if (today) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(0);
+        if (stats.forecast)
+            row->addWidget(new DueForecastPanel(*stats.forecast), 1);
+        row->addWidget(new KeptPanel(*stats.streak, stats.kept), stats.forecast ? 0 : 1);
+        layout->addLayout(row);
+    }
+    return box;
+}
+
 } // namespace
 
-DailyStats read_daily_stats(records::AnswerSource& source) {
-    // One read of the log feeds both the chart and the counts.
+StatsRequest stats_request(const records::Records& records, const records::WordList& list) {
+    StatsRequest request;
+    request.today = records::day_of(records.stamp_now());
+    request.list.reserve(list.size());
+    for (const records::WordRecord& record : list)
+        if (records::Word w = records::word_from(record); w.word_is_text)
+            request.list.push_back(std::move(w.word));
+    return request;
+}
+
+DailyStats read_daily_stats(records::AnswerSource& source, const StatsRequest& request) {
+    // One read of the log feeds the chart and everything under it.
     DayTally tally;
     memory_model::Replay replay;
+    memory_model::KeptTally kept;
+    replay.observe([&kept](const memory_model::Applied& a) { kept.add(a); });
     records::ResultsLog log;
     DailyStats stats;
     if (!source.read_answers(log, [&](const records::Answer& a) {
@@ -45,10 +86,20 @@ DailyStats read_daily_stats(records::AnswerSource& source) {
         }))
         return stats;
     stats.days = tally.result();
+    stats.columns = std::make_shared<const ChartColumns>(chart_columns(*stats.days));
     try {
-        stats.memory = memory_model::replay_log(replay, log);
+        stats.memory = memory_model::replay_log(replay, log, kept);
     } catch (const records::RecordError& e) {
         stats.memory_failure = e;
+    }
+    stats.today = request.today;
+    if (request.today) {
+        stats.streak = study_streak(*stats.days, *request.today);
+        if (stats.memory) {
+            stats.forecast =
+                memory_model::due_forecast(*stats.memory, request.list, *request.today);
+            stats.kept = kept.table(*request.today);
+        }
     }
     return stats;
 }
@@ -58,8 +109,9 @@ void show_daily_stats(const DailyStats& stats, const records::WordList& shipped)
         notices::info("統計", "まだ記録がありません。");
         return;
     }
-    auto* window = new ChartWindow(make_daily_chart(*stats.days),
-                                   shipped.empty() ? nullptr : known_words_footer(stats, shipped));
+    auto* window = new ChartWindow(stats.columns ? make_daily_chart(stats.columns)
+                                                 : make_daily_chart(*stats.days),
+                                   footer(stats, shipped));
     window->show();
 }
 

@@ -201,7 +201,10 @@ void QuizApp::press_stats() {
         return;
     stats_reading_ = true;
     history_reader::read<DailyStats>(
-        this, session.records(), [](records::LogSnapshot& log) { return read_daily_stats(log); },
+        this, session.records(),
+        [request = stats_request(session.records(), session.words())](records::LogSnapshot& log) {
+            return read_daily_stats(log, request);
+        },
         [this](history_reader::Outcome<DailyStats> outcome) {
             stats_reading_ = false;
             if (outcome.value)

@@ -59,10 +59,12 @@ DailyTally DayTally::result() const {
     DailyTally tally;
     tally.days.reserve(days_.size());
     tally.totals.reserve(days_.size());
+    tally.corrects.reserve(days_.size());
     tally.correct_rates.reserve(days_.size());
     for (const auto& [day, counts] : days_) {
         tally.days.push_back(day);
         tally.totals.push_back(counts.total);
+        tally.corrects.push_back(counts.correct);
         tally.correct_rates.push_back(correct_rate(counts.correct, counts.total));
     }
     return tally;

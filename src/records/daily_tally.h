@@ -16,6 +16,7 @@
 struct DailyTally {
     std::vector<std::string> days;     // the day keys, "YYYY-MM-DD"
     std::vector<long long> totals;     // answers graded that day
+    std::vector<long long> corrects;   // of them answered right
     std::vector<double> correct_rates; // percent right, rounded to one decimal
 };
 

@@ -74,6 +74,15 @@ struct Replay::Impl {
         std::string_view timestamp;
     };
 
+    // The observer sees each answer with the card's memory just before it.
+    void answer(Card& c, Day day, bool again) {
+        if (observer)
+            observer({c.direction, day, !again,
+                      c.answers == 0 ? std::nullopt : std::optional<State>(c.state),
+                      c.answers == 0 ? 0 : c.due_day});
+        memory_model::answer(c, day, again);
+    }
+
     bool keep = false;
     std::unordered_map<std::string_view, std::uint32_t> index[2];
     std::vector<Card> cards;
@@ -82,6 +91,7 @@ struct Replay::Impl {
     std::string problem;
     std::size_t undated = 0;
     std::string first_undated;
+    std::function<void(const Applied&)> observer;
 };
 
 Replay::Replay() : Replay(false) {}
@@ -92,6 +102,10 @@ Replay::~Replay() = default;
 
 std::unique_ptr<Replay> Replay::in_order() {
     return std::unique_ptr<Replay>(new Replay(true));
+}
+
+void Replay::observe(std::function<void(const Applied&)> observer) {
+    impl_->observer = std::move(observer);
 }
 
 void Replay::add(const records::Answer& a) {
@@ -133,7 +147,7 @@ void Replay::add(const records::Answer& a) {
                (*a.day < c.last_day || (*a.day == c.last_day && a.timestamp < c.last_timestamp))) {
         r.out_of_order = true;
     } else {
-        answer(c, *a.day, again);
+        r.answer(c, *a.day, again);
         c.last_timestamp = a.timestamp;
     }
 }
@@ -154,7 +168,7 @@ std::optional<std::vector<WordMemory>> Replay::finish() {
             r.steps.begin(), r.steps.end(),
             [](const Impl::Step& a, const Impl::Step& b) { return a.timestamp < b.timestamp; });
         for (const Impl::Step& step : r.steps)
-            answer(r.cards[step.card], step.day, step.again);
+            r.answer(r.cards[step.card], step.day, step.again);
     }
     std::vector<WordMemory> out(r.cards.size());
     for (std::size_t i = 0; i < out.size(); ++i) {

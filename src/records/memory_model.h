@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,16 @@ struct WordMemory : CardMemory {
     Direction direction = Direction::EnglishToJapanese;
 };
 
+// One answer as the replay applies it to its card, with the card's memory just
+// before it: nothing for the card's first answer.
+struct Applied {
+    Direction direction = Direction::EnglishToJapanese;
+    Day day = 0;
+    bool correct = false;
+    std::optional<State> before;
+    Day due_day = 0; // the card's due date before this answer, when it had one
+};
+
 // Takes the answers of the log one at a time, as they are read, and replays each
 // card's answers through the model. An answer whose timestamp is not a date is
 // skipped, with one line in the error log for all of them.
@@ -96,6 +107,9 @@ public:
     std::optional<std::vector<WordMemory>> finish();
     // Every answer kept and sorted by time before it is replayed.
     static std::unique_ptr<Replay> in_order();
+    // `observer` sees each answer as it is applied, each card's in time order; on a
+    // first pass that finish() turns down, only those of the answers before it.
+    void observe(std::function<void(const Applied&)> observer);
 
 private:
     struct Impl;

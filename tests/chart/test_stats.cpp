@@ -29,6 +29,7 @@
 #include "chart_window.h"
 #include "daily_chart.h"
 #include "data_manager.h"
+#include "day_columns.h"
 #include "known_words.h"
 #include "mode_switch.h"
 #include "quiz_app.h"
@@ -128,28 +129,76 @@ struct Zoom {
     }
 };
 
-// A made-up history of `count` study days with a day off every seventh day; the
-// answers and the share right vary from day to day.
+// A made-up history of `count` study days from Monday 2020-01-06 with a day off every
+// seventh day; the answers and the share right vary from day to day. Its columns at
+// each span (day, week from Monday, month, year) are counted here from the dates.
+struct Columns {
+    QStringList labels;
+    QList<qreal> totals;
+    QList<qreal> rates; // percent right, not rounded
+};
 struct History {
     std::string json;
     QStringList days;
     QList<qreal> totals;
     QList<QPointF> rates; // at the day's place on the chart
+    std::array<Columns, 4> spans;
+
+    const Columns& at(ColumnSpan span) const { return spans[static_cast<std::size_t>(span)]; }
 };
 History history(int count) {
     History h;
     std::string entries;
+    std::array<QList<qreal>, 4> rights;
     for (int i = 0; i < count; ++i) {
-        const QString day = QDate(2020, 1, 6).addDays(i + i / 6).toString(Qt::ISODate);
+        const QDate date = QDate(2020, 1, 6).addDays(i + i / 6);
+        const QString day = date.toString(Qt::ISODate);
         const int total = 2 + i * 7 % 9;
         const int right = i * 5 % (total + 1);
         entries += (entries.empty() ? "" : ",\n") + day_entries(day, right, total - right);
         h.days << day;
         h.totals << total;
         h.rates << QPointF(i, std::round(1000.0 * right / total) / 10);
+        const QString keys[] = {day, date.addDays(1 - date.dayOfWeek()).toString(Qt::ISODate),
+                                date.toString("yyyy-MM"), date.toString("yyyy")};
+        for (std::size_t s = 0; s < 4; ++s) {
+            Columns& c = h.spans[s];
+            if (c.labels.isEmpty() || c.labels.back() != keys[s]) {
+                c.labels << keys[s];
+                c.totals << 0;
+                rights[s] << 0;
+            }
+            c.totals.back() += total;
+            rights[s].back() += right;
+        }
     }
+    for (std::size_t s = 0; s < 4; ++s)
+        for (qsizetype k = 0; k < h.spans[s].totals.size(); ++k)
+            h.spans[s].rates << 100.0 * rights[s][k] / h.spans[s].totals[k];
     h.json = "[" + entries + "]";
     return h;
+}
+
+// The span whose columns each get at least 4 pixels of `width`, finest first.
+ColumnSpan span_fitting(const History& h, qreal width) {
+    for (const ColumnSpan span : {ColumnSpan::Day, ColumnSpan::Week, ColumnSpan::Month})
+        if (h.at(span).labels.size() * 4 <= width)
+            return span;
+    return ColumnSpan::Year;
+}
+
+// What the axis under the columns says a column is.
+QString axis_title_of(ColumnSpan span) {
+    switch (span) {
+    case ColumnSpan::Week:
+        return QStringLiteral("週（月曜始まり）");
+    case ColumnSpan::Month:
+        return QStringLiteral("月");
+    case ColumnSpan::Year:
+        return QStringLiteral("年");
+    default:
+        return QStringLiteral("日付");
+    }
 }
 
 // The area two shapes share.
@@ -229,7 +278,11 @@ private:
     void check_labels(ChartWindow* window, const QStringList& days) {
         DailyChart* chart = window->chart();
         QAbstractSeries* bars = chart->series()[0];
+        // The series hold the columns shown only, from place 0 on.
         const int first = static_cast<int>(chart->first_shown());
+        const auto place = [first](int column) {
+            return qreal(column - first);
+        };
         const int last = first + static_cast<int>(chart->shown_count()) - 1;
         const QList<DrawnLabel> labels = drawn_labels(window->chart_view->scene(), days);
         QVERIFY(!labels.isEmpty());
@@ -249,28 +302,28 @@ private:
             const QRectF box = label.shape.boundingRect();
             QVERIFY2(view.contains(box), qPrintable(days[label.day]));
             QVERIFY(box.top() > chart->plotArea().bottom());
-            const qreal bar_x = chart->mapToPosition(QPointF(label.day, 0), bars).x();
+            const qreal bar_x = chart->mapToPosition(QPointF(place(label.day), 0), bars).x();
             QVERIFY2(qAbs(box.center().x() - bar_x) < 1, qPrintable(days[label.day]));
             for (qsizetype j = k + 1; j < labels.size(); ++j)
                 QVERIFY2(shared_area(label.shape, labels[j].shape) < 0.01,
                          qPrintable(days[label.day] + " / " + days[labels[j].day]));
         }
         if (step > 1) {
-            const qreal pitch = chart->mapToPosition(QPointF(first + 1, 0), bars).x() -
-                                chart->mapToPosition(QPointF(first, 0), bars).x();
+            const qreal pitch = chart->mapToPosition(QPointF(1, 0), bars).x() -
+                                chart->mapToPosition(QPointF(0, 0), bars).x();
             const QPolygonF closer = labels[0].shape.translated((step - 1) * pitch, 0);
             QVERIFY2(shared_area(labels[0].shape, closer) > 0.01, "room for more labels");
         }
     }
 
-    // The days' axis title, as drawn: once, below the plot area and every date,
+    // The axis title of the columns, as drawn: once, below the plot area and every date,
     // around the plot's middle, inside the window.
     void check_axis_title(ChartWindow* window) {
         DailyChart* chart = window->chart();
         QList<QRectF> titles;
         for (QGraphicsItem* item : window->chart_view->scene()->items()) {
             auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-            if (text && text->isVisible() && text->toPlainText() == QStringLiteral("日付") &&
+            if (text && text->isVisible() && text->toPlainText() == axis_title_of(chart->span()) &&
                 text->defaultTextColor().alpha() > 0)
                 titles << text->sceneBoundingRect();
         }
@@ -294,24 +347,45 @@ private:
         QVERIFY2(title.top() > plot.bottom(), qPrintable(where));
     }
 
-    // Every day of the stretch shown has its bar and its point on the screen.
+    // Every column of the stretch shown has its bar and its point on the screen.
     void check_days_drawn(ChartWindow* window, const History& h) {
         DailyChart* chart = window->chart();
         QAbstractSeries* bars = chart->series()[0];
         QAbstractSeries* line = chart->series()[1];
+        const Columns& c = h.at(chart->span());
         const QImage image = window->chart_view->grab().toImage();
         const qsizetype first = chart->first_shown();
         for (qsizetype i = first; i < first + chart->shown_count(); ++i) {
+            const qreal x = qreal(i - first);
             bool bar = false;
             for (const qreal dx : {-0.15, 0.15})
                 for (const qreal height : {0.3, 0.6})
                     bar = bar || drawn_near(image,
                                             chart->mapToPosition(
-                                                QPointF(i + dx, h.totals[i] * height), bars),
+                                                QPointF(x + dx, c.totals[i] * height), bars),
                                             SKYBLUE);
-            QVERIFY2(bar, qPrintable(h.days[i]));
-            QVERIFY2(drawn_near(image, chart->mapToPosition(h.rates[i], line), ORANGE),
-                     qPrintable(h.days[i]));
+            QVERIFY2(bar, qPrintable(c.labels[i]));
+            QVERIFY2(drawn_near(image, chart->mapToPosition(QPointF(x, c.rates[i]), line), ORANGE),
+                     qPrintable(c.labels[i]));
+        }
+    }
+
+    // The series hold exactly the columns shown: their sums and shares, as counted
+    // from the history's dates.
+    void check_columns_held(DailyChart* chart, const History& h) {
+        auto* bars = qobject_cast<QBarSeries*>(chart->series()[0]);
+        auto* line = qobject_cast<QLineSeries*>(chart->series()[1]);
+        QVERIFY(bars && line);
+        const Columns& c = h.at(chart->span());
+        const qsizetype first = chart->first_shown();
+        QBarSet* set = bars->barSets()[0];
+        QCOMPARE(set->count(), chart->shown_count());
+        QCOMPARE(line->count(), chart->shown_count());
+        for (qsizetype i = 0; i < chart->shown_count(); ++i) {
+            QCOMPARE(set->at(i), c.totals[first + i]);
+            QCOMPARE(line->at(i).x(), qreal(i));
+            QVERIFY2(qAbs(line->at(i).y() - c.rates[first + i]) <= 0.05 + 1e-9,
+                     qPrintable(c.labels[first + i]));
         }
     }
 
@@ -636,26 +710,35 @@ private slots:
         }
     }
 
-    // However many days, the dates drawn never overlap, the first and the last day
-    // are labelled, and every day keeps its bar and point: at every zoom and at a
-    // narrow and a wide window.
+    // However many days, the dates drawn never overlap, the first and the last column
+    // are labelled, and every column keeps its bar and point: at every zoom and at a
+    // narrow and a wide window. All of a long history is shown by week or month, each
+    // column a few pixels wide; a closer look shows days.
     void day_labels_fit_without_overlap_every_day_drawn_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("width");
         QTest::addColumn<QList<int>>("zooms"); // the spans offered; 0 for all days
+        QTest::addColumn<int>("grouped");      // what a column of すべて stands for
         for (const int width : {1000, 640}) {
             const QString w = QStringLiteral(", %1 px").arg(width);
-            QTest::newRow(qPrintable("14 days" + w)) << 14 << width << QList<int>{};
-            QTest::newRow(qPrintable("60 days" + w)) << 60 << width << QList<int>{30, 0};
-            QTest::newRow(qPrintable("400 days" + w)) << 400 << width << QList<int>{30, 90, 0};
-            QTest::newRow(qPrintable("450 days" + w)) << 450 << width << QList<int>{30, 90, 0};
-            QTest::newRow(qPrintable("1500 days" + w)) << 1500 << width << QList<int>{30, 90, 0};
+            QTest::newRow(qPrintable("14 days" + w))
+                << 14 << width << QList<int>{} << int(ColumnSpan::Day);
+            QTest::newRow(qPrintable("60 days" + w))
+                << 60 << width << QList<int>{30, 0} << int(ColumnSpan::Day);
+            QTest::newRow(qPrintable("400 days" + w))
+                << 400 << width << QList<int>{30, 90, 0} << int(ColumnSpan::Week);
+            QTest::newRow(qPrintable("450 days" + w))
+                << 450 << width << QList<int>{30, 90, 0} << int(ColumnSpan::Week);
+            // 250 weeks need 1,000 pixels; 58 months fit either width.
+            QTest::newRow(qPrintable("1500 days" + w))
+                << 1500 << width << QList<int>{30, 90, 0} << int(ColumnSpan::Month);
         }
     }
     void day_labels_fit_without_overlap_every_day_drawn() {
         QFETCH(int, count);
         QFETCH(int, width);
         QFETCH(QList<int>, zooms);
+        QFETCH(int, grouped);
         TempWorkDir dir;
         NoticeRecorder notices;
         const History h = history(count);
@@ -666,28 +749,25 @@ private slots:
         QVERIFY(settle(window));
         DailyChart* chart = window->chart();
 
-        // The data is whole, whatever is labelled.
-        auto* bars = qobject_cast<QBarSeries*>(chart->series()[0]);
-        auto* line = qobject_cast<QLineSeries*>(chart->series()[1]);
-        QVERIFY(bars && line);
-        QList<qreal> heights;
-        for (int i = 0; i < bars->barSets()[0]->count(); ++i)
-            heights << bars->barSets()[0]->at(i);
-        QCOMPARE(heights, h.totals);
-        QCOMPARE(line->points(), h.rates);
-
-        // All days at first.
+        // All columns at first, of the finest span that gives each a few pixels.
+        QCOMPARE(int(chart->span()), grouped);
+        QCOMPARE(chart->span(), span_fitting(h, chart->plotArea().width()));
+        const Columns& all = h.at(chart->span());
         QCOMPARE(chart->first_shown(), 0);
-        QCOMPARE(chart->shown_count(), count);
+        QCOMPARE(chart->shown_count(), all.labels.size());
+        QCOMPARE(chart->last_day_shown(), count - 1);
         QVERIFY(!window->day_scroll->isVisible());
-        check_labels(window, h.days);
+        check_columns_held(chart, h);
+        check_labels(window, all.labels);
         check_axis_title(window);
         if (QTest::currentTestFailed())
             return;
-        if (count <= 30) {
-            QCOMPARE(drawn_labels(window->chart_view->scene(), h.days).size(), count);
-            check_days_drawn(window, h);
-        }
+        if (all.labels.size() <= 30)
+            QCOMPARE(drawn_labels(window->chart_view->scene(), all.labels).size(),
+                     all.labels.size());
+        check_days_drawn(window, h);
+        if (QTest::currentTestFailed())
+            return;
 
         QList<int> offered;
         for (const Zoom& zoom :
@@ -698,14 +778,17 @@ private slots:
         for (const int span : zooms) {
             window->findChild<QAction*>(Zoom::name_of(span))->trigger();
             QVERIFY(settle(window));
-            QCOMPARE(chart->shown_count(), span ? span : count);
+            QCOMPARE(int(chart->span()), span ? int(ColumnSpan::Day) : grouped);
+            const Columns& shown = h.at(chart->span());
+            QCOMPARE(chart->shown_count(), span ? span : shown.labels.size());
             QCOMPARE(window->day_scroll->isVisible(), span != 0);
             // From the first stretch to the last, a stretch at a time.
             for (int first = 0;; first += span) {
                 window->day_scroll->setValue(first);
                 QVERIFY(settle(window));
-                QCOMPARE(chart->first_shown(), std::min(first, count - (span ? span : count)));
-                check_labels(window, h.days);
+                QCOMPARE(chart->first_shown(), span ? std::min(first, count - span) : 0);
+                check_columns_held(chart, h);
+                check_labels(window, shown.labels);
                 check_axis_title(window);
                 if (span == 30)
                     check_days_drawn(window, h);
@@ -738,7 +821,9 @@ private slots:
         };
         using Shown = std::pair<qsizetype, qsizetype>;
 
+        QCOMPARE(chart->span(), ColumnSpan::Week); // all days at first, by week
         QTest::keyClick(window, Qt::Key_3, Qt::AltModifier);
+        QCOMPARE(chart->span(), ColumnSpan::Day);
         QCOMPARE(shown(), Shown(370, 30));
         QCOMPARE(day_axis->min(), h.days[370]);
         QCOMPARE(day_axis->max(), h.days[399]);
@@ -783,10 +868,14 @@ private slots:
         QTest::keyClick(thirty, Qt::Key_Space);
         QCOMPARE(shown(), Shown(370, 30));
 
+        // All 400 days again, by week: 2020-01-06 to 2021-04-12 is 67 weeks.
         QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
-        QCOMPARE(shown(), Shown(0, 400));
-        QCOMPARE(day_axis->min(), h.days[0]);
-        QCOMPARE(day_axis->max(), h.days[399]);
+        QCOMPARE(chart->span(), ColumnSpan::Week);
+        QCOMPARE(shown(), Shown(0, 67));
+        QCOMPARE(h.at(ColumnSpan::Week).labels.size(), 67);
+        QCOMPARE(day_axis->min(), "2020-01-06");
+        QCOMPARE(day_axis->max(), "2021-04-12");
+        QCOMPARE(chart->last_day_shown(), 399);
         QVERIFY(!window->day_scroll->isVisible());
         QVERIFY(window->findChild<QAction*>("zoom_all_action")->isChecked());
     }

@@ -37,6 +37,9 @@ pelmora_layer_probe(layer_records_includes_messages LIBS pelmora_records OWN rec
 pelmora_test(test_append_order SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_append_order.cpp LIBS pelmora_records TIMEOUT 10)
 # dlsym, for the system calls it passes on.
 target_link_libraries(test_append_order PRIVATE ${CMAKE_DL_LIBS})
+pelmora_test(test_day_columns SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_day_columns.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_due_forecast SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_due_forecast.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_kept_cards SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_kept_cards.cpp LIBS pelmora_records TIMEOUT 10)
 
 # Every seed input of the results file's fuzz target through the target's own
 # checks, without libFuzzer.

@@ -19,6 +19,9 @@
 // - A word answered in both directions (English shown, "en-ja"; Japanese shown and
 //   the English typed, "ja-en") is two ts-fsrs cards, each replayed from its own
 //   direction's answers only ("two_direction_cases").
+// - "due_forecasts": for a few logs, the cards due on each of the 30 days from a
+//   "today" after the last answer, by direction, from the due dates above; the first
+//   day counts every card due on or before it.
 
 import { writeFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
@@ -267,6 +270,14 @@ function two_direction_due_list(results, today) {
         .map(({ i, direction, recall }) => ({ word: "d" + i, direction, recall }));
 }
 
+// The two-direction cases as the words of one log ("d0", "d1", ... in case order),
+// each answer [word, time, grade, direction], in time order.
+function two_direction_log(cs) {
+    const answers = [];
+    cs.forEach((c, i) => c.answers.forEach(([time, grade, direction = EJ]) => answers.push(["d" + i, time, grade, direction])));
+    return answers.sort((a, b) => (a[1] < b[1] ? -1 : a[1] > b[1] ? 1 : 0));
+}
+
 function run(c) {
     const m = replay(c.answers, c.today);
     return {
@@ -295,6 +306,59 @@ function due_list(results, today) {
         .map(({ i, recall }) => ({ word: "w" + i, recall }));
 }
 
+// A made-up log of many cards, each at a different stage, so that their due dates
+// spread over the coming weeks: each word answered on a few days chosen by a fixed
+// pseudo-random sequence at most `longest_gap` days apart, right about three times in
+// four; a third of the words also typed (ja-en), from a day after their first answer.
+function forecast_log(seed, words, start, last, longest_gap) {
+    let x = seed;
+    const next = (n) => {
+        x = (x * 1103515245 + 12345) % 2147483648;
+        return Math.floor((x / 2147483648) * n);
+    };
+    const span = Math.round((new Date(last) - new Date(start)) / 86400000);
+    const answers = [];
+    for (let w = 0; w < words; ++w) {
+        const word = "f" + w;
+        for (const direction of w % 3 === 0 ? [EJ, JE] : [EJ]) {
+            let offset = next(span) + (direction === JE ? 1 : 0);
+            while (offset <= span) {
+                const time = `${String(9 + next(12)).padStart(2, "0")}:${String(next(60)).padStart(2, "0")}:00`;
+                answers.push([word, day(start, offset, time), next(4) === 0 ? W : R, direction]);
+                offset += 1 + next(longest_gap);
+            }
+        }
+    }
+    return answers.sort((a, b) => (a[1] < b[1] ? -1 : a[1] > b[1] ? 1 : 0));
+}
+
+// The cards due on each of `days` days from `today` on, by direction, from the due
+// dates the program counts (the last answer's day plus the stability rounded, at
+// least 1): today's element counts every card due on or before today. Each card is
+// replayed from its own direction's answers ([word, time, grade, direction]).
+function due_forecast(answers, today, days = 30) {
+    const cards = new Map();
+    for (const [word, time, grade, direction] of answers) {
+        const key = word + " " + direction;
+        if (!cards.has(key))
+            cards.set(key, { direction, answers: [] });
+        cards.get(key).answers.push([time, grade]);
+    }
+    const counts = Array.from({ length: days }, (_, i) => ({
+        day: day(today, i).slice(0, 10),
+        [EJ]: 0,
+        [JE]: 0,
+    }));
+    const t0 = new Date(today + "T00:00:00Z");
+    for (const { direction, answers: own } of cards.values()) {
+        const m = replay(own, today);
+        const ahead = Math.round((new Date(m.due + "T00:00:00Z") - t0) / 86400000);
+        if (ahead < days)
+            counts[Math.max(ahead, 0)][direction] += 1;
+    }
+    return counts;
+}
+
 const results = cases.map(run);
 const two_results = two_direction_cases.map(run_two_directions);
 const table = {
@@ -310,7 +374,32 @@ const table = {
         (today) => ({ today, due: two_direction_due_list(two_results, today) }),
     ),
 };
+// Logs, a "today" after their last answer, and the cards due on each of the next 30
+// days.
+const due_forecasts = [
+    ["the two-direction cases", two_direction_log(two_direction_cases), "2025-03-12"],
+    ["the two-direction cases, months later", two_direction_log(two_direction_cases), "2025-08-01"],
+    ["sixty words over two months", forecast_log(42, 60, "2025-05-01", "2025-06-29", 12), "2025-06-30"],
+    ["sixty words over two months, the day after", forecast_log(42, 60, "2025-05-01", "2025-06-29", 12), "2025-07-01"],
+    ["a hundred words over a year", forecast_log(7, 100, "2024-06-01", "2025-05-31", 45), "2025-05-31"],
+].map(([name, answers, today]) => ({ name, today, answers, days: due_forecast(answers, today) }));
+
+// The forecasts' long lists one element a line, the rest as before.
+const indent = (n) => " ".repeat(n);
+const lines = (items, n) => items.map((x) => indent(n) + JSON.stringify(x)).join(",\n");
+const forecasts_text = due_forecasts
+    .map(
+        (f) =>
+            `${indent(4)}{\n${indent(6)}"name": ${JSON.stringify(f.name)},\n${indent(6)}"today": "${f.today}",\n` +
+            `${indent(6)}"answers": [\n${lines(f.answers, 8)}\n${indent(6)}],\n` +
+            `${indent(6)}"days": [\n${lines(f.days, 8)}\n${indent(6)}]\n${indent(4)}}`,
+    )
+    .join(",\n");
+const text = JSON.stringify(table, null, 2).replace(/\n}$/, `,\n  "due_forecasts": [\n${forecasts_text}\n  ]\n}`);
 const here = dirname(fileURLToPath(import.meta.url));
 const out = join(here, "..", "..", "tests", "records", "data", "memory_model_oracle.json");
-writeFileSync(out, JSON.stringify(table, null, 2) + "\n");
-console.log(`wrote ${table.cases.length} cases and ${two_results.length} two-direction cases to ${out}`);
+writeFileSync(out, text + "\n");
+console.log(
+    `wrote ${table.cases.length} cases, ${two_results.length} two-direction cases and ` +
+        `${due_forecasts.length} forecasts to ${out}`,
+);
