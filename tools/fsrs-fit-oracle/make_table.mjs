@@ -163,7 +163,7 @@ for (const c of cases) {
     const part = fittedPart(fitted);
     const h = {
         name: c.name,
-        answers: c.answers,
+        answers: logs.reduce((n, log) => n + log.length, 0),
         items: items.length,
         truth: c.truth,
         cards: encode(logs),
