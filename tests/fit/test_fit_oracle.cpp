@@ -92,7 +92,7 @@ History in_binding_order(const History& h) {
         }
         std::stable_sort(sub.begin(), sub.end(), [](const auto& a, const auto& b) {
             return a.second->size() != b.second->size() ? a.second->size() < b.second->size()
-                                                         : a.first < b.first;
+                                                        : a.first < b.first;
         });
         std::size_t left_out = 0;
         for (const auto& [days, v] : sub) {
@@ -138,7 +138,8 @@ private slots:
     void items_are_the_oracles_data() {
         QTest::addColumn<QString>("name");
         for (const auto& h : oracle()["histories"])
-            QTest::newRow(h["name"].get<std::string>().c_str()) << QString::fromStdString(h["name"]);
+            QTest::newRow(h["name"].get<std::string>().c_str())
+                << QString::fromStdString(h["name"]);
     }
     void items_are_the_oracles() {
         QFETCH(QString, name);
@@ -163,8 +164,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, set);
         const json& h = oracle_history(name.toStdString());
-        const Parameters w = set == "defaults" ? DEFAULT_PARAMETERS
-                                               : parameters_of(h[set.toStdString()]);
+        const Parameters w =
+            set == "defaults" ? DEFAULT_PARAMETERS : parameters_of(h[set.toStdString()]);
         const json& expected = h[set.toStdString() + "_evaluation"];
         const Evaluation e = evaluate(in_binding_order(history_of_case(h)), w);
         QVERIFY2(std::abs(e.log_loss - expected["log_loss"].get<double>()) < 1e-4,
@@ -183,7 +184,8 @@ private slots:
         QTest::addColumn<QString>("name");
         for (const auto& h : oracle()["histories"])
             if (h["fitted_part"] == "all")
-                QTest::newRow(h["name"].get<std::string>().c_str()) << QString::fromStdString(h["name"]);
+                QTest::newRow(h["name"].get<std::string>().c_str())
+                    << QString::fromStdString(h["name"]);
     }
     void fit_comes_near_the_oracles() {
         QFETCH(QString, name);
@@ -204,7 +206,8 @@ private slots:
         QTest::addColumn<QString>("name");
         for (const auto& h : oracle()["histories"])
             if (h["answers"].get<int>() <= 500)
-                QTest::newRow(h["name"].get<std::string>().c_str()) << QString::fromStdString(h["name"]);
+                QTest::newRow(h["name"].get<std::string>().c_str())
+                    << QString::fromStdString(h["name"]);
     }
     void same_part_fitted() {
         QFETCH(QString, name);
