@@ -3,3 +3,5 @@ pelmora_test(test_fit_oracle SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_fit_oracle.c
     ${CMAKE_CURRENT_LIST_DIR}/made_history.h LIBS pelmora_fit TIMEOUT 20)
 pelmora_test(test_parameter_cache SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_parameter_cache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/made_history.h LIBS pelmora_fit TIMEOUT 10)
+pelmora_test(test_fit_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_fit_rules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/made_history.h LIBS pelmora_fit TIMEOUT 10)
