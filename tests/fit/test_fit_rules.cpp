@@ -25,7 +25,8 @@ namespace {
 std::vector<std::string> first_returns(int n, int changed, int gap) {
     std::vector<std::string> out;
     for (int c = 0; c < n; ++c)
-        out.push_back(std::to_string(c / 10) + "r" + std::to_string(gap) + (c < changed ? "w" : "r"));
+        out.push_back(std::to_string(c / 10) + "r" + std::to_string(gap) +
+                      (c < changed ? "w" : "r"));
     return out;
 }
 
