@@ -15,17 +15,16 @@ namespace memory_model {
 
 namespace {
 
-constexpr const auto& w = DEFAULT_W;
 constexpr double S_MIN = 0.001;
 constexpr double S_MAX = 36500;
 constexpr long MAX_INTERVAL = 36500;
 
-double init_difficulty(int grade) {
-    return w[4] - std::exp((grade - 1) * w[5]) + 1.0;
-}
-
-// What does not change from one answer to the next is worked out once.
+// What does not change from one answer to the next is worked out once for a
+// parameter set.
 struct Constants {
+    explicit Constants(const std::array<double, 21>& weights) : w(weights) {}
+    std::array<double, 21> w;
+    double init_difficulty(int grade) const { return w[4] - std::exp((grade - 1) * w[5]) + 1.0; }
     double decay = -w[20];
     // Chosen so that recall is exactly 90% when the elapsed days equal the stability.
     double factor = std::pow(DESIRED_RETENTION, 1.0 / -w[20]) - 1.0;
@@ -35,18 +34,27 @@ struct Constants {
     double same_day_again = std::exp(w[17] * (1 - 3 + w[18]));
     double same_day_good = std::exp(w[17] * (3 - 3 + w[18]));
 };
+// The defaults'.
 const Constants& k() {
-    static const Constants c;
+    static const Constants c(DEFAULT_W);
     return c;
 }
 
-double next_difficulty(double d, int grade) {
+double next_difficulty(const Constants& c, double d, int grade) {
+    const auto& w = c.w;
     const double delta = -w[6] * (grade - 3);
     // Linear damping: the step shrinks as the difficulty nears 10.
     const double damped = d + delta * (10.0 - d) / 9.0;
     // Mean reversion toward the initial difficulty of "Easy".
-    return std::clamp(w[7] * k().easy_difficulty + (1.0 - w[7]) * damped, 1.0, 10.0);
+    return std::clamp(w[7] * c.easy_difficulty + (1.0 - w[7]) * damped, 1.0, 10.0);
 }
+
+double recall_of(const Constants& c, const State& state, long days) {
+    return std::pow(1.0 + c.factor * static_cast<double>(std::max(days, 0L)) / state.stability,
+                    c.decay);
+}
+
+State step(const Constants& c, const std::optional<State>& before, long days, bool again);
 
 [[noreturn]] void damaged(const std::string& why) {
     records::results_damaged(why);
@@ -78,9 +86,9 @@ struct Replay::Impl {
         std::string_view timestamp;
     };
 
-    static void answer(Card& c, Day day, bool again) {
-        c.state = next_state(c.answers == 0 ? std::nullopt : std::optional<State>(c.state),
-                             c.answers == 0 ? 0 : day - c.last_day, again);
+    void answer(Card& c, Day day, bool again) const {
+        c.state = step(model, c.answers == 0 ? std::nullopt : std::optional<State>(c.state),
+                       c.answers == 0 ? 0 : day - c.last_day, again);
         if (c.answers == 0)
             c.first_day = day;
         if (!again && !c.first_right)
@@ -89,6 +97,8 @@ struct Replay::Impl {
         ++c.answers;
     }
 
+    explicit Impl(const Parameters& parameters) : model(parameters.w) {}
+    Constants model;
     bool keep = false;
     std::unordered_map<std::string_view, std::uint32_t> index[2];
     std::vector<Card> cards;
@@ -99,14 +109,19 @@ struct Replay::Impl {
     std::string first_undated;
 };
 
-Replay::Replay() : Replay(false) {}
-Replay::Replay(bool keep) : impl_(std::make_unique<Impl>()) {
+Replay::Replay(const Parameters& parameters) : Replay(false, parameters) {}
+Replay::Replay(bool keep, const Parameters& parameters)
+    : impl_(std::make_unique<Impl>(parameters)) {
     impl_->keep = keep;
 }
 Replay::~Replay() = default;
 
-std::unique_ptr<Replay> Replay::in_order() {
-    return std::unique_ptr<Replay>(new Replay(true));
+Parameters Replay::parameters() const {
+    return {impl_->model.w};
+}
+
+std::unique_ptr<Replay> Replay::in_order(const Parameters& parameters) {
+    return std::unique_ptr<Replay>(new Replay(true, parameters));
 }
 
 void Replay::add(const records::Answer& a) {
@@ -148,7 +163,7 @@ void Replay::add(const records::Answer& a) {
                (*a.day < c.last_day || (*a.day == c.last_day && a.timestamp < c.last_timestamp))) {
         r.out_of_order = true;
     } else {
-        Impl::answer(c, *a.day, again);
+        r.answer(c, *a.day, again);
         c.last_timestamp = a.timestamp;
     }
 }
@@ -169,7 +184,7 @@ std::optional<std::vector<WordMemory>> Replay::finish() {
             r.steps.begin(), r.steps.end(),
             [](const Impl::Step& a, const Impl::Step& b) { return a.timestamp < b.timestamp; });
         for (const Impl::Step& step : r.steps)
-            Impl::answer(r.cards[step.card], step.day, step.again);
+            r.answer(r.cards[step.card], step.day, step.again);
     }
     std::vector<WordMemory> out(r.cards.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -188,51 +203,69 @@ std::optional<std::vector<WordMemory>> Replay::finish() {
     return out;
 }
 
-State next_state(const std::optional<State>& before, long days, bool again) {
+namespace {
+
+State step(const Constants& c, const std::optional<State>& before, long days, bool again) {
+    const auto& w = c.w;
     const int grade = again ? 1 : 3;
     if (!before)
-        return {std::max(w[grade - 1], 0.1), std::clamp(init_difficulty(grade), 1.0, 10.0)};
+        return {std::max(w[grade - 1], 0.1), std::clamp(c.init_difficulty(grade), 1.0, 10.0)};
     const double s = before->stability, d = before->difficulty;
     double next_s = 0;
     if (days <= 0) {
         // The same day: the short-term rule, which never lowers it on a right answer.
-        double growth = std::pow(s, -w[19]) * (again ? k().same_day_again : k().same_day_good);
+        double growth = std::pow(s, -w[19]) * (again ? c.same_day_again : c.same_day_good);
         if (!again)
             growth = std::max(growth, 1.0);
         next_s = s * growth;
     } else {
-        const double r = recall(*before, days);
+        const double r = recall_of(c, *before, days);
         if (again) {
             const double forgotten =
                 std::clamp(w[11] * std::pow(d, -w[12]) * (std::pow(s + 1.0, w[13]) - 1.0) *
                                std::exp(w[14] * (1.0 - r)),
                            S_MIN, S_MAX);
             // A lapse never leaves it above what the same-day rule would.
-            next_s = std::min(forgotten, std::max(s / k().lapse_floor, S_MIN));
+            next_s = std::min(forgotten, std::max(s / c.lapse_floor, S_MIN));
         } else {
-            next_s = s * (1.0 + k().recall_growth * (11.0 - d) * std::pow(s, -w[9]) *
+            next_s = s * (1.0 + c.recall_growth * (11.0 - d) * std::pow(s, -w[9]) *
                                     (std::exp(w[10] * (1.0 - r)) - 1.0));
         }
     }
-    return {std::clamp(next_s, S_MIN, S_MAX), next_difficulty(d, grade)};
+    return {std::clamp(next_s, S_MIN, S_MAX), next_difficulty(c, d, grade)};
+}
+
+} // namespace
+
+State next_state(const std::optional<State>& before, long days, bool again) {
+    return step(k(), before, days, again);
+}
+
+State next_state(const std::optional<State>& before, long days, bool again,
+                 const Parameters& parameters) {
+    return step(Constants(parameters.w), before, days, again);
 }
 
 double recall(const State& state, long days) {
-    return std::pow(1.0 + k().factor * static_cast<double>(std::max(days, 0L)) / state.stability,
-                    k().decay);
+    return recall_of(k(), state, days);
+}
+
+double recall(const State& state, long days, const Parameters& parameters) {
+    return recall_of(Constants(parameters.w), state, days);
 }
 
 long interval_days(double stability) {
     return std::clamp(std::lround(stability), 1L, MAX_INTERVAL);
 }
 
-std::vector<WordMemory> replay(const std::vector<records::Answer>& answers) {
-    Replay first;
+std::vector<WordMemory> replay(const std::vector<records::Answer>& answers,
+                               const Parameters& parameters) {
+    Replay first(parameters);
     for (const records::Answer& a : answers)
         first.add(a);
     if (auto words = first.finish())
         return std::move(*words);
-    const std::unique_ptr<Replay> sorted = Replay::in_order();
+    const std::unique_ptr<Replay> sorted = Replay::in_order(parameters);
     for (const records::Answer& a : answers)
         sorted->add(a);
     return std::move(*sorted->finish());
@@ -241,7 +274,7 @@ std::vector<WordMemory> replay(const std::vector<records::Answer>& answers) {
 std::vector<WordMemory> replay_log(Replay& first_pass, records::ResultsLog& log) {
     if (auto words = first_pass.finish())
         return std::move(*words);
-    const std::unique_ptr<Replay> sorted = Replay::in_order();
+    const std::unique_ptr<Replay> sorted = Replay::in_order(first_pass.parameters());
     log.read_again([&sorted](const records::Answer& a) { sorted->add(a); });
     return std::move(*sorted->finish());
 }
