@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "--sizes")
             sizes = parse_sizes(argv[++i]);
     std::printf("load average %s\n\n", bench::load_average().c_str());
-    std::printf("| answers | items | cards | fit ms (median of 3, wall) | fit CPU ms | items ms | "
+    std::printf("| answers | items | cards | fit ms (median of 3, wall; goal at 100k ≤ 10000) | "
+                "fit CPU ms | of it the items ms | "
                 "fitted | kept | log loss defaults → personal | RMSE(bins) defaults → personal | "
                 "peak heap KiB | compact KiB | peak ÷ compact (goal ≤ 2) |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---|---|---|---|---:|---:|---:|\n");
@@ -160,15 +161,14 @@ int main(int argc, char** argv) {
         for (int run = 0; run < 3; ++run) {
             const std::size_t base = heap_now.load();
             heap_peak.store(base);
+            items_ms.push_back(bench::time_runs(1, [&] {
+                const fit::History h = fit::history_of(log.answers);
+                cards = h.cards.size();
+                items = h.items;
+            })[0]);
+            heap_peak.store(base);
             const double c0 = cpu_now_ms();
-            const double w0 = bench::time_runs(1, [&] {
-                items_ms.push_back(bench::time_runs(1, [&] {
-                    const fit::History h = fit::history_of(log.answers);
-                    cards = h.cards.size();
-                    items = h.items;
-                })[0]);
-            })[0];
-            wall.push_back(w0 + bench::time_runs(1, [&] { result = fit::fit(log.answers); })[0]);
+            wall.push_back(bench::time_runs(1, [&] { result = fit::fit(log.answers); })[0]);
             cpu.push_back(cpu_now_ms() - c0);
             peak = std::max(peak, heap_peak.load() - base);
         }
