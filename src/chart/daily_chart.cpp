@@ -15,9 +15,9 @@
 #include <utility>
 
 #include "axis_scale.h"
-#include "card_text.h"
 #include "colors.h"
 #include "day_labels.h"
+#include "isolated_text.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ DailyChart::DailyChart(const DailyTally& tally) {
     for (const std::string& day : tally.days) {
         // A day key is data: set apart, it cannot turn the chart's own text around.
         auto* label =
-            new QGraphicsSimpleTextItem(QString::fromStdString(card_text::isolated(day)), this);
+            new QGraphicsSimpleTextItem(QString::fromStdString(records::isolated(day)), this);
         label->setFont(day_axis->labelsFont());
         label->setBrush(brush);
         label->setTransformOriginPoint(label->boundingRect().center());

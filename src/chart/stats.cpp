@@ -10,7 +10,6 @@
 #include "known_words.h"
 #include "memory_model.h"
 #include "notices.h"
-#include "record_texts.h"
 
 namespace {
 

@@ -9,19 +9,10 @@
 #include <string_view>
 
 #include "file_error.h"
+#include "file_identity.h"
 #include "file_text.h"
 
 namespace file_io {
-
-// What tells one state of a file from another without reading it.
-struct FileIdentity {
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    long long size = 0;
-    long long modified_s = 0, modified_ns = 0;
-    long long changed_s = 0, changed_ns = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
 
 // The identity of the file at `path` (links followed), or nothing when none is there.
 std::optional<FileIdentity> identity_of(const std::filesystem::path& path);

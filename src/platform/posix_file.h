@@ -15,7 +15,7 @@
 #include <sys/types.h>
 
 #include "file_error.h"
-#include "open_file.h"
+#include "file_identity.h"
 
 namespace file_io::posix {
 

@@ -32,34 +32,32 @@ QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records, Spe
                   QStringLiteral("英単語フラッシュカード ・ 制作：Pelmora 開発チーム"), speech),
       session(static_cast<study::NormalWalk&>(*session_)) {
     session.resume_at(data_manager::load_progress(records));
-    index = session.index();
-    counter = session.counter();
-    stats_btn = add_button(STATS_TEXT, QStringLiteral("light cyan"), 5);
+    stats_btn = view().add_button(STATS_TEXT, QStringLiteral("light cyan"), 5);
     stats_btn->setObjectName(QStringLiteral("stats_btn"));
     connect(stats_btn, &QPushButton::clicked, this, &QuizApp::press_stats);
-    review_btn = add_button(REVIEW_TEXT, QStringLiteral("light pink"), 5);
+    review_btn = view().add_button(REVIEW_TEXT, QStringLiteral("light pink"), 5);
     review_btn->setObjectName(QStringLiteral("review_btn"));
     connect(review_btn, &QPushButton::clicked, this, &QuizApp::press_review);
-    due_btn = add_corner_button(QString(), QStringLiteral("khaki"));
+    due_btn = view().add_corner_button(QString(), QStringLiteral("khaki"));
     due_btn->setObjectName(QStringLiteral("due_btn"));
     connect(due_btn, &QPushButton::clicked, this, &QuizApp::press_due);
     show_due_count();
     // Counted once the first card is on screen, off the window's thread: a long
     // history takes a while to replay, and neither the card nor a key waits for it.
     QTimer::singleShot(0, this, &QuizApp::start_due_count);
-    dark_mode = false;
     create_theme_toggle();
     create_progress_bar(session.bar_length());
     next_question();
 }
 
 void QuizApp::next_question() {
-    if (session.next() == study::Advance::StartedOver) {
-        // While the notice is up the window stands at the start of the list.
-        index = session.index() - 1;
-        counter = session.card_number();
+    if (session.at_end()) {
+        // While the notice is up the walk stands at the start of the list, and the
+        // card on screen stays.
+        session.start_over();
         notices::info("お知らせ", "すべての問題が終了しました！最初の問題に戻ります。");
     }
+    session.next();
     present_word();
 }
 

@@ -22,10 +22,7 @@ public:
     QuizApp(QWidget* root, WordList words, records::Records& records,
             SpeechEngine* speech = nullptr);
 
-    void next_question() override;
-    void exit_quiz() override;
-
-    // The walk this window draws; index, counter and the bar mirror it.
+    // The walk this window draws; index, counter and the bar read it.
     study::NormalWalk& session;
 
     QPushButton* stats_btn;
@@ -43,6 +40,8 @@ signals:
     void due_review_requested(QWidget* root, bool dark_mode, const study::DueReview& due);
 
 protected:
+    void next_question() override;
+    void exit_quiz() override;
     void graded() override;
 
 private:

@@ -18,12 +18,10 @@ ReviewApp::ReviewApp(QWidget* root_, std::unique_ptr<study::ReviewSession> queue
                      SpeechEngine* speech)
     : BaseQuizApp(root_, std::move(queue), look.bg_color, look.title, look.header, look.sub,
                   speech),
-      session(static_cast<study::ReviewSession&>(*session_)), mode_name_(look.mode_name),
+      session(static_cast<study::ReviewSession&>(*session_)),
+      correct_count(session.correct_count()), mode_name_(look.mode_name),
       finish_keeps_theme_(look.finish_keeps_theme) {
-    counter = session.counter();
-    correct_count = session.correct_count();
     create_progress_bar(session.bar_length());
-    dark_mode = false;
     create_theme_toggle();
     next_question();
 }
@@ -38,10 +36,6 @@ void ReviewApp::next_question() {
         return;
     }
     present_word();
-}
-
-void ReviewApp::graded() {
-    correct_count = session.correct_count();
 }
 
 void ReviewApp::exit_quiz() {

@@ -27,13 +27,10 @@ public:
         bool finish_keeps_theme = false;
     };
 
-    void next_question() override;
-    void exit_quiz() override;
-
     // The queue this window draws; words, index, counter, correct_count and the
-    // bar mirror it.
+    // bar read it.
     study::ReviewSession& session;
-    long long correct_count = 0;
+    const long long& correct_count;
 
 signals:
     // Review is over or left, this window closed: the program opens normal mode.
@@ -43,7 +40,8 @@ protected:
     // Another queue of review in this window: `queue` logs to its own records.
     ReviewApp(QWidget* root, std::unique_ptr<study::ReviewSession> queue, const Look& look,
               SpeechEngine* speech);
-    void graded() override;
+    void next_question() override;
+    void exit_quiz() override;
 
 private:
     std::string mode_name_;

@@ -81,14 +81,14 @@ void TypedCard::ask() {
     answer_edit->setFocus(Qt::OtherFocusReason);
 }
 
-void TypedCard::try_again() {
-    note_label->setText(QString::fromUtf8(study::verdict_note(study::Verdict::SameMeaning)));
+void TypedCard::try_again(const QString& note) {
+    note_label->setText(note);
     note_label->show();
     answer_edit->selectAll();
     answer_edit->setFocus(Qt::OtherFocusReason);
 }
 
-void TypedCard::show_check(const study::TypedCheck& check) {
+void TypedCard::show_check(const study::TypedCheck& check, const QString& verdict_text) {
     check_ = check;
     // Disabled, the field hands Enter and Space back to the card, which goes on; the
     // window takes the focus first, or it would pass to a button that takes Space.
@@ -99,10 +99,8 @@ void TypedCard::show_check(const study::TypedCheck& check) {
     // The comparison shows what was typed; the card keeps to the window's height.
     answer_edit->hide();
     show_comparison();
-    QString note;
-    if (check.verdict == study::Verdict::RightVariant)
-        note = QString::fromUtf8(study::verdict_note(check.verdict));
-    else if (check.mistake != study::Mistake::None)
+    QString note = verdict_text;
+    if (note.isEmpty() && check.mistake != study::Mistake::None)
         note = QStringLiteral("💡 %1: %2")
                    .arg(QString::fromUtf8(study::mistake_text(check.mistake)),
                         QString::fromStdString(check.mistake_letters));

@@ -23,10 +23,10 @@ public:
 
     // A new card: an empty field with the focus.
     void ask();
-    // Another word of the same meaning was typed: says so and waits for another try.
-    void try_again();
-    // The check's outcome; the field takes no more input.
-    void show_check(const study::TypedCheck& check);
+    // An answer that is not graded: says why (`note`) and waits for another try.
+    void try_again(const QString& note);
+    // The check's outcome and its note, if any; the field takes no more input.
+    void show_check(const study::TypedCheck& check, const QString& note);
     // Another kind of card is on show.
     void hide();
     void set_theme(const QString& background, bool dark);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "file_failure.h"
 #include "file_io.h"
 #include "json_text.h"
 
@@ -17,8 +18,8 @@ long long Records::load_progress() const {
     std::optional<std::string> text;
     try {
         text = file_io::read_if_exists(progress);
-    } catch (const file_io::FileError& e) {
-        throw RecordError(RecordError::Kind::ProgressUnreadable, e.what());
+    } catch (const file_io::FileError&) {
+        throw unreadable(RecordError::Kind::ProgressUnreadable);
     }
     if (!text)
         return 0;

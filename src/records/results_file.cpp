@@ -2,9 +2,11 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "append_journal.h"
 #include "error_log.h"
+#include "file_failure.h"
 #include "file_io.h"
 #include "json_text.h"
 #include "results_reader.h"
@@ -186,16 +188,11 @@ RecordError Records::not_saved(Kind kind) {
 }
 
 void Records::save_result(const WordRecord& word_data, bool correct) {
-    ensure_data_folder();
-    try {
-        // Two running programs must not both read the old log and each drop the
-        // other's entry.
-        file_io::Lock lock(paths_.lock_file());
-        bool fresh = false;
-        append_locked({word_data, correct}, fresh);
-    } catch (const file_io::FileError&) {
-        throw not_saved(Kind::ResultNotSaved);
-    }
+    // The grade's own transaction, without a position: one place where a failed
+    // append becomes its RecordError.
+    Logged logged = record_grade({word_data, correct});
+    if (logged.failure)
+        throw std::move(*logged.failure);
 }
 
 Logged Records::record_grade(const Grade& grade) {
@@ -206,7 +203,9 @@ Logged Records::record_grade(const Grade& grade) {
         logged.failure = e;
         return logged;
     }
-    // One lock for both files: the answer first, then the position after it.
+    // One lock for both files: the answer first, then the position after it. Two
+    // running programs must not both read the old log and each drop the other's
+    // entry.
     std::optional<file_io::Lock> lock;
     bool fresh = false;
     try {
@@ -271,10 +270,8 @@ LogSnapshot Records::snapshot_log() {
         if (size >= static_cast<long long>(end.size()) &&
             snapshot.file_->read_at(size - static_cast<long long>(end.size()), end.size()) == end)
             snapshot.known_end_ = std::move(end);
-    } catch (const file_io::NotPlainFile& e) {
-        throw RecordError(Kind::ResultsUnreadable, e.what()).about(e.path().string());
-    } catch (const file_io::FileError& e) {
-        throw RecordError(Kind::ResultsUnreadable, e.what());
+    } catch (const file_io::FileError&) {
+        throw unreadable(Kind::ResultsUnreadable);
     }
     return snapshot;
 }
@@ -286,8 +283,8 @@ bool LogSnapshot::read_answers(ResultsLog& log, const AnswerSink& sink) {
     log.stop_when(stop_.get());
     try {
         verdict = log.read_answers(*file_, length_, known_end_, sink);
-    } catch (const file_io::FileError& e) {
-        throw RecordError(Kind::ResultsUnreadable, e.what());
+    } catch (const file_io::FileError&) {
+        throw unreadable(Kind::ResultsUnreadable);
     }
     return found_array(verdict, log, path_, Kind::ResultsUnreadable);
 }

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "json_text.h"
+#include "results_reader.h"
 
 namespace records {
 

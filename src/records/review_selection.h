@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "answer.h"
 #include "records.h"
-#include "results_reader.h"
 
 namespace records {
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "file_failure.h"
 #include "file_io.h"
 #include "json_text.h"
 
@@ -51,8 +52,8 @@ WordList Records::load_words() const {
     try {
         // Parsed where it was read, without a copy: the word list is read at every start.
         text = file_io::read_text_if_exists(path, 0);
-    } catch (const file_io::FileError& e) {
-        throw RecordError(Kind::WordsUnreadable, e.what()).about(path);
+    } catch (const file_io::FileError&) {
+        throw unreadable(Kind::WordsUnreadable).about(path);
     }
     if (!text)
         throw RecordError(Kind::WordsMissing, path + " is missing").about(path);

@@ -16,13 +16,6 @@ std::string question_text(const records::Word& word, long long counter);
 // "意味: …\n派生語: …\n例文: …", the derived words joined with ", ".
 std::string answer_text(const records::Word& word);
 
-// A field from the files as it is shown beside the program's own text: unchanged,
-// unless it holds a character that steers the direction of text (U+200E, U+200F,
-// U+061C, U+202A–U+202E, U+2066–U+2069). Then each of its lines is set apart as
-// an isolate (U+2068 … U+2069), closed however its own marks are nested, so that
-// nothing in it can reorder the text around it.
-std::string isolated(std::string_view text);
-
 // The senses of a meaning, each as it would be looked up: the part of speech marks
 // (〔動〕), notes in parentheses and the swung dash left out, split at 、 and ；.
 std::vector<std::string> glosses(std::string_view meaning);

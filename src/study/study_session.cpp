@@ -19,6 +19,9 @@ void StudySession::show(long long at) {
     card_ = records::word_from(words_.at(i));
     card_direction_ =
         i < directions_.size() ? directions_[i] : records::Direction::EnglishToJapanese;
+    card_kind_ = card_direction_ == records::Direction::JapaneseToEnglish ? CardKind::Typed
+                                                                          : CardKind::Recognition;
+    card_state_ = CardState::Question;
     card_number_ = counter_;
     ++counter_;
 }
@@ -26,14 +29,70 @@ void StudySession::show(long long at) {
 void StudySession::set_progress(double value, double ratio) {
     progress_ = value;
     ratio_ = ratio;
+    style_name_ = card_text::style_name(stage());
 }
 
 void StudySession::count_due(DueCount count) {
     due_count_.emplace(std::move(count));
 }
 
-Graded StudySession::log_answer(bool correct, std::optional<long long> position) {
-    records::Logged logged = records_.record_grade({card_.raw, correct, typed_, position});
+Outcome StudySession::unchanged() const {
+    Outcome out;
+    out.state = card_state_;
+    return out;
+}
+
+Outcome StudySession::reveal() {
+    if (answering(card_kind_) == Answering::SelfGraded && card_state_ == CardState::Question)
+        card_state_ = CardState::Answer;
+    return unchanged();
+}
+
+Outcome StudySession::grade(bool correct) {
+    const bool open = card_state_ == CardState::Question || card_state_ == CardState::Answer;
+    if (answering(card_kind_) != Answering::SelfGraded || !open)
+        return unchanged();
+    return log_answer(correct, std::nullopt);
+}
+
+namespace {
+
+// Whether a check grades the card, and how; any other verdict asks for another try.
+std::optional<bool> graded_right(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Right:
+    case Verdict::RightVariant:
+        return true;
+    case Verdict::Wrong:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+Outcome StudySession::check_answer(std::string_view typed) {
+    const bool open = card_state_ == CardState::Question || card_state_ == CardState::Retry;
+    if (answering(card_kind_) != Answering::Checked || !open)
+        return unchanged();
+    TypedCheck check = check_typed(typed, card_.word, same_meaning_as(card_));
+    const std::optional<bool> right = graded_right(check.verdict);
+    Outcome out;
+    if (right) {
+        out = log_answer(*right, std::string(typed));
+    } else {
+        card_state_ = CardState::Retry;
+        out = unchanged();
+    }
+    out.note = verdict_note(check.verdict);
+    out.check = std::move(check);
+    return out;
+}
+
+Outcome StudySession::log_answer(bool correct, std::optional<std::string> typed) {
+    records::Logged logged =
+        records_.record_grade({card_.raw, correct, std::move(typed), position_after_grade()});
     if (logged.logged()) {
         // The day the answer carries in the log, not the clock read again: an answer
         // logged just before midnight counts on its own day.
@@ -41,18 +100,12 @@ Graded StudySession::log_answer(bool correct, std::optional<long long> position)
             LoggedAnswer{card_, correct, records::day_of(logged.timestamp), card_direction_};
         if (due_count_ && last_logged_->day)
             due_count_->answered(card_, correct, *last_logged_->day, card_direction_);
+        card_state_ = CardState::Graded;
+        answer_logged(correct);
     }
-    return {logged.logged(), std::move(logged.failure)};
-}
-
-StudySession::TypedGrade StudySession::grade_typed(std::string_view typed) {
-    TypedGrade out{check_typed(typed, card_.word, same_meaning_as(card_)), {}};
-    if (out.check.verdict == Verdict::SameMeaning)
-        return out;
-    typed_ = std::string(typed);
-    out.graded =
-        grade(out.check.verdict == Verdict::Right || out.check.verdict == Verdict::RightVariant);
-    typed_.reset();
+    Outcome out = unchanged();
+    out.logged = logged.logged();
+    out.failure = std::move(logged.failure);
     return out;
 }
 
@@ -68,22 +121,26 @@ std::optional<RecordError> StudySession::save_position(long long position) const
 NormalWalk::NormalWalk(WordList words, records::Records& records, long long start)
     : StudySession(std::move(words), records, start) {}
 
+bool NormalWalk::at_end() const {
+    return index_ >= static_cast<long long>(words_.size());
+}
+
+void NormalWalk::start_over() {
+    index_ = 0;
+    counter_ = 1;
+}
+
 Advance NormalWalk::next() {
     const auto n = static_cast<long long>(words_.size());
     Advance step = Advance::Shown;
-    if (index_ >= n) {
-        index_ = 0;
-        counter_ = 1;
+    if (at_end()) {
+        start_over();
         step = Advance::StartedOver;
     }
     show(index_);
     ++index_;
     set_progress(static_cast<double>(index_), static_cast<double>(index_) / static_cast<double>(n));
     return step;
-}
-
-Graded NormalWalk::grade(bool correct) {
-    return log_answer(correct, index_);
 }
 
 std::optional<RecordError> NormalWalk::leave() {
@@ -105,10 +162,7 @@ Advance ReviewSession::next() {
     return Advance::Shown;
 }
 
-Graded ReviewSession::grade(bool correct) {
-    Graded graded = log_answer(correct);
-    if (!graded.logged)
-        return graded;
+void ReviewSession::answer_logged(bool correct) {
     if (correct) {
         words_.erase(words_.begin() + static_cast<std::ptrdiff_t>(index_));
         if (static_cast<std::size_t>(index_) < directions_.size())
@@ -117,7 +171,6 @@ Graded ReviewSession::grade(bool correct) {
     } else {
         ++index_;
     }
-    return graded;
 }
 
 DueReview::DueReview(WordList due, records::Records& records,

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "card_state.h"
 #include "card_text.h"
 #include "memory_model.h"
 #include "records.h"
@@ -20,13 +21,6 @@ namespace study {
 using WordRecord = records::WordRecord;
 using WordList = records::WordList;
 using records::RecordError;
-
-// What a grade did. The answer is logged, and the card counts as graded, whatever
-// failure comes with it: then only the position after it could not be saved.
-struct Graded {
-    bool logged = false;
-    std::optional<RecordError> failure;
-};
 
 // An answer as it was logged: the card, right or wrong, the day of its stamp
 // (nothing when the clock's stamp is no date) and the way the card asked.
@@ -85,18 +79,18 @@ public:
 
     // Shows the next card, or tells why there is none.
     virtual Advance next() = 0;
-    // Logs the answer to the card on show. When it was not logged the card waits for
-    // its grade, and nothing else changes.
-    virtual Graded grade(bool correct) = 0;
 
-    // A typed card (日→英): the session checks what the learner typed and grades the
-    // card by it. Another word of the same meaning is not graded: the card waits for
-    // another try.
-    struct TypedGrade {
-        TypedCheck check;
-        Graded graded;
-    };
-    TypedGrade grade_typed(std::string_view typed);
+    // The learner's presses on the card on show, each answered with what it changed;
+    // a press the card's kind or state does not take changes nothing.
+    // Shows the answer of a self-graded card.
+    Outcome reveal();
+    // Grades a self-graded card, shown or not, once. When the answer was not logged
+    // the card waits for its grade, and nothing else changes.
+    Outcome grade(bool correct);
+    // Checks what was typed on a checked card and grades the card by it; an answer
+    // that the check does not grade (another word of the same meaning) leaves the
+    // card waiting for another try.
+    Outcome check_answer(std::string_view typed);
 
     // The count of due cards that this session's answers keep up to date, once it is
     // known; nothing before.
@@ -109,34 +103,37 @@ public:
     // The record files the answers go to.
     records::Records& records() const { return records_; }
     // Where the session stands in its list (the mode says what that means).
-    long long index() const { return index_; }
+    const long long& index() const { return index_; }
     // The number the next card's question will carry.
-    long long counter() const { return counter_; }
+    const long long& counter() const { return counter_; }
     // The card on show, the empty word until the first; and the number its question
     // carries.
     const records::Word& card() const { return card_; }
     long long card_number() const { return card_number_; }
-    // Which way the card on show asks.
+    // Which way the card on show asks, what kind of card that makes and where it stands.
     records::Direction card_direction() const { return card_direction_; }
+    CardKind card_kind() const { return card_kind_; }
+    CardState card_state() const { return card_state_; }
 
     // The progress bar: its length (the list's length at the start), its value,
     // the share of the way done and the stage that share gives.
     int bar_length() const { return bar_length_; }
-    double progress() const { return progress_; }
+    const double& progress() const { return progress_; }
     double ratio() const { return ratio_; }
     card_text::Stage stage() const { return card_text::stage_for(ratio_); }
-    const char* style_name() const { return card_text::style_name(stage()); }
+    // The name of the stage's style; stays in place while the session lives.
+    const char* const& style_name() const { return style_name_; }
 
 protected:
     // Puts the word at `at` on show under the next question number.
     void show(long long at);
     void set_progress(double value, double ratio);
-    // Appends the answer to the card on show to the results log and then, under the
-    // same lock, saves `position` when there is one; the due count learns the answer
-    // on the day it was logged.
-    Graded log_answer(bool correct, std::optional<long long> position = std::nullopt);
     // Saves where to resume; a failure comes back as the value.
     std::optional<RecordError> save_position(long long position) const;
+    // The mode's rules of a grade: the position saved with the answer, if any, and
+    // what a logged answer changes in the mode's list.
+    virtual std::optional<long long> position_after_grade() const { return std::nullopt; }
+    virtual void answer_logged(bool /*correct*/) {}
     // The other words of the list whose meaning a typed answer may name instead.
     virtual std::vector<std::string> same_meaning_as(const records::Word&) const { return {}; }
 
@@ -148,16 +145,25 @@ protected:
     long long counter_ = 1;
 
 private:
+    // The one grading path: appends the answer to the card on show (with what was
+    // typed, for a checked card) to the results log and then, under the same lock,
+    // saves the mode's position when there is one; the due count learns the answer
+    // on the day it was logged.
+    Outcome log_answer(bool correct, std::optional<std::string> typed);
+    // The card's state as it stands, nothing else changed.
+    Outcome unchanged() const;
+
     records::Word card_;
     records::Direction card_direction_ = records::Direction::EnglishToJapanese;
-    // What the learner typed, while a typed card is graded.
-    std::optional<std::string> typed_;
+    CardKind card_kind_ = CardKind::Recognition;
+    CardState card_state_ = CardState::None;
     long long card_number_ = 0;
     std::optional<DueCount> due_count_;
     std::optional<LoggedAnswer> last_logged_;
     int bar_length_;
     double progress_ = 0;
     double ratio_ = 0;
+    const char* style_name_ = card_text::style_name(card_text::Stage::Red);
 };
 
 // Normal mode: the whole list in order from the saved position, starting over after
@@ -170,12 +176,18 @@ public:
     void resume_at(long long start) { index_ = start; }
 
     Advance next() override;
-    // Logs the answer, then saves the position after the card.
-    Graded grade(bool correct) override;
+    // Whether the list is done, so that the next card starts it over; and starting it
+    // over, before that card is shown.
+    bool at_end() const;
+    void start_over();
     // Leaving: the bar steps back to the card on show, whose position is saved so
     // that it comes again next time. A failure comes back as the value; the answers
     // are logged already and it must not keep the learner from leaving.
     std::optional<RecordError> leave();
+
+protected:
+    // Each answer saves the position after the card.
+    std::optional<long long> position_after_grade() const override { return index_; }
 };
 
 // Review mode: the given words in turn until each has been answered right once.
@@ -186,9 +198,12 @@ public:
     ReviewSession(WordList missed, records::Records& records);
 
     Advance next() override;
-    Graded grade(bool correct) override;
 
-    long long correct_count() const { return correct_count_; }
+    const long long& correct_count() const { return correct_count_; }
+
+protected:
+    // Right leaves the queue; wrong comes again after the next word.
+    void answer_logged(bool correct) override;
 
 private:
     long long correct_count_ = 0;

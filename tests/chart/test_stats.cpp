@@ -382,8 +382,7 @@ private slots:
         // 211.3 days (known); five rights on five days, 20.65 (being learned, just
         // under 21); one wrong, 0.212. "zebra" is not in the list and counts nowhere.
         const auto entry = [](const char* word, bool correct, const char* when) {
-            return std::string(R"({"word_data": {"word": ")") + word + R"("}, "correct": )" +
-                   (correct ? "true" : "false") + R"(, "timestamp": ")" + when + "\"}";
+            return test_support::log_entry_line(word, correct, when);
         };
         std::string log = "[" + entry("apple", true, "2024-01-10T09:00:00") + ",\n" +
                           entry("zebra", true, "2024-01-10T09:00:00") + ",\n" +

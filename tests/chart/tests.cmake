@@ -2,3 +2,6 @@
 pelmora_test(test_axis_scale SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_axis_scale.cpp LIBS pelmora_chart TIMEOUT 10)
 pelmora_test(test_day_labels SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_day_labels.cpp LIBS pelmora_chart TIMEOUT 10)
 pelmora_test(test_stats SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_stats.cpp LIBS pelmora_app TIMEOUT 45)
+
+# A chart test that includes a header of study, beside it, fails to build.
+pelmora_layer_probe(layer_chart_includes_study LIBS pelmora_chart OWN day_labels.h HEADER card_text.h TIMEOUT 60)

@@ -42,13 +42,8 @@ const ordered_json& oracle() {
 
 // The record files of the working directory, with a clock that stands at NOW until
 // moved.
-struct Dated {
-    void set(std::string at) { now = std::move(at); }
-
-    std::string now = NOW;
-    records::Records records{{}, {.clock = [this] {
-                                 return now;
-                             }}};
+struct Dated : ClockedRecords {
+    Dated() : ClockedRecords(NOW) {}
 };
 
 // The table's cases as the words w0, w1, … of write_words, each answered at the

@@ -19,11 +19,8 @@ const std::string YESTERDAY = "2025-03-09T20:00:00.000000";
 const std::string NOW = "2025-03-10T20:00:00.000000";
 
 // The record files of the working directory, with a clock that can be moved.
-struct Dated {
-    std::string now = NOW;
-    records::Records records{{}, {.clock = [this] {
-                                 return now;
-                             }}};
+struct Dated : ClockedRecords {
+    Dated() : ClockedRecords(NOW) {}
 };
 
 // Holds the history reader busy until released (at the latest when it goes), so that

@@ -216,6 +216,38 @@ private slots:
         QCOMPARE(progress(), std::string("{\"index\": 10}"));
     }
 
+    // While the start-over notice is up the window stands at the start of the list
+    // with the card before it on screen; then the first card is on show.
+    void the_fields_while_the_list_starts_over() {
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        write_words(3);
+        dir.records.save_progress(2);
+        QuizApp* app = open_quiz(dir.records);
+        QCOMPARE(app->word_data.word, std::string("w2"));
+        QCOMPARE(app->index, 3LL);
+        QCOMPARE(app->progress_var, 3.0);
+        answer(app, true);
+        long long index = -1, counter = -1;
+        double bar = -1;
+        std::string card;
+        notices.on_notice = [&](const Notice&) {
+            index = app->index;
+            counter = app->counter;
+            bar = app->progress_var;
+            card = app->word_data.word;
+        };
+        press(app->next_btn);
+        QCOMPARE(index, 0LL);
+        QCOMPARE(counter, 1LL);
+        QCOMPARE(bar, 3.0);
+        QCOMPARE(card, std::string("w2"));
+        QCOMPARE(app->word_data.word, std::string("w0"));
+        QCOMPARE(app->index, 1LL);
+        QCOMPARE(app->counter, 2LL);
+        QCOMPARE(app->progress_var, 1.0);
+    }
+
     void a_list_of_one_word() {
         TempWorkDir dir;
         NoticeRecorder notices;

@@ -26,7 +26,7 @@ const std::string NOW = "2025-03-10T20:00:00.000000";
 // Four words, each answered right (英→日) on the 8th and the 9th: not due again
 // in that direction for days, so today's review holds their new typed cards, in
 // the list's order.
-struct Fixture {
+struct Fixture : ClockedRecords {
     Fixture() {
         ordered_json list = ordered_json::array();
         const char* words[][3] = {
@@ -59,11 +59,6 @@ struct Fixture {
         due->root->show();
         return due;
     }
-
-    std::string now;
-    records::Records records{{}, {.clock = [this] {
-                                 return now;
-                             }}};
 };
 
 ordered_json last_entry() {

@@ -417,11 +417,7 @@ void TestAppendJournal::long_random_run_same_bytes_as_whole_file_writes() {
             records.save_result(record, correct);
             texts.push_back(read_file(records::RESULTS_FILE));
             inodes.push_back(inode_of(records::RESULTS_FILE));
-            nlohmann::ordered_json entry = nlohmann::ordered_json::object();
-            entry["word_data"] = record;
-            entry["correct"] = correct;
-            entry["timestamp"] = stamp_preview;
-            expected.push_back(entry);
+            expected.push_back(test_support::log_entry(record, correct, stamp_preview));
             // nlohmann's own indented dump is the same text form, written independently.
             if (texts.back() != expected.dump(2)) {
                 QFAIL(qPrintable(QStringLiteral("grade %1 (%2): not the indented form of the log")

@@ -16,8 +16,7 @@ namespace {
 
 // A result entry as the program writes it; only "correct" and "timestamp" matter.
 std::string entry(const std::string& timestamp, bool correct) {
-    return R"({"word_data": {"word": "apple"}, "correct": )" +
-           std::string(correct ? "true" : "false") + R"(, "timestamp": ")" + timestamp + "\"}";
+    return test_support::log_entry_line("apple", correct, timestamp);
 }
 
 // `right` right answers then `wrong` wrong ones, all at `timestamp`.

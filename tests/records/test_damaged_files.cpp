@@ -24,7 +24,7 @@ const std::string TIMESTAMP = "2025-04-01T09:30:15.250000";
 ordered_json two_entries() {
     ordered_json log = ordered_json::array();
     for (const auto& w : two_words())
-        log.push_back({{"word_data", w}, {"correct", false}, {"timestamp", TIMESTAMP}});
+        log.push_back(test_support::log_entry(w, false, TIMESTAMP));
     return log;
 }
 
@@ -147,7 +147,7 @@ void TestDamagedFiles::results() {
     ordered_json want = ordered_json::parse(text, nullptr, false);
     if (want.is_discarded())
         return; // values nlohmann cannot hold; their spelling was checked above
-    want.push_back({{"word_data", word}, {"correct", false}, {"timestamp", TIMESTAMP}});
+    want.push_back(test_support::log_entry(word, false, TIMESTAMP));
     QVERIFY(ordered_json::parse(now) == want);
 }
 

@@ -28,11 +28,7 @@ ordered_json record(int i) {
 }
 
 ordered_json entry(int i, bool correct) {
-    ordered_json e = ordered_json::object();
-    e["word_data"] = record(i);
-    e["correct"] = correct;
-    e["timestamp"] = STAMP;
-    return e;
+    return test_support::log_entry(record(i), correct, STAMP);
 }
 
 // Enough entries for a text of megabytes.

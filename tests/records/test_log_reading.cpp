@@ -147,13 +147,11 @@ private slots:
         // Some hundreds of kilobytes, so that the read takes several pieces.
         ordered_json log = ordered_json::array();
         for (int i = 0; i < 3000; ++i)
-            log.push_back({{"word_data",
-                            {{"word", "w" + std::to_string(i % 300)},
-                             {"meaning", "意味の説明がここに入ります。"},
-                             {"derivatives", ordered_json::array({"a", "b"})},
-                             {"example", "An example sentence for the word."}}},
-                           {"correct", i % 3 != 0},
-                           {"timestamp", "2025-01-10T08:00:00"}});
+            log.push_back(log_entry({{"word", "w" + std::to_string(i % 300)},
+                                     {"meaning", "意味の説明がここに入ります。"},
+                                     {"derivatives", ordered_json::array({"a", "b"})},
+                                     {"example", "An example sentence for the word."}},
+                                    i % 3 != 0, "2025-01-10T08:00:00"));
         std::string text;
         json::render(log, 0, text);
         write_file(records::RESULTS_FILE, text);

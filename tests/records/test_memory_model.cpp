@@ -40,11 +40,7 @@ ordered_json entry(const std::string& word, const std::string& timestamp, bool c
     ordered_json record = ordered_json::object();
     record["word"] = word;
     record["meaning"] = meaning;
-    ordered_json e = ordered_json::object();
-    e["word_data"] = record;
-    e["correct"] = correct;
-    e["timestamp"] = timestamp;
-    return e;
+    return test_support::log_entry(record, correct, timestamp);
 }
 
 // The oracle case's answers as entries of `word`.

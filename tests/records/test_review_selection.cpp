@@ -26,11 +26,7 @@ std::string results(const QStringList& script) {
         record["meaning"] = step.section(u':', 1).toStdString();
         record["derivatives"] = ordered_json::array();
         record["example"] = "";
-        ordered_json entry = ordered_json::object();
-        entry["word_data"] = record;
-        entry["correct"] = correct;
-        entry["timestamp"] = "2025-04-01T09:30:15";
-        log.push_back(entry);
+        log.push_back(test_support::log_entry(record, correct, "2025-04-01T09:30:15"));
     }
     return log.dump(2);
 }

@@ -23,13 +23,12 @@ namespace {
 std::string big_log() {
     ordered_json log = ordered_json::array();
     for (int i = 0; i < 24000; ++i) {
-        log.push_back({{"word_data",
-                        {{"word", "w" + std::to_string(i % 500)},
-                         {"meaning", "意味の説明がここに入ります。" + std::to_string(i)},
-                         {"derivatives", {"a", "b"}},
-                         {"example", "An example sentence for the word."}}},
-                       {"correct", i % 3 != 0},
-                       {"timestamp", "2025-01-" + std::to_string(10 + i / 1000) + "T08:00:00"}});
+        log.push_back(test_support::log_entry(
+            {{"word", "w" + std::to_string(i % 500)},
+             {"meaning", "意味の説明がここに入ります。" + std::to_string(i)},
+             {"derivatives", {"a", "b"}},
+             {"example", "An example sentence for the word."}},
+            i % 3 != 0, "2025-01-" + std::to_string(10 + i / 1000) + "T08:00:00"));
     }
     return log.dump(2);
 }

@@ -1,6 +1,7 @@
 # Included by tests/CMakeLists.txt, which defines pelmora_test.
 pelmora_test(test_record_files SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_record_files.cpp LIBS pelmora_records TIMEOUT 10)
 pelmora_test(test_word SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_word.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_isolated_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_isolated_text.cpp LIBS pelmora_records TIMEOUT 10)
 pelmora_test(test_word_list SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_word_list.cpp LIBS pelmora_records TIMEOUT 10)
 pelmora_test(test_review_selection SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_review_selection.cpp LIBS pelmora_records TIMEOUT 10)
 pelmora_test(test_daily_tally SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_daily_tally.cpp LIBS pelmora_records TIMEOUT 10)

@@ -54,7 +54,7 @@ QString review(ReviewSession& s, const QString& presses) {
 }
 
 // Logged, with nothing to report.
-bool graded_cleanly(const study::Graded& g) {
+bool graded_cleanly(const study::Outcome& g) {
     return g.logged && !g.failure;
 }
 
@@ -81,14 +81,9 @@ void write_history(records::Records& records, const QString& answers) {
 
 // The record files of the working directory, with a clock that stands at eight in
 // the evening of 2025-`day` until moved.
-struct DatedRecords {
+struct DatedRecords : ClockedRecords {
     explicit DatedRecords(const QString& day) { move_to(day); }
-    void move_to(const QString& day) { now = "2025-" + day.toStdString() + "T20:00:00.000000"; }
-
-    std::string now;
-    records::Records records{{}, {.clock = [this] {
-                                 return now;
-                             }}};
+    void move_to(const QString& day) { set("2025-" + day.toStdString() + "T20:00:00.000000"); }
 };
 
 QString queue_of(const study::StudySession& s) {
@@ -204,7 +199,7 @@ private slots:
         std::filesystem::create_directories(records::RESULTS_FILE);
         NormalWalk s(words(3), dir.records, 0);
         s.next();
-        const study::Graded graded = s.grade(true);
+        const study::Outcome graded = s.grade(true);
         QVERIFY(!graded.logged);
         QVERIFY(graded.failure &&
                 graded.failure->kind() == records::RecordError::Kind::ResultNotSaved);
@@ -217,7 +212,7 @@ private slots:
         std::filesystem::create_directories(records::PROGRESS_FILE);
         NormalWalk s(words(3), dir.records, 0);
         s.next();
-        const study::Graded graded = s.grade(false);
+        const study::Outcome graded = s.grade(false);
         QVERIFY(graded.logged);
         QVERIFY(graded.failure &&
                 graded.failure->kind() == records::RecordError::Kind::ProgressNotSaved);

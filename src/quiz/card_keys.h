@@ -1,0 +1,22 @@
+#pragma once
+// The keys of a flashcard window, all in one place: Space and Enter move the card
+// on, O and ← grade it right, X and → wrong, each pressing the first usable of its
+// buttons; the buttons outside the card take Space and Enter only while Tab has
+// given them the focus.
+
+class QPushButton;
+class QWidget;
+
+struct CardButtons {
+    QPushButton* show_answer;
+    QPushButton* correct;
+    QPushButton* incorrect;
+    QPushButton* next;
+};
+
+// The card's keys on `root`, with their names in the buttons' tooltips.
+void bind_card_keys(QWidget* root, const CardButtons& buttons);
+
+// Only Tab brings the focus to `button`, and while it has it, Space and Enter press
+// it rather than the card's buttons.
+void takes_keys_when_focused(QPushButton* button);
