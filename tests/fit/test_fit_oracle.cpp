@@ -198,6 +198,14 @@ private slots:
         const double theirs = h["fitted_evaluation"]["log_loss"].get<double>();
         QVERIFY2(ours <= theirs + 0.003,
                  qPrintable(QString("log loss %1, oracle's fit %2").arg(ours).arg(theirs)));
+        // The same in time order, the order the optimiser itself weighs items by,
+        // both sets evaluated by the evaluation checked above.
+        const double ours_in_time = evaluate(history, f->parameters).log_loss;
+        const double theirs_in_time = evaluate(history, parameters_of(h["fitted"])).log_loss;
+        QVERIFY2(ours_in_time <= theirs_in_time + 0.003,
+                 qPrintable(QString("in time order: log loss %1, oracle's fit %2")
+                                .arg(ours_in_time)
+                                .arg(theirs_in_time)));
     }
 
     // Near the thresholds the same part is fitted: nothing, the initial stabilities
