@@ -3,8 +3,9 @@
 # and 500k entries against a Python reference and the cost of copying the bytes,
 # memory of one save, start-up, one grade at 1k, 100k and 1M entries against the
 # floor of an append, today's due words at 100k and 1M entries, the three whole reads
-# against the read floor at 100k, and the program itself on a 1M-entry history (10,000
-# days): its count, its due review and its statistics window.
+# against the read floor at 100k, the fit of the memory model's parameters at 10k,
+# 100k and 300k answers, and the program itself on a 1M-entry history (10,000 days):
+# its count, its due review and its statistics window.
 # Prints Markdown tables on standard output (the build talks on standard error).
 # Takes about eight minutes and 2 GB of disk in build-bench/. Extra arguments go to pelmora_bench (for example --sizes 1000,10000).
 set -euo pipefail
@@ -12,7 +13,7 @@ src="$(cd "$(dirname "$0")/.." && pwd)"
 "$src/tools/install-deps.sh" >&2
 build="$src/build-bench"
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target pelmora_bench pelmora_grade_cost pelmora_due_words pelmora_read_cost pelmora_count_probe \
+cmake --build "$build" -j"$(nproc)" --target pelmora_bench pelmora_grade_cost pelmora_due_words pelmora_read_cost pelmora_count_probe pelmora_fit_cost \
     pelmora_startup_probe pelmora_bare_window >&2
 "$build/bin/pelmora_bench" \
     --words "$src/data/premium_words.json" \
@@ -35,6 +36,10 @@ echo "### Review selection, the per-day tally and today's due words against the 
 echo
 "$build/bin/pelmora_read_cost" --words "$src/data/premium_words.json" \
     --reference "$src/bench/reference.py" --work "$build/bench-work"
+echo
+echo "### Fitting the memory model's parameters to the log (one core)"
+echo
+"$build/bin/pelmora_fit_cost"
 echo
 echo "### The program on a 1M-entry history (offscreen)"
 echo

@@ -7,6 +7,7 @@ packages=(
     clang libclang-rt-14-dev
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
     nlohmann-json3-dev libsimdjson-dev zlib1g-dev
+    libceres-dev libeigen3-dev
     fonts-liberation fonts-noto-cjk fonts-noto-color-emoji
     xvfb xauth imagemagick python3 xdotool
     libqt6svg6 dpkg-dev desktop-file-utils

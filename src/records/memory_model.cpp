@@ -16,17 +16,16 @@ namespace memory_model {
 
 namespace {
 
-constexpr const auto& w = DEFAULT_W;
 constexpr double S_MIN = 0.001;
 constexpr double S_MAX = 36500;
 constexpr long MAX_INTERVAL = 36500;
 
-double init_difficulty(int grade) {
-    return w[4] - std::exp((grade - 1) * w[5]) + 1.0;
-}
-
-// What does not change from one answer to the next is worked out once.
+// What does not change from one answer to the next is worked out once for a
+// parameter set.
 struct Constants {
+    explicit Constants(const std::array<double, 21>& weights) : w(weights) {}
+    std::array<double, 21> w;
+    double init_difficulty(int grade) const { return w[4] - std::exp((grade - 1) * w[5]) + 1.0; }
     double decay = -w[20];
     // Chosen so that recall is exactly 90% when the elapsed days equal the stability.
     double factor = std::pow(DESIRED_RETENTION, 1.0 / -w[20]) - 1.0;
@@ -36,18 +35,30 @@ struct Constants {
     double same_day_again = std::exp(w[17] * (1 - 3 + w[18]));
     double same_day_good = std::exp(w[17] * (3 - 3 + w[18]));
 };
+// The defaults'.
 const Constants& k() {
-    static const Constants c;
+    static const Constants c(DEFAULT_W);
     return c;
 }
 
-double next_difficulty(double d, int grade) {
+double next_difficulty(const Constants& c, double d, int grade) {
+    const auto& w = c.w;
     const double delta = -w[6] * (grade - 3);
     // Linear damping: the step shrinks as the difficulty nears 10.
     const double damped = d + delta * (10.0 - d) / 9.0;
     // Mean reversion toward the initial difficulty of "Easy".
-    return std::clamp(w[7] * k().easy_difficulty + (1.0 - w[7]) * damped, 1.0, 10.0);
+    return std::clamp(w[7] * c.easy_difficulty + (1.0 - w[7]) * damped, 1.0, 10.0);
 }
+
+double recall_of(const Constants& c, const State& state, long days) {
+    return std::pow(1.0 + c.factor * static_cast<double>(std::max(days, 0L)) / state.stability,
+                    c.decay);
+}
+
+State step(const Constants& c, const std::optional<State>& before, long days, bool again);
+// One answer's effect on a card's memory, by the model `c`: the one body behind
+// answer() and the replay's.
+void apply(const Constants& c, CardMemory& card, Day day, bool again);
 
 [[noreturn]] void damaged(const std::string& why) {
     records::results_damaged(why);
@@ -75,14 +86,16 @@ struct Replay::Impl {
     };
 
     // The observer sees each answer with the card's memory just before it.
-    void answer(Card& c, Day day, bool again) {
+    void answer(Card& c, Day day, bool again) const {
         if (observer)
             observer({c.direction, day, !again,
                       c.answers == 0 ? std::nullopt : std::optional<State>(c.state),
                       c.answers == 0 ? 0 : c.due_day});
-        memory_model::answer(c, day, again);
+        apply(model, c, day, again);
     }
 
+    explicit Impl(const Parameters& parameters) : model(parameters.w) {}
+    Constants model;
     bool keep = false;
     std::unordered_map<std::string_view, std::uint32_t> index[2];
     std::vector<Card> cards;
@@ -94,14 +107,19 @@ struct Replay::Impl {
     std::function<void(const Applied&)> observer;
 };
 
-Replay::Replay() : Replay(false) {}
-Replay::Replay(bool keep) : impl_(std::make_unique<Impl>()) {
+Replay::Replay(const Parameters& parameters) : Replay(false, parameters) {}
+Replay::Replay(bool keep, const Parameters& parameters)
+    : impl_(std::make_unique<Impl>(parameters)) {
     impl_->keep = keep;
 }
 Replay::~Replay() = default;
 
-std::unique_ptr<Replay> Replay::in_order() {
-    return std::unique_ptr<Replay>(new Replay(true));
+Parameters Replay::parameters() const {
+    return {impl_->model.w};
+}
+
+std::unique_ptr<Replay> Replay::in_order(const Parameters& parameters) {
+    return std::unique_ptr<Replay>(new Replay(true, parameters));
 }
 
 void Replay::observe(std::function<void(const Applied&)> observer) {
@@ -182,39 +200,59 @@ std::optional<std::vector<WordMemory>> Replay::finish() {
     return out;
 }
 
-State next_state(const std::optional<State>& before, long days, bool again) {
+namespace {
+
+State step(const Constants& c, const std::optional<State>& before, long days, bool again) {
+    const auto& w = c.w;
     const int grade = again ? 1 : 3;
     if (!before)
-        return {std::max(w[grade - 1], 0.1), std::clamp(init_difficulty(grade), 1.0, 10.0)};
+        return {std::max(w[grade - 1], 0.1), std::clamp(c.init_difficulty(grade), 1.0, 10.0)};
     const double s = before->stability, d = before->difficulty;
     double next_s = 0;
     if (days <= 0) {
         // The same day: the short-term rule, which never lowers it on a right answer.
-        double growth = std::pow(s, -w[19]) * (again ? k().same_day_again : k().same_day_good);
+        double growth = std::pow(s, -w[19]) * (again ? c.same_day_again : c.same_day_good);
         if (!again)
             growth = std::max(growth, 1.0);
         next_s = s * growth;
     } else {
-        const double r = recall(*before, days);
+        const double r = recall_of(c, *before, days);
         if (again) {
             const double forgotten =
                 std::clamp(w[11] * std::pow(d, -w[12]) * (std::pow(s + 1.0, w[13]) - 1.0) *
                                std::exp(w[14] * (1.0 - r)),
                            S_MIN, S_MAX);
             // A lapse never leaves it above what the same-day rule would.
-            next_s = std::min(forgotten, std::max(s / k().lapse_floor, S_MIN));
+            next_s = std::min(forgotten, std::max(s / c.lapse_floor, S_MIN));
         } else {
-            next_s = s * (1.0 + k().recall_growth * (11.0 - d) * std::pow(s, -w[9]) *
+            next_s = s * (1.0 + c.recall_growth * (11.0 - d) * std::pow(s, -w[9]) *
                                     (std::exp(w[10] * (1.0 - r)) - 1.0));
         }
     }
-    return {std::clamp(next_s, S_MIN, S_MAX), next_difficulty(d, grade)};
+    return {std::clamp(next_s, S_MIN, S_MAX), next_difficulty(c, d, grade)};
+}
+
+} // namespace
+
+State next_state(const std::optional<State>& before, long days, bool again) {
+    return step(k(), before, days, again);
+}
+
+State next_state(const std::optional<State>& before, long days, bool again,
+                 const Parameters& parameters) {
+    return step(Constants(parameters.w), before, days, again);
 }
 
 void answer(CardMemory& c, Day day, bool again) {
+    apply(k(), c, day, again);
+}
+
+namespace {
+
+void apply(const Constants& model, CardMemory& c, Day day, bool again) {
     const bool first = c.answers == 0;
-    c.state = next_state(first ? std::nullopt : std::optional<State>(c.state),
-                         first ? 0 : day - c.last_day, again);
+    c.state = step(model, first ? std::nullopt : std::optional<State>(c.state),
+                   first ? 0 : day - c.last_day, again);
     if (first)
         c.first_day = day;
     if (!again && !c.first_right)
@@ -224,9 +262,14 @@ void answer(CardMemory& c, Day day, bool again) {
     ++c.answers;
 }
 
+} // namespace
+
 double recall(const State& state, long days) {
-    return std::pow(1.0 + k().factor * static_cast<double>(std::max(days, 0L)) / state.stability,
-                    k().decay);
+    return recall_of(k(), state, days);
+}
+
+double recall(const State& state, long days, const Parameters& parameters) {
+    return recall_of(Constants(parameters.w), state, days);
 }
 
 long interval_days(double stability) {
@@ -237,13 +280,14 @@ Day due_day(Day last_day, const State& state) {
     return last_day + interval_days(state.stability);
 }
 
-std::vector<WordMemory> replay(const std::vector<records::Answer>& answers) {
-    Replay first;
+std::vector<WordMemory> replay(const std::vector<records::Answer>& answers,
+                               const Parameters& parameters) {
+    Replay first(parameters);
     for (const records::Answer& a : answers)
         first.add(a);
     if (auto words = first.finish())
         return std::move(*words);
-    const std::unique_ptr<Replay> sorted = Replay::in_order();
+    const std::unique_ptr<Replay> sorted = Replay::in_order(parameters);
     for (const records::Answer& a : answers)
         sorted->add(a);
     return std::move(*sorted->finish());
@@ -252,7 +296,7 @@ std::vector<WordMemory> replay(const std::vector<records::Answer>& answers) {
 std::vector<WordMemory> replay_log(Replay& first_pass, records::ResultsLog& log) {
     if (auto words = first_pass.finish())
         return std::move(*words);
-    const std::unique_ptr<Replay> sorted = Replay::in_order();
+    const std::unique_ptr<Replay> sorted = Replay::in_order(first_pass.parameters());
     log.read_again([&sorted](const records::Answer& a) { sorted->add(a); });
     return std::move(*sorted->finish());
 }

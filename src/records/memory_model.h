@@ -34,6 +34,12 @@ inline constexpr std::size_t DUE_LIMIT = 50;
 // The most typed cards (日→英) never answered that enter today's review on one day.
 inline constexpr std::size_t NEW_TYPED_PER_DAY = 10;
 
+// A parameter set of the model: FSRS-6's defaults unless a fit to the learner's own
+// log gave others.
+struct Parameters {
+    std::array<double, 21> w = DEFAULT_W;
+};
+
 using records::date_text;
 using records::Day;
 using records::day_of;
@@ -48,8 +54,11 @@ struct State {
 // One answer through the model: `again` for a wrong answer, else "Good"; `days` since
 // the previous answer (0 on the same day). `before` is nothing for the first answer.
 State next_state(const std::optional<State>& before, long days, bool again);
+State next_state(const std::optional<State>& before, long days, bool again,
+                 const Parameters& parameters);
 // The predicted recall `days` after the last answer.
 double recall(const State& state, long days);
+double recall(const State& state, long days, const Parameters& parameters);
 // Whole days from the last answer to the next due date: the stability rounded, at
 // least 1.
 long interval_days(double stability);
@@ -94,7 +103,7 @@ struct Applied {
 // skipped, with one line in the error log for all of them.
 class Replay {
 public:
-    Replay();
+    explicit Replay(const Parameters& parameters = {});
     ~Replay();
     Replay(const Replay&) = delete;
     Replay& operator=(const Replay&) = delete;
@@ -106,20 +115,23 @@ public:
     // not a graded answer to a word with a timestamp.
     std::optional<std::vector<WordMemory>> finish();
     // Every answer kept and sorted by time before it is replayed.
-    static std::unique_ptr<Replay> in_order();
+    static std::unique_ptr<Replay> in_order(const Parameters& parameters = {});
+    // The parameter set it replays with.
+    Parameters parameters() const;
     // `observer` sees each answer as it is applied, each card's in time order; on a
     // first pass that finish() turns down, only those of the answers before it.
     void observe(std::function<void(const Applied&)> observer);
 
 private:
     struct Impl;
-    explicit Replay(bool keep);
+    Replay(bool keep, const Parameters& parameters);
     std::unique_ptr<Impl> impl_;
 };
 
 // Replays every answer of `answers` (the results file's in file order). A word is
 // one word however the file writes its escapes.
-std::vector<WordMemory> replay(const std::vector<records::Answer>& answers);
+std::vector<WordMemory> replay(const std::vector<records::Answer>& answers,
+                               const Parameters& parameters = {});
 // The same for the answers of a log read already, walking its text again when they
 // came out of time order.
 std::vector<WordMemory> replay_log(Replay& first_pass, records::ResultsLog& log);

@@ -1,0 +1,90 @@
+#include "history.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+
+namespace fit {
+
+History history_of(const std::vector<records::Answer>& answers) {
+    const auto usable = [&](std::size_t i) {
+        return answers[i].complete() && answers[i].day.has_value();
+    };
+    // The log is written in time order: only a log that is not needs the order of
+    // its answers made and kept.
+    std::vector<std::uint32_t> order;
+    std::string_view last;
+    bool sorted = true;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        if (usable(i)) {
+            sorted = sorted && !(answers[i].timestamp < last);
+            last = answers[i].timestamp;
+            ++count;
+        }
+    if (!sorted) {
+        order.reserve(count);
+        for (std::size_t i = 0; i < answers.size(); ++i)
+            if (usable(i))
+                order.push_back(static_cast<std::uint32_t>(i));
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return answers[a].timestamp < answers[b].timestamp;
+        });
+    }
+    // Calls `f` with each usable answer, oldest first.
+    const auto each = [&](auto&& f) {
+        if (!sorted) {
+            for (std::uint32_t i : order)
+                f(answers[i]);
+            return;
+        }
+        for (std::size_t i = 0; i < answers.size(); ++i)
+            if (usable(i))
+                f(answers[i]);
+    };
+
+    // Each answer's card, then the cards' places in one array grouped by card.
+    std::unordered_map<std::string_view, std::uint32_t> index[2];
+    std::vector<std::uint32_t> card_of;
+    card_of.reserve(count);
+    History h;
+    h.answers = count;
+    each([&](const records::Answer& a) {
+        auto& map = index[static_cast<int>(a.direction)];
+        const auto [it, added] =
+            map.try_emplace(a.word, static_cast<std::uint32_t>(h.cards.size()));
+        if (added)
+            h.cards.emplace_back();
+        card_of.push_back(it->second);
+        ++h.cards[it->second].count;
+    });
+    index[0].clear();
+    index[1].clear();
+    std::uint32_t next = 0;
+    for (Card& c : h.cards) {
+        c.first = next;
+        next += c.count;
+        c.count = 0;
+    }
+    h.reviews.resize(count);
+    std::vector<records::Day> last_day(h.cards.size());
+    std::size_t i = 0;
+    each([&](const records::Answer& a) {
+        const std::uint32_t card = card_of[i++];
+        Card& c = h.cards[card];
+        Review& r = h.reviews[c.first + c.count];
+        if (c.count != 0 && *a.day > last_day[card]) {
+            r.delta_t = static_cast<std::uint32_t>(
+                std::min<records::Day>(*a.day - last_day[card], 0x7fffffff));
+            r.tag = static_cast<std::uint32_t>(++h.items);
+        }
+        if (a.correct)
+            r.tag |= 0x80000000u;
+        last_day[card] = *a.day;
+        ++c.count;
+    });
+    return h;
+}
+
+} // namespace fit

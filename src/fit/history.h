@@ -1,0 +1,49 @@
+#pragma once
+// The log's answers as the fit replays them: per card (a word asked one way), its
+// answers in time order, each with the whole days since the card's previous answer
+// (0 for the first and for one on the same day) and whether it was right. An answer
+// on a later day than the card's previous one is an item: a recall the model
+// predicts from the card's answers before it. Same-day answers only lead up to the
+// next item.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "answer.h"
+
+namespace fit {
+
+// One answer of a card, eight bytes.
+struct Review {
+    std::uint32_t delta_t = 0; // whole days since the card's previous answer
+    // Bit 31: answered right. Bits 0-30: the item's rank in time order plus one, or 0
+    // when the answer is no item.
+    std::uint32_t tag = 0;
+
+    bool right() const { return (tag >> 31) != 0; }
+    bool is_item() const { return (tag & 0x7fffffffu) != 0; }
+    std::uint32_t rank() const { return (tag & 0x7fffffffu) - 1; }
+    // Again (1) for a wrong answer, Good (3) for a right one.
+    int rating() const { return right() ? 3 : 1; }
+};
+
+// A card's answers: reviews[first] to reviews[first + count - 1].
+struct Card {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+};
+
+struct History {
+    std::vector<Review> reviews; // grouped by card
+    std::vector<Card> cards;     // in the order of each card's first answer
+    std::size_t items = 0;       // ranks run from 0 to items - 1, oldest first
+    std::size_t answers = 0;     // answers replayed
+};
+
+// The history of the log's answers. Answers that are not graded answers to a word
+// with a dated timestamp are left out, as the memory model leaves them out. The log
+// is in time order as written; answers out of order are put in order by timestamp.
+History history_of(const std::vector<records::Answer>& answers);
+
+} // namespace fit
