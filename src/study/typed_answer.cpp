@@ -811,8 +811,7 @@ std::string typed_word_meaning(std::string_view typed,
                                std::span<const std::pair<std::string, std::string>> meanings) {
     for (const auto& [headword, meaning] : meanings)
         if (same_word(typed, headword))
-            return "入力した " + records::isolated(headword) + ": " +
-                   records::isolated(meaning);
+            return "入力した " + records::isolated(headword) + ": " + records::isolated(meaning);
     return {};
 }
 
