@@ -3,11 +3,11 @@
 // sitting's limit covering them too; no card offered twice; only an answer in the
 // usual direction making a word recognised.
 //
-// By hand from the published formulas, as the committed oracle table has them: a
-// first right answer is due two days later (stability 2.3), a first wrong one the
-// next day (0.2); right again two days after a first right, eleven days later (11.0);
-// right the day after a first right, seven days later (7.3). Equal histories are due
-// in the order the log first names them.
+// By hand from the published formulas: a first right answer is due two days later
+// (stability 2.3), a first wrong one the next day (0.2); right again two days after a
+// first right, eleven days later (10.96); right the day after a first right, seven
+// days later (7.3, as in the committed oracle table). Equal histories are due in the
+// order the log first names them.
 
 #include <QtTest>
 
