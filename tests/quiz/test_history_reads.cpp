@@ -252,6 +252,28 @@ private slots:
         QVERIFY(!read.delivered);
     }
 
+    // A read that is over turns the busy state on no more, even while what it gave is
+    // still being shown (a message box, say) when the busy time comes.
+    void a_read_over_is_never_shown_as_busy() {
+        TempWorkDir dir;
+        write_answers(dir.records, 1);
+        QObject window;
+        QStringList calls;
+        history_reader::read<int>(
+            &window, dir.records, [](records::LogSnapshot&) { return 0; },
+            [&calls](history_reader::Outcome<int>) {
+                calls << "done";
+                QEventLoop shown;
+                QTimer::singleShot(2 * history_reader::BUSY_AFTER, &shown, &QEventLoop::quit);
+                shown.exec();
+                calls << "closed";
+            },
+            [&calls](bool busy) { calls << (busy ? "busy" : "idle"); });
+        QTRY_COMPARE(calls, (QStringList{"done", "closed"}));
+        QTest::qWait(static_cast<int>(history_reader::BUSY_AFTER.count()));
+        QCOMPARE(calls, (QStringList{"done", "closed"}));
+    }
+
     void a_window_closed_meanwhile_gets_nothing() {
         TempWorkDir dir;
         NoticeRecorder notices;

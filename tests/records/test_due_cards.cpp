@@ -102,6 +102,9 @@ private slots:
         QTest::newRow("ten first answered today: no room")
             << many(10, "k", "03-10 x t") + ", c 03-09 o"
             << "c" << 50 << "";
+        QTest::newRow("eleven first answered today: no room")
+            << many(11, "k", "03-10 x t") + ", c 03-09 o"
+            << "c" << 50 << "";
         QTest::newRow("nine first answered today: room for one")
             << many(9, "k", "03-10 x t") + ", c 03-09 o, d 03-09 o"
             << "c d" << 50 << "c:new";

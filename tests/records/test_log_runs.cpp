@@ -66,7 +66,8 @@ namespace {
 // A small log in the program's indented form: a typed answer, days that differ only
 // in their tenth character, a stamp of nine characters followed by one that begins
 // with them, a stamp of exactly ten, an escape, an entry of another kind, members in
-// another order, and a "correct" that is no true or false.
+// another order, a "correct" that is no true or false, and a "timestamp" that a
+// later one that is no text replaces.
 const std::string LOG = R"([
   {
     "word_data": {
@@ -122,6 +123,14 @@ const std::string LOG = R"([
     "correct": "yes",
     "timestamp": "2025-03-07T08:00:00",
     "direction": "en-ja"
+  },
+  {
+    "word_data": {
+      "word": "theta"
+    },
+    "correct": true,
+    "timestamp": "2025-03-08T08:00:00",
+    "timestamp": null
   }
 ])";
 
@@ -136,6 +145,7 @@ const QStringList ANSWERS = {
     "5 - - - - en -",
     "6 o 2025-03-06T08:00:00 2025-03-06 zeta en -",
     "7 - 2025-03-07T08:00:00 2025-03-07 eta en -",
+    "8 o - - theta en -",
 };
 
 // The record of each answer as the log holds it.
@@ -148,6 +158,7 @@ const QStringList RECORDS = {
     "",
     "{\n      \"word\": \"zeta\",\n      \"rank\": 3\n    }",
     "{\n      \"word\": \"eta\"\n    }",
+    "{\n      \"word\": \"theta\"\n    }",
 };
 
 QString answer_text(const records::Answer& a) {
@@ -222,7 +233,7 @@ private slots:
                         "\"correct\": tru,\n    \"timestamp\": \"2025-03-06")
             << Verdict::NotJson;
         QTest::newRow("a comma after the last entry")
-            << replaced("\"en-ja\"\n  }\n]", "\"en-ja\"\n  },\n]") << Verdict::NotJson;
+            << replaced("null\n  }\n]", "null\n  },\n]") << Verdict::NotJson;
         QTest::newRow("text after the end")
             << QByteArray::fromStdString(LOG + " x") << Verdict::NotJson;
         QTest::newRow("an entry cut off")

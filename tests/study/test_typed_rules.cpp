@@ -214,6 +214,8 @@ private slots:
         row("paralysed", "paralysed", "paralyzed", "variant");
         row("analyzis", "analyzis", "analysis", "wrong");
         row("lyze: a stem of one", "lyze", "lyse", "wrong");
+        // No English word has -yse but after l; a made-up one shows the rule.
+        row("a made-up -yze after f", "trufyze", "trufyse", "wrong");
         // -ll-/-l-: an unstressed last syllable, so two vowels at least before it.
         row("cancelling", "cancelling", "canceling", "variant");
         row("signalled: after a", "signalled", "signaled", "variant");
@@ -232,6 +234,7 @@ private slots:
         row("programmes", "programmes", "programs", "variant");
         row("grayhound: not an ending", "grayhound", "greyhound", "wrong", "vowel", "a → e");
         row("instalments", "instalments", "installments", "variant");
+        row("fulfils", "fulfils", "fulfills", "variant");
         row("fulfiling", "fulfiling", "fulfilling", "wrong", "double", "l → ll");
         // Word by word: every other word the same.
         row("grey cat", "grey cat", "gray cat", "variant");
@@ -352,6 +355,9 @@ private slots:
         row("comitee", "comitee", "committee", "wrong", "double", "m → mm, t → tt");
         row("beginnning: three for two", "beginnning", "beginning", "wrong");
         row("untilll: three for one", "untilll", "until", "wrong");
+        // Where a silent letter stands twice, both kinds fit: the silent letter is
+        // tried first. No English word does it; a made-up one shows the order.
+        row("a made-up whhat: silent before double", "what", "whhat", "wrong", "silent", "h");
         // Two letters more or fewer at most.
         row("comite: three letters fewer", "comite", "committee", "wrong");
         row("bbeeggin: three letters more", "bbeeggin", "begin", "wrong");
