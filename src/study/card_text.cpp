@@ -181,9 +181,7 @@ struct TextWord {
     std::string folded;
 };
 
-// A hyphen joins the parts of a word only where the headword has one too: otherwise
-// "six-figure" would hide the word asked inside a compound.
-std::vector<TextWord> words_in(std::string_view s, bool hyphen_joins = true) {
+std::vector<TextWord> words_in(std::string_view s) {
     std::vector<TextWord> out;
     std::size_t i = 0;
     while (i < s.size()) {
@@ -193,7 +191,7 @@ std::vector<TextWord> words_in(std::string_view s, bool hyphen_joins = true) {
         }
         TextWord w{i, i, {}};
         while (w.end < s.size()) {
-            if (is_letter(s[w.end]) || (hyphen_joins && s[w.end] == '-')) {
+            if (is_letter(s[w.end]) || s[w.end] == '-') {
                 w.folded += lower(s[w.end++]);
             } else if (const std::size_t n = apostrophe_at(s, w.end)) {
                 w.folded += '\'';
@@ -223,13 +221,24 @@ std::string blanked(std::string_view text, std::string_view headword) {
     std::string stem = parts.front();
     if (stem.size() > 3 && (stem.back() == 'e' || stem.back() == 'y'))
         stem.pop_back();
-    const std::vector<TextWord> words =
-        words_in(text, headword.find('-') != std::string_view::npos);
+    const std::vector<TextWord> words = words_in(text);
     std::string out;
     std::size_t copied = 0;
     for (std::size_t k = 0; k < words.size(); ++k) {
-        if (!words[k].folded.starts_with(stem))
+        if (!words[k].folded.starts_with(stem)) {
+            // The word as the later part of a compound ("six-figure"): the part is
+            // blanked, or the card would show the word asked.
+            const TextWord& w = words[k];
+            const std::size_t part = parts.size() == 1 && w.folded.size() == w.end - w.begin
+                                         ? w.folded.find("-" + stem)
+                                         : std::string::npos;
+            if (part == std::string::npos)
+                continue;
+            out.append(text, copied, w.begin + part + 1 - copied);
+            out += BLANK;
+            copied = w.end;
             continue;
+        }
         // The other words of the headword, each after nothing but spaces.
         std::size_t last = k;
         bool whole = true;

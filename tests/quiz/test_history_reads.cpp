@@ -1,14 +1,16 @@
 // The normal window while its reads of the history run on the history reader: a grade
 // made meanwhile counts, the due-review button pressed before the count opens the
-// window from the same read, a read that takes long says so, and a window closed
-// meanwhile gets nothing.
+// window from the same read, a read that takes long says so, a window closed
+// meanwhile gets nothing, and the read of a window that goes is told to stop.
 
 #include <QtTest>
 
+#include <atomic>
 #include <future>
 
 #include "app_support.h"
 #include "history_reader.h"
+#include "json_text.h"
 
 using namespace test_support;
 using namespace data_manager;
@@ -71,6 +73,56 @@ QuizApp* open_normal(Dated& clock) {
     QCoreApplication::processEvents();
     return app;
 }
+
+// A log of `n` answers in the program's own form, written whole.
+void write_answers(records::Records& records, int n) {
+    nlohmann::ordered_json log = nlohmann::ordered_json::array();
+    for (int i = 0; i < n; ++i)
+        log.push_back(
+            {{"word_data", {{"word", "w" + std::to_string(i % 300)}, {"meaning", "意味"}}},
+             {"correct", i % 3 != 0},
+             {"timestamp", "2025-03-01T09:00:00"}});
+    std::string text;
+    json::render(log, 0, text);
+    records.ensure_data_folder();
+    write_file(records::RESULTS_FILE, text);
+}
+
+// A read of the whole log on the history reader for `context`, which notes what it
+// sees and whether it was told to stop; `first` is called at its first answer.
+struct WatchedRead {
+    std::atomic<int> seen{0};
+    std::atomic<bool> stopped{false};
+    bool delivered = false;
+    std::promise<void> ended;
+
+    void start(QObject* context, records::Records& records, std::function<void()> first = {}) {
+        history_reader::read<int>(
+            context, records,
+            [this, first](records::LogSnapshot& log) {
+                struct End {
+                    std::promise<void>& ended;
+                    ~End() { ended.set_value(); }
+                } end{ended};
+                records::ResultsLog read;
+                try {
+                    log.read_answers(read, [&](const records::Answer&) {
+                        if (seen++ == 0 && first)
+                            first();
+                    });
+                } catch (const records::ReadStopped&) {
+                    stopped = true;
+                    throw;
+                }
+                return 0;
+            },
+            [this](history_reader::Outcome<int>) { delivered = true; });
+    }
+    // Whether the read has ended within a while.
+    bool end_seen() {
+        return ended.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    }
+};
 
 } // namespace
 
@@ -154,6 +206,69 @@ private slots:
         QCOMPARE(app->root->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(visible_windows(), 2); // the chart came
         QVERIFY(notices.shown.empty());
+    }
+
+    // A window that goes while its read waits behind another: the read is told to
+    // stop, and stops before it hands on a single answer.
+    void a_read_whose_window_goes_before_it_begins_stops() {
+        TempWorkDir dir;
+        write_answers(dir.records, 3);
+        Blocker blocker(dir.records);
+        auto* window = new QObject;
+        WatchedRead read;
+        read.start(window, dir.records);
+        delete window;
+        blocker.release();
+        QVERIFY(read.end_seen());
+        QVERIFY(read.stopped);
+        QCOMPARE(read.seen.load(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!read.delivered);
+    }
+
+    // A window that goes while its read is under way: the read stops at its next
+    // piece, long before the end of a log of several pieces.
+    void a_read_whose_window_goes_while_it_runs_stops() {
+        TempWorkDir dir;
+        write_answers(dir.records, 8000);
+        std::promise<void> at_first;
+        std::promise<void> window_gone;
+        auto* window = new QObject;
+        WatchedRead read;
+        read.start(window, dir.records, [&] {
+            at_first.set_value();
+            window_gone.get_future().wait();
+        });
+        at_first.get_future().wait();
+        delete window;
+        window_gone.set_value();
+        QVERIFY(read.end_seen());
+        QVERIFY(read.stopped);
+        QVERIFY2(read.seen < 8000, qPrintable(QString::number(read.seen.load())));
+        QCoreApplication::processEvents();
+        QVERIFY(!read.delivered);
+    }
+
+    // A read that is over turns the busy state on no more, even while what it gave is
+    // still being shown (a message box, say) when the busy time comes.
+    void a_read_over_is_never_shown_as_busy() {
+        TempWorkDir dir;
+        write_answers(dir.records, 1);
+        QObject window;
+        QStringList calls;
+        history_reader::read<int>(
+            &window, dir.records, [](records::LogSnapshot&) { return 0; },
+            [&calls](history_reader::Outcome<int>) {
+                calls << "done";
+                QEventLoop shown;
+                QTimer::singleShot(2 * history_reader::BUSY_AFTER, &shown, &QEventLoop::quit);
+                shown.exec();
+                calls << "closed";
+            },
+            [&calls](bool busy) { calls << (busy ? "busy" : "idle"); });
+        QTRY_COMPARE(calls, (QStringList{"done", "closed"}));
+        QTest::qWait(static_cast<int>(history_reader::BUSY_AFTER.count()));
+        QCOMPARE(calls, (QStringList{"done", "closed"}));
     }
 
     void a_window_closed_meanwhile_gets_nothing() {

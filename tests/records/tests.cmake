@@ -29,7 +29,11 @@ target_compile_definitions(test_append_journal PRIVATE
     RESULTS_WRITER="$<TARGET_FILE:results_writer>")
 add_dependencies(test_append_journal results_writer)
 pelmora_test(test_memory_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_memory_model.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_due_cards SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_due_cards.cpp LIBS pelmora_records TIMEOUT 10)
 pelmora_test(test_log_reading SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_log_reading.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_log_runs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_log_runs.cpp LIBS pelmora_records TIMEOUT 10)
+# dlsym, for the reads it passes on.
+target_link_libraries(test_log_runs PRIVATE ${CMAKE_DL_LIBS})
 
 # A records test that includes a header of the folder above fails to build.
 pelmora_layer_probe(layer_records_includes_messages LIBS pelmora_records OWN records.h HEADER notices.h TIMEOUT 60)
