@@ -62,8 +62,10 @@ QWidget* footer(const DailyStats& stats, const records::WordList& shipped) {
 
 } // namespace
 
-StatsRequest stats_request(const records::Records& records, const records::WordList& list) {
+StatsRequest stats_request(const records::Records& records, const records::WordList& list,
+                           const std::optional<fit::CachedFit>& model) {
     StatsRequest request;
+    request.model = model;
     request.today = records::day_of(records.stamp_now());
     request.list.reserve(list.size());
     for (const records::WordRecord& record : list)
@@ -75,16 +77,33 @@ StatsRequest stats_request(const records::Records& records, const records::WordL
 DailyStats read_daily_stats(records::AnswerSource& source, const StatsRequest& request) {
     // One read of the log feeds the chart and everything under it.
     DayTally tally;
-    memory_model::Replay replay;
+    memory_model::Replay replay(fit::in_use(request.model));
     memory_model::KeptTally kept;
     replay.observe([&kept](const memory_model::Applied& a) { kept.add(a); });
+    fit::HistoryBuilder history;
+    fit::MarkCounter marker(request.model ? request.model->fitted_on.count : 0);
     records::ResultsLog log;
     DailyStats stats;
     if (!source.read_answers(log, [&](const records::Answer& a) {
             tally.add(a);
             replay.add(a);
+            history.add(a);
+            marker.add(a);
         }))
         return stats;
+    {
+        std::optional<fit::History> items = history.finish();
+        if (!items) {
+            std::vector<records::Answer> all;
+            log.read_again([&all](const records::Answer& a) { all.push_back(a); });
+            items = fit::history_of(all);
+        }
+        // A fit of another log (rewritten since) is not the learner's any more.
+        std::optional<fit::CachedFit> model = request.model;
+        if (model && !fit::fitted_on_log(*model, marker))
+            model.reset();
+        stats.model = fit::model_report(*items, model);
+    }
     stats.days = tally.result();
     stats.columns = std::make_shared<const ChartColumns>(chart_columns(*stats.days));
     try {
