@@ -13,6 +13,7 @@
 #include "kept_panel.h"
 #include "known_words.h"
 #include "memory_model.h"
+#include "model_panel.h"
 #include "notices.h"
 #include "word.h"
 
@@ -36,19 +37,27 @@ QWidget* known_words_footer(const DailyStats& stats, const records::WordList& sh
     return label;
 }
 
-// Everything under the chart: the known-word counts with the shipped list, then the
-// days ahead beside what was kept and the days in a row, with the day of the read.
+// Everything under the chart: the known-word counts with the shipped list beside how
+// well the memory model predicts the learner, then the days ahead beside what was
+// kept and the days in a row, with the day of the read.
 QWidget* footer(const DailyStats& stats, const records::WordList& shipped) {
     const bool today = stats.today && stats.streak;
-    if (shipped.empty() && !today)
+    if (shipped.empty() && !today && !stats.model)
         return nullptr;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("stats_footer"));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (!shipped.empty())
-        layout->addWidget(known_words_footer(stats, shipped));
+    if (!shipped.empty() || stats.model) {
+        auto* top = new QHBoxLayout;
+        top->setSpacing(0);
+        if (!shipped.empty())
+            top->addWidget(known_words_footer(stats, shipped), 1);
+        if (stats.model)
+            top->addWidget(new ModelPanel(*stats.model), shipped.empty() ? 1 : 0);
+        layout->addLayout(top);
+    }
     if (today) {
         auto* row = new QHBoxLayout;
         row->setSpacing(0);
