@@ -99,17 +99,18 @@ QString model_status(const fit::ModelReport& r) {
     if (r.personal_in_use())
         return QStringLiteral("使用中：あなたのパラメータ（%1 回の解答から推定）")
             .arg(r.model->fitted_on.count);
+    // A fit that was made, and not kept, says why before what a new one would need.
+    if (r.model && r.model->fitted != fit::Fitted::None)
+        return QStringLiteral("使用中：標準のパラメータ（%1 回の解答から推定したあなたのパラメー"
+                              "タは、新しい解答の予測で標準に及びませんでした）")
+            .arg(r.model->fitted_on.count);
     if (r.items_needed != 0)
         return QStringLiteral("使用中：標準のパラメータ。あなたのパラメータの推定には、前の解答"
                               "とは別の日の解答があと %1 回必要です。")
             .arg(r.items_needed);
     if (!r.model)
         return QStringLiteral("使用中：標準のパラメータ（あなたのパラメータはまだ推定中です）");
-    if (r.model->fitted == fit::Fitted::None)
-        return QStringLiteral("使用中：標準のパラメータ（%1 回の解答からは推定できませんでした）")
-            .arg(r.model->fitted_on.count);
-    return QStringLiteral("使用中：標準のパラメータ（%1 回の解答から推定したあなたのパラメータは"
-                          "、新しい解答の予測で標準に及びませんでした）")
+    return QStringLiteral("使用中：標準のパラメータ（%1 回の解答からは推定できませんでした）")
         .arg(r.model->fitted_on.count);
 }
 
