@@ -146,9 +146,12 @@ ModelPanel::ModelPanel(const fit::ModelReport& report, QWidget* parent) : QWidge
         grid->addWidget(loss_label, r, 1, Qt::AlignRight);
         grid->addWidget(rmse_label, r, 2, Qt::AlignRight);
     };
-    row(1, QStringLiteral("標準のパラメータ"), measure_text(report.defaults.log_loss),
-        measure_text(report.defaults.rmse_bins), defaults_loss, defaults_rmse);
+    // Without an item there is nothing a measure could be taken over.
     const QString none = QStringLiteral("—");
+    const bool measured = report.items != 0;
+    row(1, QStringLiteral("標準のパラメータ"),
+        measured ? measure_text(report.defaults.log_loss) : none,
+        measured ? measure_text(report.defaults.rmse_bins) : none, defaults_loss, defaults_rmse);
     row(2, QStringLiteral("あなたのパラメータ"),
         fitted ? measure_text(report.personal.log_loss) : none,
         fitted ? measure_text(report.personal.rmse_bins) : none, personal_loss, personal_rmse);

@@ -123,6 +123,21 @@ private slots:
         QCOMPARE(points[0].y(), 0.5);
     }
 
+    // A history without an item (every card answered on one day only) has no
+    // measure to show, and needs all 64.
+    void no_item_no_measure() {
+        TempDir dir;
+        write_log(MadeLog({"0r0w", "1r"}));
+        records::Records records;
+        const DailyStats stats = read_daily_stats(records, {});
+        QVERIFY(stats.model);
+        const ModelPanel panel(*stats.model);
+        QCOMPARE(panel.defaults_loss->text(), QStringLiteral("—"));
+        QCOMPARE(panel.defaults_rmse->text(), QStringLiteral("—"));
+        QVERIFY(panel.status_label->text().contains(QStringLiteral("あと 64 回")));
+        QVERIFY(calibration_points(panel).isEmpty());
+    }
+
     // The forecast and what was kept come from the replay with the parameters in use:
     // a first Good that lasts 20 days is not due two days later.
     void the_replay_uses_the_fit_in_use() {
