@@ -14,6 +14,8 @@
 //        pelmora_count_probe due DIR
 //        pelmora_count_probe stats DIR        the statistics window: its opening, its
 //                                    views and scroll steps
+//        pelmora_count_probe fit DIR          the fit of the learner's own parameters
+//                                    after the count, the kept ones deleted first
 // Run from the build tree, so that the program finds its word list.
 
 #include <algorithm>
@@ -243,6 +245,62 @@ int measure_stats(int argc, char** argv, const fs::path& dir) {
     return 0;
 }
 
+// The fit after the count: the kept parameters deleted, the program started, and the
+// longest block of the event loop from the first card until the fit has been kept,
+// with a press of Space every 100 ms meanwhile (the first shows the answer; no grade
+// is made, so that the history stays as it was for the next run).
+int measure_fit(int argc, char** argv, const fs::path& dir) {
+    fs::current_path(dir);
+    const fs::path cache = fs::path(records::DATA_FOLDER) / "fsrs_params.json";
+    fs::remove(cache);
+    QApplication app(argc, argv);
+    prepare_program();
+    records::Records records(record_paths());
+    records.ensure_data_folder();
+    records.settle_results_file();
+    SpeechEngine speech;
+    data_manager::WordList words = data_manager::load_words(records);
+    QWidget* root = make_root();
+    auto* quiz = new QuizApp(root, std::move(words), records, &speech);
+    link_modes(quiz);
+    root->show();
+    root->repaint();
+    QElapsedTimer clock;
+    clock.start();
+    double longest_block = 0, last_tick = 0, count_at = -1, kept_at = -1, next_key = 100;
+    int keys = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, &app, [&] {
+        const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        longest_block = std::max(longest_block, now - last_tick);
+        last_tick = now;
+        if (now >= next_key) {
+            next_key = now + 100;
+            press_key(root, Qt::Key_Space);
+            ++keys;
+        }
+        const QString text = quiz->due_btn->text();
+        if (count_at < 0 && text.contains(QLatin1Char('(')) && !text.contains(QStringLiteral("…")))
+            count_at = now;
+        if (count_at >= 0 && kept_at < 0 && history_reader::pending() == 0 && fs::exists(cache))
+            kept_at = now;
+        if (kept_at >= 0 || now > 120000)
+            QApplication::exit(0);
+    });
+    ticks.start();
+    QApplication::exec();
+    const double peak_kib = static_cast<double>(bench::peak_rss_kib());
+    if (quiz->answer_label->text().isEmpty())
+        keys = -keys; // the answer never showed
+    // Figures, space-separated: longest block ms, count ms, fit kept ms, key presses
+    // (negative when the answer never showed), peak MiB.
+    std::printf("%.1f %.0f %.0f %d %.0f\n", longest_block - 1, count_at, kept_at, keys,
+                peak_kib / 1024);
+    return kept_at >= 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -250,12 +308,13 @@ int main(int argc, char** argv) {
         return make(std::stoul(argv[2]), fs::absolute(argv[3]), argv[4]);
     if (argc >= 3 && std::strcmp(argv[1], "stats") == 0)
         return measure_stats(argc, argv, fs::absolute(argv[2]));
+    if (argc >= 3 && std::strcmp(argv[1], "fit") == 0)
+        return measure_fit(argc, argv, fs::absolute(argv[2]));
     if (argc >= 3 && (std::strcmp(argv[1], "count") == 0 || std::strcmp(argv[1], "due") == 0)) {
         const fs::path dir = fs::absolute(argv[2]);
         return measure(argc, argv, std::strcmp(argv[1], "due") == 0, dir);
     }
-    std::fprintf(
-        stderr,
-        "usage: pelmora_count_probe make ENTRIES DIR WORDS | count DIR | due DIR | stats DIR\n");
+    std::fprintf(stderr, "usage: pelmora_count_probe make ENTRIES DIR WORDS | count DIR | due DIR "
+                         "| stats DIR | fit DIR\n");
     return 2;
 }

@@ -5,7 +5,7 @@
 # floor of an append, today's due words at 100k and 1M entries, the three whole reads
 # against the read floor at 100k, the fit of the memory model's parameters at 10k,
 # 100k and 300k answers, and the program itself on a 1M-entry history (10,000 days):
-# its count, its due review and its statistics window.
+# its count, its due review, its statistics window and the fit after the count.
 # Prints Markdown tables on standard output (the build talks on standard error).
 # Takes about eight minutes and 2 GB of disk in build-bench/. Extra arguments go to pelmora_bench (for example --sizes 1000,10000).
 set -euo pipefail
@@ -61,4 +61,13 @@ echo "|---|---:|---:|---:|---:|---:|---:|---:|"
 for run in stats stats stats; do
     QT_QPA_PLATFORM=offscreen "$build/bin/pelmora_count_probe" "$run" "$history" 2>/dev/null |
         awk -v run="$run" '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", run, $1, $2, $3, $4, $5, $6, $7 }'
+done
+echo
+echo "### The fit of the learner's own parameters after the count, same history, offscreen"
+echo
+echo "| run | longest event-loop block from the first card until the fit is kept, ms (goal ≤ 100) | count ms | fit kept ms | keys pressed meanwhile | peak MiB |"
+echo "|---|---:|---:|---:|---:|---:|"
+for run in fit fit fit; do
+    QT_QPA_PLATFORM=offscreen "$build/bin/pelmora_count_probe" "$run" "$history" 2>/dev/null |
+        awk -v run="$run" '{ printf "| %s | %s | %s | %s | %s | %s |\n", run, $1, $2, $3, $4, $5 }'
 done

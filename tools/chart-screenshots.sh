@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the statistics chart: docs/chart.png (14 days),
-# docs/chart-400-days.png (400 days, by week) and docs/chart-ten-years.png (ten
-# years, by month), each from a made-up history that ends today, on a virtual
+# docs/chart-400-days.png (400 days, by week), docs/chart-ten-years.png (ten
+# years, by month) and docs/chart-own-model.png (a learner who forgets fast, with
+# the own parameters in use), each from a made-up history that ends today, on a virtual
 # display of its own. Needs a built program: build/bin/pelmora, or the
 # path given as the first argument. Set PELMORA_SHOT_DISPLAY to pick another
 # display number when 97 is taken.
@@ -32,6 +33,35 @@ import datetime, json, random, sys
 days = int(sys.argv[1])
 with open(sys.argv[2], encoding="utf-8") as f:
     words = json.load(f)
+if days == 200:
+    # A learner who forgets faster than the standard parameters assume: 450 words,
+    # each brought back when its true memory (a first one of a day, growing 2.2 times
+    # at each right answer, halved at each wrong one) has fallen to about 87%; 3,000
+    # answers ending today, so that the learner's own parameters are fitted and used.
+    import heapq, math
+    rng = random.Random(200)
+    start = datetime.date.today() - datetime.timedelta(days=days)
+    due = [(rng.randint(0, 100), w) for w in range(450)]
+    heapq.heapify(due)
+    answers, last, stability = [], {}, {}
+    while due and len(answers) < 3000:
+        day, w = heapq.heappop(due)
+        if w in last:
+            right = rng.random() < 0.9 ** ((day - last[w]) / stability[w])
+            stability[w] = max(0.3, stability[w] * (2.2 if right else 0.5))
+        else:
+            right, stability[w] = rng.random() < 0.7, 1.0
+        last[w] = day
+        answers.append((day, w, right))
+        heapq.heappush(due, (day + max(1, round(stability[w] * 1.3 + rng.random())), w))
+    shift = datetime.date.today() - (start + datetime.timedelta(days=answers[-1][0]))
+    entries = []
+    for i, (day, w, right) in enumerate(answers):
+        date = start + datetime.timedelta(days=day) + shift
+        entries.append({"word_data": words[w], "correct": right,
+                        "timestamp": f"{date.isoformat()}T12:{i // 60 % 60:02d}:{i % 60:02d}.000001"})
+    json.dump(entries, sys.stdout, ensure_ascii=False, indent=4)
+    sys.exit(0)
 if days == 14:
     # Two weeks with a few days off; the share right climbs.
     dates = ["2025-04-07", "2025-04-08", "2025-04-09", "2025-04-11", "2025-04-12",
@@ -101,3 +131,4 @@ shoot() { # days, image
 shoot 14 chart.png
 shoot 400 chart-400-days.png
 shoot 3650 chart-ten-years.png
+shoot 200 chart-own-model.png

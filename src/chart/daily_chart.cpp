@@ -71,6 +71,10 @@ constexpr qreal REGROUP_MARGIN = 40;
 
 } // namespace
 
+QFont in_chart_family(QFont font) {
+    return with_chart_family(std::move(font));
+}
+
 void set_chart_font_families(const QStringList& families) {
     font_families() = families;
 }

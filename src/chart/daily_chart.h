@@ -24,6 +24,8 @@ class QValueAxis;
 
 // The font families of all chart text, first choice first.
 void set_chart_font_families(const QStringList& families);
+// `font` in those families, its size and weight kept.
+QFont in_chart_family(QFont font);
 
 // The axis title and the chart title for columns of `span`.
 QString column_axis_title(ColumnSpan span);

@@ -13,6 +13,7 @@
 #include "kept_panel.h"
 #include "known_words.h"
 #include "memory_model.h"
+#include "model_panel.h"
 #include "notices.h"
 #include "word.h"
 
@@ -36,19 +37,27 @@ QWidget* known_words_footer(const DailyStats& stats, const records::WordList& sh
     return label;
 }
 
-// Everything under the chart: the known-word counts with the shipped list, then the
-// days ahead beside what was kept and the days in a row, with the day of the read.
+// Everything under the chart: the known-word counts with the shipped list beside how
+// well the memory model predicts the learner, then the days ahead beside what was
+// kept and the days in a row, with the day of the read.
 QWidget* footer(const DailyStats& stats, const records::WordList& shipped) {
     const bool today = stats.today && stats.streak;
-    if (shipped.empty() && !today)
+    if (shipped.empty() && !today && !stats.model)
         return nullptr;
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("stats_footer"));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (!shipped.empty())
-        layout->addWidget(known_words_footer(stats, shipped));
+    if (!shipped.empty() || stats.model) {
+        auto* top = new QHBoxLayout;
+        top->setSpacing(0);
+        if (!shipped.empty())
+            top->addWidget(known_words_footer(stats, shipped), 1);
+        if (stats.model)
+            top->addWidget(new ModelPanel(*stats.model), shipped.empty() ? 1 : 0);
+        layout->addLayout(top);
+    }
     if (today) {
         auto* row = new QHBoxLayout;
         row->setSpacing(0);
@@ -62,8 +71,10 @@ QWidget* footer(const DailyStats& stats, const records::WordList& shipped) {
 
 } // namespace
 
-StatsRequest stats_request(const records::Records& records, const records::WordList& list) {
+StatsRequest stats_request(const records::Records& records, const records::WordList& list,
+                           const std::optional<fit::CachedFit>& model) {
     StatsRequest request;
+    request.model = model;
     request.today = records::day_of(records.stamp_now());
     request.list.reserve(list.size());
     for (const records::WordRecord& record : list)
@@ -75,16 +86,33 @@ StatsRequest stats_request(const records::Records& records, const records::WordL
 DailyStats read_daily_stats(records::AnswerSource& source, const StatsRequest& request) {
     // One read of the log feeds the chart and everything under it.
     DayTally tally;
-    memory_model::Replay replay;
+    memory_model::Replay replay(fit::in_use(request.model));
     memory_model::KeptTally kept;
     replay.observe([&kept](const memory_model::Applied& a) { kept.add(a); });
+    fit::HistoryBuilder history;
+    fit::MarkCounter marker(request.model ? request.model->fitted_on.count : 0);
     records::ResultsLog log;
     DailyStats stats;
     if (!source.read_answers(log, [&](const records::Answer& a) {
             tally.add(a);
             replay.add(a);
+            history.add(a);
+            marker.add(a);
         }))
         return stats;
+    {
+        std::optional<fit::History> items = history.finish();
+        if (!items) {
+            std::vector<records::Answer> all;
+            log.read_again([&all](const records::Answer& a) { all.push_back(a); });
+            items = fit::history_of(all);
+        }
+        // A fit of another log (rewritten since) is not the learner's any more.
+        std::optional<fit::CachedFit> model = request.model;
+        if (model && !fit::fitted_on_log(*model, marker))
+            model.reset();
+        stats.model = fit::model_report(*items, model);
+    }
     stats.days = tally.result();
     stats.columns = std::make_shared<const ChartColumns>(chart_columns(*stats.days));
     try {

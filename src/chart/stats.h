@@ -13,18 +13,22 @@
 #include "day_columns.h"
 #include "due_forecast.h"
 #include "memory_model.h"
+#include "model_reads.h"
+#include "parameter_cache.h"
 #include "records.h"
 #include "retention.h"
 #include "study_streak.h"
 
 // What the statistics read needs besides the log, taken on the window's thread at the
-// press: the day it is, and the words of the list in their order, for today's new
-// typed cards.
+// press: the day it is, the words of the list in their order, for today's new
+// typed cards, and the learner's fit in use (none: the defaults).
 struct StatsRequest {
     std::optional<records::Day> today; // nothing when the clock gives no date
     std::vector<std::string> list;
+    std::optional<fit::CachedFit> model;
 };
-StatsRequest stats_request(const records::Records& records, const records::WordList& list);
+StatsRequest stats_request(const records::Records& records, const records::WordList& list,
+                           const std::optional<fit::CachedFit>& model = {});
 
 // What one read of the results log gives the statistics window.
 struct DailyStats {
@@ -42,6 +46,8 @@ struct DailyStats {
     std::optional<memory_model::DueForecast> forecast;
     std::optional<std::array<memory_model::KeptRow, memory_model::KEPT_PERIODS.size()>> kept;
     std::optional<StudyStreak> streak;
+    // How the defaults and the learner's own parameters predict the history.
+    std::optional<fit::ModelReport> model;
 };
 
 // Reads the results log once for the chart and everything under it; it touches no

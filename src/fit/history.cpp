@@ -87,4 +87,52 @@ History history_of(const std::vector<records::Answer>& answers) {
     return h;
 }
 
+void HistoryBuilder::add(const records::Answer& a) {
+    if (!sorted_ || !a.complete() || !a.day)
+        return;
+    if (a.timestamp < last_) {
+        sorted_ = false;
+        return;
+    }
+    last_ = a.timestamp;
+    auto& map = index_[static_cast<int>(a.direction)];
+    const auto [it, added] = map.try_emplace(a.word, static_cast<std::uint32_t>(counts_.size()));
+    if (added)
+        counts_.push_back(0);
+    ++counts_[it->second];
+    steps_.push_back({it->second, static_cast<std::int32_t>(*a.day), a.correct});
+}
+
+std::optional<History> HistoryBuilder::finish() {
+    if (!sorted_)
+        return std::nullopt;
+    index_[0].clear();
+    index_[1].clear();
+    // The same layout as history_of's: each card's answers together, in order.
+    History h;
+    h.answers = steps_.size();
+    h.cards.resize(counts_.size());
+    std::uint32_t next = 0;
+    for (std::size_t c = 0; c < counts_.size(); ++c) {
+        h.cards[c].first = next;
+        next += counts_[c];
+    }
+    h.reviews.resize(steps_.size());
+    std::vector<std::int32_t> last_day(h.cards.size());
+    for (const Step& s : steps_) {
+        Card& c = h.cards[s.card];
+        Review& r = h.reviews[c.first + c.count];
+        if (c.count != 0 && s.day > last_day[s.card]) {
+            r.delta_t = static_cast<std::uint32_t>(s.day - last_day[s.card]);
+            r.tag = static_cast<std::uint32_t>(++h.items);
+        }
+        if (s.right)
+            r.tag |= 0x80000000u;
+        last_day[s.card] = s.day;
+        ++c.count;
+    }
+    steps_ = {};
+    return h;
+}
+
 } // namespace fit

@@ -8,6 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "answer.h"
@@ -45,5 +48,28 @@ struct History {
 // with a dated timestamp are left out, as the memory model leaves them out. The log
 // is in time order as written; answers out of order are put in order by timestamp.
 History history_of(const std::vector<records::Answer>& answers);
+
+// The same made as the log's answers stream past, keeping twelve bytes an answer
+// rather than the answers: for a read that hands them on one at a time. The texts of
+// the answers must live until finish().
+class HistoryBuilder {
+public:
+    void add(const records::Answer& answer);
+    // The history; nothing when the answers came out of time order, which
+    // history_of on all of them puts right.
+    std::optional<History> finish();
+
+private:
+    struct Step {
+        std::uint32_t card;
+        std::int32_t day;
+        bool right;
+    };
+    std::unordered_map<std::string_view, std::uint32_t> index_[2];
+    std::vector<std::uint32_t> counts_;
+    std::vector<Step> steps_;
+    std::string_view last_;
+    bool sorted_ = true;
+};
 
 } // namespace fit

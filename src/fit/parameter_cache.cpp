@@ -57,19 +57,43 @@ std::optional<Parameters> parameters_of(const nlohmann::json& v) {
 
 } // namespace
 
+namespace {
+
+// One answer's part of a mark.
+uLong add_answer(uLong crc, const records::Answer& a) {
+    const char flags[4] = {static_cast<char>(a.graded), static_cast<char>(a.correct),
+                           static_cast<char>(a.direction), '\n'};
+    crc = add(crc, a.timestamp);
+    crc = add(crc, std::string_view("\0", 1));
+    crc = add(crc, a.word);
+    return add(crc, std::string_view(flags, sizeof flags));
+}
+
+} // namespace
+
 LogMark mark_of(const std::vector<records::Answer>& answers, std::size_t count) {
     count = std::min(count, answers.size());
     uLong crc = crc32_z(0L, Z_NULL, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        const records::Answer& a = answers[i];
-        const char flags[4] = {static_cast<char>(a.graded), static_cast<char>(a.correct),
-                               static_cast<char>(a.direction), '\n'};
-        crc = add(crc, a.timestamp);
-        crc = add(crc, std::string_view("\0", 1));
-        crc = add(crc, a.word);
-        crc = add(crc, std::string_view(flags, sizeof flags));
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        crc = add_answer(crc, answers[i]);
     return {count, static_cast<std::uint32_t>(crc)};
+}
+
+MarkCounter::MarkCounter(std::size_t at) : at_(at), crc_(crc32_z(0L, Z_NULL, 0)) {}
+
+void MarkCounter::add(const records::Answer& answer) {
+    if (seen_++ < at_)
+        crc_ = add_answer(crc_, answer);
+}
+
+std::optional<LogMark> MarkCounter::mark() const {
+    if (seen_ < at_)
+        return std::nullopt;
+    return LogMark{at_, static_cast<std::uint32_t>(crc_)};
+}
+
+bool fitted_on_log(const CachedFit& cache, const MarkCounter& counter) {
+    return counter.mark() == std::optional<LogMark>(cache.fitted_on);
 }
 
 bool CachedFit::refit_due(std::size_t answers) const {
@@ -84,6 +108,16 @@ std::filesystem::path cache_file(const records::RecordPaths& paths) {
 
 std::optional<CachedFit> load_cache(const std::filesystem::path& file,
                                     const std::vector<records::Answer>& answers) {
+    std::optional<CachedFit> c = read_cache(file);
+    // A log shorter than the one fitted on, or with other answers where those were,
+    // is another log.
+    if (!c || answers.size() < c->fitted_on.count ||
+        !(mark_of(answers, c->fitted_on.count) == c->fitted_on))
+        return std::nullopt;
+    return c;
+}
+
+std::optional<CachedFit> read_cache(const std::filesystem::path& file) {
     std::optional<std::string> text;
     try {
         text = file_io::read_if_exists(file);
@@ -129,16 +163,25 @@ std::optional<CachedFit> load_cache(const std::filesystem::path& file,
     c.personal = *personal;
     c.personal_kept = kept->get<bool>();
     c.fitted = *part;
-    // A log shorter than the one fitted on, or with other answers where those were,
-    // is another log.
-    if (answers.size() < c.fitted_on.count || !(mark_of(answers, c.fitted_on.count) == c.fitted_on))
-        return std::nullopt;
+    return c;
+}
+
+CachedFit cached(const Result& result, const LogMark& mark) {
+    CachedFit c;
+    c.parameters = result.parameters;
+    c.personal = result.personal;
+    c.personal_kept = result.personal_kept;
+    c.fitted = result.fitted;
+    c.fitted_on = mark;
     return c;
 }
 
 bool store_cache(const records::RecordPaths& paths, const Result& result,
                  const std::vector<records::Answer>& answers) {
-    const LogMark mark = mark_of(answers, answers.size());
+    return store_cache(paths, result, mark_of(answers, answers.size()));
+}
+
+bool store_cache(const records::RecordPaths& paths, const Result& result, const LogMark& mark) {
     nlohmann::ordered_json j;
     j["version"] = CACHE_VERSION;
     j["fitted_on"] = {{"answers", mark.count}, {"crc32", mark.checksum}};

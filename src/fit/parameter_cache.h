@@ -5,6 +5,7 @@
 // It names how many of the log's answers it was fitted on and a checksum of them, so
 // that a log that was changed or shortened since (not merely added to) is told apart.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +35,26 @@ struct LogMark {
 // The mark of the first `count` of `answers` (the log's entries in file order).
 LogMark mark_of(const std::vector<records::Answer>& answers, std::size_t count);
 
+// The same taken as the log's answers stream past, so that a read that keeps none
+// can still tell whether a cache was fitted on its start: it marks the first `at`.
+class MarkCounter {
+public:
+    // Without `at`, it marks every answer it is given.
+    explicit MarkCounter(std::size_t at = static_cast<std::size_t>(-1));
+    void add(const records::Answer& answer);
+    // Every answer seen.
+    std::size_t answers() const { return seen_; }
+    // The mark of the first `at`; nothing while fewer have come.
+    std::optional<LogMark> mark() const;
+    // The mark of the answers seen, up to `at`.
+    LogMark seen() const { return {std::min(seen_, at_), static_cast<std::uint32_t>(crc_)}; }
+
+private:
+    std::size_t at_;
+    std::size_t seen_ = 0;
+    unsigned long crc_;
+};
+
 struct CachedFit {
     Parameters parameters = DEFAULT_PARAMETERS; // to use
     Parameters personal = DEFAULT_PARAMETERS;   // what the fit gave
@@ -54,11 +75,20 @@ std::filesystem::path cache_file(const records::RecordPaths& paths);
 // in the error log.
 std::optional<CachedFit> load_cache(const std::filesystem::path& file,
                                     const std::vector<records::Answer>& answers);
+// The cached fit as the file holds it, whatever log it was fitted on; nothing
+// without a file, and for a damaged one, with one line in the error log.
+std::optional<CachedFit> read_cache(const std::filesystem::path& file);
+// Whether `cache` was fitted on the start of the log `counter` has seen whole.
+bool fitted_on_log(const CachedFit& cache, const MarkCounter& counter);
 
 // Replaces the cache file with the fit of `result` on `answers` (the answers it was
 // fitted on), atomically, under the data folder's lock. A failure is logged in one
 // line and returns false: a cache not written is only a fit to do again.
 bool store_cache(const records::RecordPaths& paths, const Result& result,
                  const std::vector<records::Answer>& answers);
+// The same with the mark of the answers fitted on taken already.
+bool store_cache(const records::RecordPaths& paths, const Result& result, const LogMark& mark);
+// What the cache file keeps of `result` fitted on `mark`.
+CachedFit cached(const Result& result, const LogMark& mark);
 
 } // namespace fit

@@ -47,6 +47,7 @@ Waiting::Waiting(QObject* context, Busy busy)
 
 Waiting::~Waiting() {
     stop_->store(true);
+    stop_source_.request_stop();
     if (!finished_)
         --waiting_reads;
 }

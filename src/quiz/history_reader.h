@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <utility>
 
 #include <QFutureWatcher>
@@ -55,6 +56,8 @@ public:
     Waiting(QObject* context, Busy busy);
     ~Waiting() override;
     std::shared_ptr<std::atomic<bool>> stop() const { return stop_; }
+    // The same for work that is not a read of the log's text (a fit).
+    std::stop_token stop_token() const { return stop_source_.get_token(); }
     // The read is over: the busy state, if shown, ends.
     void finish();
 
@@ -63,6 +66,7 @@ private:
     bool shown_ = false;
     bool finished_ = false;
     std::shared_ptr<std::atomic<bool>> stop_;
+    std::stop_source stop_source_;
 };
 
 // Runs `job`, turning what it throws into a failure for the window.
@@ -85,8 +89,11 @@ template <class T, class Job> Outcome<T> run(Job& job, records::LogSnapshot& log
 // Takes a snapshot of the log of `records` now and runs `job(snapshot)` on the history
 // reader; `done` gets its outcome on `context`'s thread, unless `context` is gone by
 // then. A snapshot that cannot be taken gives its failure to `done` at once.
+// The same for a job that also stops when `stop` asks it to: long work after the
+// read, such as a fit.
 template <class T>
-void read(QObject* context, records::Records& records, std::function<T(records::LogSnapshot&)> job,
+void read(QObject* context, records::Records& records,
+          std::function<T(records::LogSnapshot&, std::stop_token)> job,
           std::function<void(Outcome<T>)> done, Busy busy = {}) {
     std::shared_ptr<records::LogSnapshot> snapshot;
     try {
@@ -105,9 +112,24 @@ void read(QObject* context, records::Records& records, std::function<T(records::
                          waiting->deleteLater();
                          done(std::move(outcome));
                      });
-    watcher->setFuture(QtConcurrent::run(&detail::reader(), [snapshot, job = std::move(job)] {
-        return detail::run<T>(job, *snapshot);
-    }));
+    watcher->setFuture(QtConcurrent::run(
+        &detail::reader(), [snapshot, stop = waiting->stop_token(), job = std::move(job)] {
+            auto stoppable = [&](records::LogSnapshot& log) {
+                return job(log, stop);
+            };
+            return detail::run<T>(stoppable, *snapshot);
+        }));
+}
+
+template <class T>
+void read(QObject* context, records::Records& records, std::function<T(records::LogSnapshot&)> job,
+          std::function<void(Outcome<T>)> done, Busy busy = {}) {
+    read<T>(context, records,
+            std::function<T(records::LogSnapshot&, std::stop_token)>(
+                [job = std::move(job)](records::LogSnapshot& log, std::stop_token) {
+                    return job(log);
+                }),
+            std::move(done), std::move(busy));
 }
 
 } // namespace history_reader

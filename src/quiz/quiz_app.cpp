@@ -101,8 +101,8 @@ void QuizApp::end_memory_read() {
 }
 
 study::DueCount QuizApp::memory_now(Memory memory, std::size_t mark) const {
-    study::DueCount count =
-        study::DueCount::from_memory(std::move(memory), session.records(), words);
+    study::DueCount count = study::DueCount::from_memory(
+        std::move(memory.memory), session.records(), words, fit::in_use(memory.model));
     for (std::size_t i = mark; i < logged_.size(); ++i)
         if (logged_[i].day)
             count.answered(logged_[i].word, logged_[i].correct, *logged_[i].day,
@@ -115,12 +115,19 @@ void QuizApp::read_memory(bool& running, MemoryRead done) {
     const std::size_t mark = begin_memory_read();
     history_reader::read<Memory>(
         this, session.records(),
-        [](records::LogSnapshot& log) { return memory_model::load_word_memory(log); },
+        // The kept fit is read once, at the first read: a damaged file is told once.
+        [known = model_, file = std::exchange(cache_read_, true)
+                                    ? std::filesystem::path()
+                                    : fit::cache_file(session.records().paths())](
+            records::LogSnapshot& log) { return fit::read_memory(log, known, file); },
         [this, mark, &running, done = std::move(done)](history_reader::Outcome<Memory> outcome) {
             running = false;
             std::optional<study::DueCount> count;
-            if (outcome.value)
+            if (outcome.value) {
+                model_ = outcome.value->model;
+                fit_due_ = outcome.value->fit_due;
                 count.emplace(memory_now(std::move(*outcome.value), mark));
+            }
             end_memory_read();
             done(std::move(count), outcome.failure);
         },
@@ -134,6 +141,8 @@ void QuizApp::start_due_count() {
             session.count_due(std::move(*count));
         show_due_count();
         watch_for_midnight();
+        if (fit_due_)
+            start_fit();
         if (!std::exchange(due_wanted_, false))
             return;
         if (const study::DueCount* counted = session.due_count())
@@ -141,6 +150,31 @@ void QuizApp::start_due_count() {
         else if (failure)
             report_failure(*failure);
     });
+}
+
+void QuizApp::start_fit() {
+    if (fitting_)
+        return;
+    fitting_ = true;
+    history_reader::read<std::optional<fit::FitRead>>(
+        this, session.records(),
+        [](records::LogSnapshot& log, std::stop_token stop) { return fit::fit_log(log, stop); },
+        [this](history_reader::Outcome<std::optional<fit::FitRead>> outcome) {
+            fitting_ = false;
+            if (outcome.failure) {
+                // Only the fit is lost; the defaults or the kept fit go on.
+                error_log::error(outcome.failure->what());
+                return;
+            }
+            if (!outcome.value || !*outcome.value)
+                return;
+            const fit::FitRead& done = **outcome.value;
+            model_ = fit::cached(done.result, done.mark);
+            fit_due_ = false;
+            // Written here, as every record file is written on the window's thread; a
+            // cache not written is only a fit to do again at the next start.
+            fit::store_cache(session.records().paths(), done.result, done.mark);
+        });
 }
 
 void QuizApp::press_due() {
@@ -202,9 +236,8 @@ void QuizApp::press_stats() {
     stats_reading_ = true;
     history_reader::read<DailyStats>(
         this, session.records(),
-        [request = stats_request(session.records(), session.words())](records::LogSnapshot& log) {
-            return read_daily_stats(log, request);
-        },
+        [request = stats_request(session.records(), session.words(), model_)](
+            records::LogSnapshot& log) { return read_daily_stats(log, request); },
         [this](history_reader::Outcome<DailyStats> outcome) {
             stats_reading_ = false;
             if (outcome.value)

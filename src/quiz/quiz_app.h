@@ -11,6 +11,7 @@
 
 #include "base_quiz_app.h"
 #include "history_reader.h"
+#include "model_reads.h"
 
 class QTimer;
 
@@ -45,7 +46,7 @@ protected:
     void graded() override;
 
 private:
-    using Memory = std::vector<memory_model::WordMemory>;
+    using Memory = fit::MemoryRead;
     // What a read of the memory gives: the count it makes with this session's answers,
     // or the failure that stopped it (neither: the read was told to stop).
     using MemoryRead = std::function<void(std::optional<study::DueCount>,
@@ -71,6 +72,9 @@ private:
     void end_memory_read();
     // The memory read from the log, with this session's answers logged since `mark`.
     study::DueCount memory_now(Memory memory, std::size_t mark) const;
+    // Fits the learner's own parameters on the history reader, once the count has
+    // come and its read found a fit due; the reads after it use what it gave.
+    void start_fit();
     // A read of this button's taking long: it says so.
     history_reader::Busy busy(QPushButton* button);
     void show_busy(QPushButton* button, const QString& text);
@@ -85,4 +89,10 @@ private:
     int busy_reads_ = 0;
     // Answers logged while a read of the memory runs, which its snapshot lacks.
     std::vector<study::LoggedAnswer> logged_;
+    // The fit whose parameters the reads of the cards' memory use; none: the
+    // defaults, until the count's read finds the kept one or a fit ends.
+    std::optional<fit::CachedFit> model_;
+    bool cache_read_ = false;
+    bool fit_due_ = false;
+    bool fitting_ = false;
 };

@@ -247,6 +247,10 @@ void answer(CardMemory& c, Day day, bool again) {
     apply(k(), c, day, again);
 }
 
+void answer(CardMemory& c, Day day, bool again, const Parameters& parameters) {
+    apply(Constants(parameters.w), c, day, again);
+}
+
 namespace {
 
 void apply(const Constants& model, CardMemory& c, Day day, bool again) {

@@ -80,6 +80,7 @@ struct CardMemory {
 // The replay of the log and the live count of due cards both take every answer
 // through here, so that they cannot come to differ.
 void answer(CardMemory& card, Day day, bool again);
+void answer(CardMemory& card, Day day, bool again, const Parameters& parameters);
 
 // The memory of one card: a word asked one way.
 struct WordMemory : CardMemory {

@@ -10,16 +10,18 @@
 namespace study {
 
 DueCount::DueCount(std::vector<memory_model::WordMemory> words, std::vector<std::string> list,
-                   const records::Records& records)
-    : words_(std::move(words)), list_(std::move(list)), records_(&records) {}
+                   const records::Records& records, const memory_model::Parameters& parameters)
+    : words_(std::move(words)), list_(std::move(list)), records_(&records),
+      parameters_(parameters) {}
 
 DueCount DueCount::from_results(records::Records& records, const records::WordList& list) {
     return from_memory(memory_model::load_word_memory(records), records, list);
 }
 
 DueCount DueCount::from_memory(std::vector<memory_model::WordMemory> words,
-                               const records::Records& records, const records::WordList& list) {
-    return DueCount(std::move(words), memory_model::word_texts(list), records);
+                               const records::Records& records, const records::WordList& list,
+                               const memory_model::Parameters& parameters) {
+    return DueCount(std::move(words), memory_model::word_texts(list), records, parameters);
 }
 
 long DueCount::count(memory_model::Day today) const {
@@ -47,7 +49,7 @@ void DueCount::answered(const records::Word& word, bool correct, memory_model::D
         // Its record as the log now has it, for a due list made from this count.
         json::render(word.raw, 0, it->word_data);
     }
-    memory_model::answer(*it, day, !correct);
+    memory_model::answer(*it, day, !correct, parameters_);
 }
 
 } // namespace study

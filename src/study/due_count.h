@@ -17,10 +17,11 @@ public:
     // Throws RecordError as DueReview::for_today does. `records` gives the day too,
     // and must outlive the count; `list` is the word list the typed cards come from.
     static DueCount from_results(records::Records& records, const records::WordList& list = {});
-    // The count of the memories read from the results file already.
+    // The count of the memories read from the results file already, replayed with
+    // `parameters`, which the answers from now on go through too.
     static DueCount from_memory(std::vector<memory_model::WordMemory> words,
-                                const records::Records& records,
-                                const records::WordList& list = {});
+                                const records::Records& records, const records::WordList& list = {},
+                                const memory_model::Parameters& parameters = {});
 
     // The cards due on `today`.
     long count(memory_model::Day today) const;
@@ -35,11 +36,12 @@ public:
 
 private:
     DueCount(std::vector<memory_model::WordMemory> words, std::vector<std::string> list,
-             const records::Records& records);
+             const records::Records& records, const memory_model::Parameters& parameters);
 
     std::vector<memory_model::WordMemory> words_;
     std::vector<std::string> list_;
     const records::Records* records_;
+    memory_model::Parameters parameters_;
 };
 
 } // namespace study

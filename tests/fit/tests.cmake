@@ -15,3 +15,5 @@ pelmora_test(test_evaluation SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_evaluation.c
 
 # A fit test that includes a header of the study sessions above it fails to build.
 pelmora_layer_probe(layer_fit_includes_study LIBS pelmora_fit OWN fit.h HEADER study_session.h TIMEOUT 60)
+pelmora_test(test_model_reads SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_model_reads.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/made_history.h LIBS pelmora_fit TIMEOUT 10)
