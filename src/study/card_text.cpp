@@ -256,6 +256,19 @@ std::string masked_meaning(const records::Word& word) {
     return blanked(word.meaning, word.word);
 }
 
+std::string listening_question_text(const records::Word& word, long long counter) {
+    std::string text = "Q";
+    text += std::to_string(counter);
+    text += ": 🎧 聞き取り（登録番号#";
+    text += word.rank ? isolated(*word.rank) : "?";
+    text += "）";
+    return text;
+}
+
+std::string listening_prompt_text() {
+    return "聞こえた英単語を入力してください（🔊 もう一度・P、ゆっくり・Shift+P）";
+}
+
 std::string typed_question_text(const records::Word& word, long long counter) {
     std::string text = "Q";
     text += std::to_string(counter);
