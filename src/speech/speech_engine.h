@@ -30,14 +30,20 @@ public:
     explicit SpeechEngine(Output output = Output::Speakers, QObject* parent = nullptr);
     ~SpeechEngine() override;
 
+    // How fast a text is spoken: as the voice speaks, or slower, for a learner
+    // writing down what is heard.
+    enum class Pace { Normal, Slow };
+
     Status status() const { return status_; }
     // Speaks `text`, cutting off whatever is still being spoken.
-    void say(const QString& text);
+    void say(const QString& text, Pace pace = Pace::Normal);
     // Looks for an audio output again, when there was none the last time.
     void recheck();
 
 signals:
     void status_changed(SpeechEngine::Status status);
+    // A text was asked for, silent engine or not: what a window asked to be heard.
+    void asked(const QString& text, SpeechEngine::Pace pace);
     // The last text asked for has been played out, or could not be.
     void finished();
 
