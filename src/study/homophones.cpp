@@ -1,14 +1,18 @@
 #include "homophones.h"
 
-#include <algorithm>
 #include <cctype>
 
 namespace study {
 
 namespace {
 
-// The word in lower case, or empty when it is not one word of letters.
+// The word in lower case, spaces at the ends aside; empty when it is not one word of
+// letters.
 std::string plain_word(std::string_view s) {
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
     std::string out;
     for (char c : s) {
         const auto u = static_cast<unsigned char>(c);
@@ -28,11 +32,10 @@ bool real_word(const std::string& word, const Pronunciations& pronunciations,
         if (same_word(word, headword))
             return true;
     if (lexicon && lexicon->usable())
-        for (lexicon::PartOfSpeech pos : lexicon::PARTS_OF_SPEECH) {
-            const std::vector<std::string> bases = lexicon->base_forms(word, pos);
-            if (std::find(bases.begin(), bases.end(), word) != bases.end())
+        for (lexicon::PartOfSpeech pos : lexicon::PARTS_OF_SPEECH)
+            // A word with a sense of its own in some part of speech.
+            if (lexicon->share_sense(word, word, pos))
                 return true;
-        }
     return false;
 }
 
