@@ -54,11 +54,9 @@ void ListeningCard::ask(const records::Word& card) {
 }
 
 void ListeningCard::speak(SpeechEngine::Pace pace) {
-    if (!word_.isEmpty()) {
-        // Sound that stopped may be back: look again before the next press.
-        engine_.recheck();
+    // Asked even while the sound is out: playing it is how the engine finds it back.
+    if (!word_.isEmpty())
         engine_.say(word_, pace);
-    }
 }
 
 void ListeningCard::show_sound() {

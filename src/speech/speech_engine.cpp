@@ -168,8 +168,8 @@ struct SpeechEngine::Shared {
 };
 
 SpeechEngine::SpeechEngine(Output output, QObject* parent) : QObject(parent) {
-    if (output == Output::Silent) {
-        status_ = Status::NoOutput;
+    if (output != Output::Speakers) {
+        status_ = output == Output::Silent ? Status::NoOutput : Status::Ready;
         return;
     }
     shared_ = std::make_shared<Shared>();

@@ -22,11 +22,13 @@ public:
     };
 
     // Where the speech goes: the voice and the audio output, or nowhere (for a window
-    // that is not to be heard, such as one a test builds).
-    enum class Output { Speakers, Silent };
+    // that is not to be heard, such as one a test builds). Recorded goes nowhere
+    // either but says it is ready, so that a window test sees what a ready window
+    // asks to be heard (`asked`).
+    enum class Output { Speakers, Silent, Recorded };
 
     // The program makes one and hands it to its windows. A silent engine starts no
-    // worker and says it has no output.
+    // worker and says it has no output; a recorded one starts none and is ready.
     explicit SpeechEngine(Output output = Output::Speakers, QObject* parent = nullptr);
     ~SpeechEngine() override;
 
