@@ -226,9 +226,14 @@ void CardView::draw(const records::Word& card, const study::Outcome& outcome) {
         break;
     case CardState::Graded:
         if (outcome.check && outcome.logged) {
-            answer_label->setText(QString::fromStdString(card_text::typed_result_text(
-                card, outcome.check->verdict != study::Verdict::Wrong)));
+            const bool right = outcome.check->verdict != study::Verdict::Wrong;
+            answer_label->setText(
+                QString::fromStdString(listening_card && listening_card->shown()
+                                           ? card_text::listening_result_text(card, right)
+                                           : card_text::typed_result_text(card, right)));
             typed_card->show_check(*outcome.check, QString::fromStdString(outcome.note));
+            if (listening_card && listening_card->shown())
+                listening_card->checked();
             speech_buttons->show_card(card, speech_text::CardStep::Revealed);
         }
         break;

@@ -66,6 +66,10 @@ void ListeningCard::show_sound() {
     sound_label->setVisible(silent);
 }
 
+void ListeningCard::checked() {
+    slow_btn->hide();
+}
+
 void ListeningCard::hide() {
     shown_ = false;
     slow_btn->hide();

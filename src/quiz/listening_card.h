@@ -26,8 +26,13 @@ public:
     void ask(const records::Word& card);
     // Speaks the card's word again, slowly or not.
     void speak(SpeechEngine::Pace pace);
+    // After the check the word is shown, and 🔊 in the corner speaks it: the slow
+    // button gives its room to the answer.
+    void checked();
     // Another kind of card is on show.
     void hide();
+    // Whether a dictation card is on show.
+    bool shown() const { return shown_; }
 
     QPushButton* slow_btn;
     QLabel* sound_label;

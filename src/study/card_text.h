@@ -59,6 +59,8 @@ std::string typed_prompt_text(const records::Word& word);
 // and what to do; neither gives the word, its meaning or its example.
 std::string listening_question_text(const records::Word& word, long long counter);
 std::string listening_prompt_text();
+// After its check: right or wrong with the word, its meaning and the whole example.
+std::string listening_result_text(const records::Word& word, bool right);
 // After the check: right or wrong with the word, and the whole example.
 std::string typed_result_text(const records::Word& word, bool right);
 

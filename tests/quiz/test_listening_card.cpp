@@ -172,8 +172,10 @@ private slots:
         QCOMPARE(e["direction"], "audio-en");
         QCOMPARE(e["typed"], "Rice");
         QCOMPARE(e["word_data"]["word"], "rice");
-        QVERIFY(app->answer_label->text().contains(QStringLiteral("rice")));
-        QVERIFY(app->answer_label->text().contains(QStringLiteral("We eat rice with most meals.")));
+        QCOMPARE(
+            app->answer_label->text(),
+            QStringLiteral(
+                "○ 正解　答え: rice\n意味: 〔名〕米、ご飯\n例文: We eat rice with most meals."));
         QVERIFY(app->speech_buttons->example_btn->isEnabled());
         QVERIFY(app->next_btn->isEnabled());
     }
