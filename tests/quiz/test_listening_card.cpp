@@ -16,6 +16,7 @@
 #include "due_review_app.h"
 #include "listening_card.h"
 #include "mode_switch.h"
+#include "quiz_app.h"
 #include "speech_buttons.h"
 #include "speech_engine.h"
 #include "typed_card.h"
@@ -259,6 +260,28 @@ private slots:
         QCOMPARE(count.count(), 0L);
         count.set_hearing(memory_model::Hearing::On);
         QCOMPARE(count.count(), 2L);
+    }
+
+    // The count on 「📅 今日の復習 (N)」 takes the dictation cards with sound only, and
+    // 📅 then opens a sitting that asks them.
+    void the_button_counts_them_with_sound_only_data() {
+        QTest::addColumn<int>("output");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("with sound") << int(SpeechEngine::Output::Recorded) << "(2)";
+        QTest::newRow("without") << int(SpeechEngine::Output::Silent) << "(0)";
+    }
+    void the_button_counts_them_with_sound_only() {
+        QFETCH(int, output);
+        QFETCH(QString, count);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        Fixture f;
+        SpeechEngine engine(static_cast<SpeechEngine::Output>(output));
+        QWidget* root = make_root();
+        auto* normal = new QuizApp(root, f.loaded, f.records, &engine);
+        link_modes(normal);
+        root->show();
+        QTRY_COMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 ") + count);
     }
 
     void the_due_review_line_without_sound() {
