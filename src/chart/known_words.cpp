@@ -115,7 +115,8 @@ Row add_row(QWidget* panel, QVBoxLayout* layout, const QString& direction, const
 } // namespace
 
 KnownWordsPanel::KnownWordsPanel(const memory_model::ListCounts& counts,
-                                 const memory_model::ListCounts& typed, QWidget* parent)
+                                 const memory_model::ListCounts& typed,
+                                 const memory_model::ListCounts& heard, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("known_words_panel"));
     const long total = counts.known + counts.learning + counts.never_answered;
@@ -131,6 +132,7 @@ KnownWordsPanel::KnownWordsPanel(const memory_model::ListCounts& counts,
     const Row first = add_row(this, layout, QStringLiteral("英→日"), QString(), counts);
     const Row second =
         add_row(this, layout, QStringLiteral("日→英"), QStringLiteral("typed_"), typed);
+    const Row third = add_row(this, layout, QStringLiteral("🎧"), QStringLiteral("heard_"), heard);
     bar = first.bar;
     known_label = first.known;
     learning_label = first.learning;
@@ -139,4 +141,8 @@ KnownWordsPanel::KnownWordsPanel(const memory_model::ListCounts& counts,
     typed_known_label = second.known;
     typed_learning_label = second.learning;
     typed_never_label = second.never;
+    heard_bar = third.bar;
+    heard_known_label = third.known;
+    heard_learning_label = third.learning;
+    heard_never_label = third.never;
 }

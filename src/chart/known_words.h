@@ -13,9 +13,11 @@ class KnownWordsPanel : public QWidget {
     Q_OBJECT
 
 public:
-    // `counts` of the cards 英→日 and, below them, `typed` of the cards 日→英.
+    // `counts` of the cards 英→日 and, below them, `typed` of the cards 日→英 and
+    // `heard` of the dictation cards (🎧).
     explicit KnownWordsPanel(const memory_model::ListCounts& counts,
-                             const memory_model::ListCounts& typed = {}, QWidget* parent = nullptr);
+                             const memory_model::ListCounts& typed = {},
+                             const memory_model::ListCounts& heard = {}, QWidget* parent = nullptr);
 
     QWidget* bar;
     QLabel* known_label;
@@ -26,6 +28,11 @@ public:
     QLabel* typed_known_label;
     QLabel* typed_learning_label;
     QLabel* typed_never_label;
+    // The row of the dictation cards (🎧), in the same colours and words.
+    QWidget* heard_bar;
+    QLabel* heard_known_label;
+    QLabel* heard_learning_label;
+    QLabel* heard_never_label;
 };
 
 // The colours of the three parts, as X11 names.

@@ -22,9 +22,10 @@ namespace {
 // The known-word counts of `shipped`, or a line saying why they are missing.
 QWidget* known_words_footer(const DailyStats& stats, const records::WordList& shipped) {
     if (stats.memory)
-        return new KnownWordsPanel(memory_model::count_list(shipped, *stats.memory),
-                                   memory_model::count_list(shipped, *stats.memory,
-                                                            records::Direction::JapaneseToEnglish));
+        return new KnownWordsPanel(
+            memory_model::count_list(shipped, *stats.memory),
+            memory_model::count_list(shipped, *stats.memory, records::Direction::JapaneseToEnglish),
+            memory_model::count_list(shipped, *stats.memory, records::Direction::Listening));
     // The chart still helps; the counts need every answer to name its word.
     if (stats.memory_failure)
         error_log::error(stats.memory_failure->what());

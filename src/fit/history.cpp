@@ -45,7 +45,7 @@ History history_of(const std::vector<records::Answer>& answers) {
     };
 
     // Each answer's card, then the cards' places in one array grouped by card.
-    std::unordered_map<std::string_view, std::uint32_t> index[2];
+    std::unordered_map<std::string_view, std::uint32_t> index[records::DIRECTIONS];
     std::vector<std::uint32_t> card_of;
     card_of.reserve(count);
     History h;
@@ -59,8 +59,8 @@ History history_of(const std::vector<records::Answer>& answers) {
         card_of.push_back(it->second);
         ++h.cards[it->second].count;
     });
-    index[0].clear();
-    index[1].clear();
+    for (auto& map : index)
+        map.clear();
     std::uint32_t next = 0;
     for (Card& c : h.cards) {
         c.first = next;

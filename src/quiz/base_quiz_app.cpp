@@ -21,8 +21,8 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, std::unique_ptr<study::StudySession> se
       show_answer_btn(view_.show_answer_btn), correct_btn(view_.correct_btn),
       incorrect_btn(view_.incorrect_btn), next_btn(view_.next_btn), exit_btn(view_.exit_btn),
       speech_buttons(view_.speech_buttons), typed_card(view_.typed_card),
-      toggle_theme_btn(view_.toggle_theme_btn), progress_bar(view_.progress_bar),
-      dark_mode(view_.dark_mode()) {
+      listening_card(view_.listening_card), toggle_theme_btn(view_.toggle_theme_btn),
+      progress_bar(view_.progress_bar), dark_mode(view_.dark_mode()) {
     root->installEventFilter(this);
     connect(show_answer_btn, &QPushButton::clicked, this, &BaseQuizApp::press_show_answer);
     connect(correct_btn, &QPushButton::clicked, this, [this] { press_grade(true); });
@@ -81,6 +81,11 @@ void BaseQuizApp::create_theme_toggle() {
 
 void BaseQuizApp::create_progress_bar(int maximum) {
     view_.create_progress_bar(maximum);
+}
+
+memory_model::Hearing BaseQuizApp::hearing() const {
+    return speech_.status() == SpeechEngine::Status::Ready ? memory_model::Hearing::On
+                                                           : memory_model::Hearing::Off;
 }
 
 void BaseQuizApp::present_word() {

@@ -15,6 +15,7 @@
 #include "word.h"
 
 class SpeechEngine;
+class ListeningCard;
 
 class BaseQuizApp : public QObject {
     Q_OBJECT
@@ -46,6 +47,10 @@ public:
     // The engine the window was given, for the window that comes after it; nullptr
     // for a silent window, whose own engine goes with it.
     SpeechEngine* given_speech() const { return given_speech_; }
+    // The engine the window speaks through, its own silent one if it was given none.
+    SpeechEngine& speech_engine() const { return speech_; }
+    // Whether the window can play sound now, so that cards to be heard can be asked.
+    memory_model::Hearing hearing() const;
 
     QWidget* const root;
     // What the session holds, read where it stands: the list it walks, its position,
@@ -72,6 +77,8 @@ public:
     SpeechButtons* const speech_buttons;
     // The field and notes of a typed card (日→英), made when the first one shows.
     TypedCard* const& typed_card;
+    // What a dictation card (🎧) adds, made when the first one shows.
+    ListeningCard* const& listening_card;
     // Made by each mode.
     QPushButton* const& toggle_theme_btn;
     QProgressBar* const& progress_bar;

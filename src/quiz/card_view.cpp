@@ -13,6 +13,7 @@
 
 #include "card_keys.h"
 #include "card_text.h"
+#include "listening_card.h"
 #include "speech_buttons.h"
 #include "typed_card.h"
 #include "widget_style.h"
@@ -79,7 +80,7 @@ void add_centered(QVBoxLayout* layout, QWidget* widget, int above, int below) {
 
 CardView::CardView(QWidget* root_, const QString& bg_color, const QString& title,
                    const QString& header_text, const QString& sub_text, SpeechEngine& speech)
-    : root(root_), bg_color_(bg_color) {
+    : root(root_), bg_color_(bg_color), speech_(speech) {
     root->setWindowTitle(title);
     root->resize(500, 500);
     set_colors(root, bg_color_);
@@ -165,6 +166,12 @@ void CardView::present(const records::Word& card, long long number, study::CardK
         present_typed(card, number);
         return;
     }
+    if (kind == study::CardKind::Listening) {
+        present_listening(card, number);
+        return;
+    }
+    if (listening_card)
+        listening_card->hide();
     question_label->setText(QString::fromStdString(card_text::question_text(card, number)));
     answer_label->clear();
     if (typed_card) {
@@ -188,6 +195,20 @@ void CardView::present_typed(const records::Word& card, long long number) {
     // Nothing may give the word away before the check.
     speech_buttons->show_card(records::Word{}, speech_text::CardStep::None);
     typed_card->ask();
+    if (listening_card)
+        listening_card->hide();
+}
+
+void CardView::present_listening(const records::Word& card, long long number) {
+    present_typed(card, number);
+    if (!listening_card)
+        listening_card = new ListeningCard(answer_frame, answer_layout_, speech_);
+    question_label->setText(
+        QString::fromStdString(card_text::listening_question_text(card, number)));
+    answer_label->setText(QString::fromStdString(card_text::listening_prompt_text()));
+    // The word is what is heard: 🔊 and P speak it; the example waits for the check.
+    speech_buttons->show_card(card, speech_text::CardStep::Presented);
+    listening_card->ask(card);
 }
 
 void CardView::draw(const records::Word& card, const study::Outcome& outcome) {
@@ -205,9 +226,14 @@ void CardView::draw(const records::Word& card, const study::Outcome& outcome) {
         break;
     case CardState::Graded:
         if (outcome.check && outcome.logged) {
-            answer_label->setText(QString::fromStdString(card_text::typed_result_text(
-                card, outcome.check->verdict != study::Verdict::Wrong)));
+            const bool right = outcome.check->verdict != study::Verdict::Wrong;
+            answer_label->setText(
+                QString::fromStdString(listening_card && listening_card->shown()
+                                           ? card_text::listening_result_text(card, right)
+                                           : card_text::typed_result_text(card, right)));
             typed_card->show_check(*outcome.check, QString::fromStdString(outcome.note));
+            if (listening_card && listening_card->shown())
+                listening_card->checked();
             speech_buttons->show_card(card, speech_text::CardStep::Revealed);
         }
         break;

@@ -19,6 +19,7 @@ class QWidget;
 class SpeechButtons;
 class SpeechEngine;
 class TypedCard;
+class ListeningCard;
 
 class CardView {
 public:
@@ -63,6 +64,7 @@ public:
     SpeechButtons* speech_buttons;
     // The field and notes of a typed card (日→英), made when the first one shows.
     TypedCard* typed_card = nullptr;
+    ListeningCard* listening_card = nullptr;
     QPushButton* toggle_theme_btn = nullptr;
     QProgressBar* progress_bar = nullptr;
     // Whether the dark theme is on; only switch_theme changes it.
@@ -70,8 +72,10 @@ public:
 
 private:
     void present_typed(const records::Word& card, long long number);
+    void present_listening(const records::Word& card, long long number);
 
     QString bg_color_;
+    SpeechEngine& speech_;
     bool dark_ = false;
     QVBoxLayout* column_ = nullptr;
     QVBoxLayout* answer_layout_ = nullptr;

@@ -14,6 +14,7 @@
 #include "notices.h"
 #include "record_texts.h"
 #include "review_selection.h"
+#include "speech_engine.h"
 #include "stats.h"
 
 namespace {
@@ -42,6 +43,11 @@ QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records, Spe
     due_btn->setObjectName(QStringLiteral("due_btn"));
     connect(due_btn, &QPushButton::clicked, this, &QuizApp::press_due);
     show_due_count();
+    // The dictation cards count only while sound can be played.
+    connect(&speech_engine(), &SpeechEngine::status_changed, this, [this] {
+        session.count_heard(hearing());
+        show_due_count();
+    });
     // Counted once the first card is on screen, off the window's thread: a long
     // history takes a while to replay, and neither the card nor a key waits for it.
     QTimer::singleShot(0, this, &QuizApp::start_due_count);
@@ -103,6 +109,7 @@ void QuizApp::end_memory_read() {
 study::DueCount QuizApp::memory_now(Memory memory, std::size_t mark) const {
     study::DueCount count = study::DueCount::from_memory(
         std::move(memory.memory), session.records(), words, fit::in_use(memory.model));
+    count.set_hearing(hearing());
     for (std::size_t i = mark; i < logged_.size(); ++i)
         if (logged_[i].day)
             count.answered(logged_[i].word, logged_[i].correct, *logged_[i].day,
@@ -199,7 +206,8 @@ void QuizApp::press_due() {
 void QuizApp::open_due_review(const study::DueCount& count) {
     std::optional<study::DueReview> due;
     try {
-        due.emplace(study::DueReview::from_memory(count.words(), session.records(), words));
+        due.emplace(study::DueReview::from_memory(count.words(), session.records(), words,
+                                                  memory_model::DUE_LIMIT, hearing()));
     } catch (const records::RecordError& e) {
         report_failure(e);
         return;

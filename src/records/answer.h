@@ -24,13 +24,21 @@ std::optional<Day> day_of(std::string_view timestamp);
 std::string date_text(Day day);
 
 // Which way a card asks: the English word for its meaning (every entry without a
-// direction), or the meaning for the English word, typed.
-enum class Direction : std::uint8_t { EnglishToJapanese, JapaneseToEnglish };
+// direction), the meaning for the English word, typed, or the spoken word, typed.
+enum class Direction : std::uint8_t { EnglishToJapanese, JapaneseToEnglish, Listening };
+// How many directions there are, for tables indexed by one.
+inline constexpr int DIRECTIONS = 3;
 
 // The members a typed answer adds after "timestamp", and the direction's value.
 inline constexpr std::string_view DIRECTION_KEY = "direction";
 inline constexpr std::string_view TYPED_KEY = "typed";
 inline constexpr std::string_view JAPANESE_TO_ENGLISH = "ja-en";
+// A dictation answer: the English word heard, typed in English.
+inline constexpr std::string_view LISTENING = "audio-en";
+// The value of "direction" a typed answer in `direction` carries.
+constexpr std::string_view direction_value(Direction direction) {
+    return direction == Direction::Listening ? LISTENING : JAPANESE_TO_ENGLISH;
+}
 
 // One element of the results file. Texts point into the log that read it and live
 // as long as its text; escapes are decoded.

@@ -12,11 +12,11 @@ DueForecast due_forecast(const std::vector<WordMemory>& memory,
     f.recognised.assign(n, 0);
     f.typed.assign(n, 0);
     const auto count = [&f](Direction direction, std::size_t i) {
-        ++(direction == Direction::JapaneseToEnglish ? f.typed : f.recognised)[i];
+        ++(direction == Direction::EnglishToJapanese ? f.recognised : f.typed)[i];
     };
     // Today's as the 📅 count makes it, so that the first bar matches the button.
     for (const DueCard& card :
-         due_cards(memory, list, today, std::numeric_limits<std::size_t>::max()))
+         due_cards(memory, list, today, std::numeric_limits<std::size_t>::max(), Hearing::On))
         count(card.direction, 0);
     for (const WordMemory& m : memory)
         if (m.due_day > today && m.due_day - today < static_cast<Day>(n))

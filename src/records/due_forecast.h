@@ -16,7 +16,7 @@ inline constexpr int FORECAST_DAYS = 30;
 struct DueForecast {
     Day first_day = 0; // today
     // One element a day from today on, by kind: the cards asked 英→日 and the typed
-    // cards (日→英).
+    // cards (日→英, and the dictation cards 🎧).
     std::vector<long> recognised;
     std::vector<long> typed;
 

@@ -94,6 +94,8 @@ bool entry_member(Answer& a, std::string_view name, ValueKind kind, Reader& read
                 return false;
             if (text == JAPANESE_TO_ENGLISH)
                 a.direction = Direction::JapaneseToEnglish;
+            else if (text == LISTENING)
+                a.direction = Direction::Listening;
             return true;
         }
         break;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -97,7 +98,7 @@ struct Replay::Impl {
     explicit Impl(const Parameters& parameters) : model(parameters.w) {}
     Constants model;
     bool keep = false;
-    std::unordered_map<std::string_view, std::uint32_t> index[2];
+    std::unordered_map<std::string_view, std::uint32_t> index[records::DIRECTIONS];
     std::vector<Card> cards;
     std::vector<Step> steps;
     bool out_of_order = false;
@@ -341,34 +342,66 @@ std::vector<const WordMemory*> due_words(const std::vector<WordMemory>& words, D
 }
 
 std::vector<DueCard> due_cards(const std::vector<WordMemory>& memory,
-                               const std::vector<std::string>& list, Day today, std::size_t limit) {
+                               const std::vector<std::string>& list, Day today, std::size_t limit,
+                               Hearing hearing) {
     std::vector<DueCard> out;
     std::unordered_map<std::string_view, const WordMemory*> recognised;
-    std::unordered_set<std::string_view> typed;
+    std::unordered_map<std::string_view, const WordMemory*> typed;
+    std::unordered_set<std::string_view> heard;
     std::size_t new_typed_today = 0;
+    std::size_t new_heard_today = 0;
     for (const WordMemory& m : memory) {
-        if (m.direction == Direction::EnglishToJapanese) {
+        switch (m.direction) {
+        case Direction::EnglishToJapanese:
             recognised.emplace(m.word, &m);
-        } else {
-            typed.insert(m.word);
+            break;
+        case Direction::JapaneseToEnglish:
+            typed.emplace(m.word, &m);
             if (m.first_day == today)
                 ++new_typed_today;
+            break;
+        case Direction::Listening:
+            heard.insert(m.word);
+            if (m.first_day == today)
+                ++new_heard_today;
+            break;
         }
     }
-    for (const WordMemory* m : due_words(memory, today, limit))
+    const bool hear = hearing == Hearing::On;
+    // Without sound the dictation cards are left out before the limit is applied.
+    for (const WordMemory* m :
+         due_words(memory, today, hear ? limit : std::numeric_limits<std::size_t>::max())) {
+        if (out.size() >= limit)
+            break;
+        if (!hear && m->direction == Direction::Listening)
+            continue;
         out.push_back({m->word, m->word_data, m->direction, recall(m->state, today - m->last_day)});
+    }
     // A typed card asks for a word the learner has recognised at least once, from the
     // day after; a few a day, so that a long history does not bring hundreds at once.
     std::size_t room = NEW_TYPED_PER_DAY - std::min(new_typed_today, NEW_TYPED_PER_DAY);
+    std::unordered_set<std::string_view> new_typed;
     for (const std::string& word : list) {
         if (room == 0 || out.size() >= limit)
             break;
         const auto it = recognised.find(word);
         if (it == recognised.end() || !it->second->first_right ||
-            *it->second->first_right >= today || typed.count(word) != 0)
+            *it->second->first_right >= today || typed.count(word) != 0 ||
+            !new_typed.insert(word).second) // a word twice in the list is one card
             continue;
         out.push_back({word, it->second->word_data, Direction::JapaneseToEnglish, std::nullopt});
-        typed.insert(word); // a word twice in the list is one card
+        --room;
+    }
+    // A dictation card follows the typed one the same way: the skills come in order.
+    room = hear ? NEW_LISTENING_PER_DAY - std::min(new_heard_today, NEW_LISTENING_PER_DAY) : 0;
+    for (const std::string& word : list) {
+        if (room == 0 || out.size() >= limit)
+            break;
+        const auto it = typed.find(word);
+        if (it == typed.end() || !it->second->first_right || *it->second->first_right >= today ||
+            !heard.insert(word).second)
+            continue;
+        out.push_back({word, it->second->word_data, Direction::Listening, std::nullopt});
         --room;
     }
     return out;

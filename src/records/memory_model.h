@@ -33,6 +33,11 @@ inline constexpr double KNOWN_STABILITY = 21.0;
 inline constexpr std::size_t DUE_LIMIT = 50;
 // The most typed cards (日→英) never answered that enter today's review on one day.
 inline constexpr std::size_t NEW_TYPED_PER_DAY = 10;
+// The most dictation cards (🎧) never answered that enter today's review on one day.
+inline constexpr std::size_t NEW_LISTENING_PER_DAY = 5;
+
+// Whether today's review may ask cards that must be heard: not without sound.
+enum class Hearing { Off, On };
 
 // A parameter set of the model: FSRS-6's defaults unless a fit to the learner's own
 // log gave others.
@@ -160,10 +165,13 @@ struct DueCard {
 // the lowest predicted recall first, then the typed cards never answered whose word
 // was first answered right (英→日) before today, in the order of `list` (the word
 // texts of the current word list), at most NEW_TYPED_PER_DAY a day less those first
-// answered today. At most `limit` in all.
+// answered today. With `hearing` On, the dictation cards too: the answered ones due
+// among the others, then those never answered whose word's typed card was first
+// answered right before today, in the list's order, at most NEW_LISTENING_PER_DAY a
+// day less those first answered today. At most `limit` in all.
 std::vector<DueCard> due_cards(const std::vector<WordMemory>& memory,
                                const std::vector<std::string>& list, Day today,
-                               std::size_t limit = DUE_LIMIT);
+                               std::size_t limit = DUE_LIMIT, Hearing hearing = Hearing::Off);
 // The words of `list` that are text, in its order: the `list` due_cards takes.
 std::vector<std::string> word_texts(const records::WordList& list);
 

@@ -62,6 +62,8 @@ struct Grade {
     bool correct;
     std::optional<std::string> typed = std::nullopt;
     std::optional<long long> position = std::nullopt;
+    // Which way a typed answer's card asked.
+    Direction direction = Direction::JapaneseToEnglish;
 };
 
 // What became of a grade. The answer is logged when it has its stamp; a failure is

@@ -102,7 +102,7 @@ std::string Records::append_locked(const Grade& grade, bool& fresh) {
     entry["correct"] = grade.correct;
     entry["timestamp"] = stamp;
     if (grade.typed) {
-        entry[std::string(DIRECTION_KEY)] = JAPANESE_TO_ENGLISH;
+        entry[std::string(DIRECTION_KEY)] = direction_value(grade.direction);
         entry[std::string(TYPED_KEY)] = *grade.typed;
     }
     // The new end of the log: the entry after the last one, and the closing bracket.

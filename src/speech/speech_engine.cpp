@@ -37,6 +37,7 @@ struct Libraries {
     decltype(&::unregister_cmu_us_slt) unregister_cmu_us_slt = nullptr;
     decltype(&::flite_text_to_wave) flite_text_to_wave = nullptr;
     decltype(&::delete_wave) delete_wave = nullptr;
+    decltype(&::feat_set_float) feat_set_float = nullptr;
     decltype(&::pa_simple_new) pa_simple_new = nullptr;
     decltype(&::pa_simple_free) pa_simple_free = nullptr;
     decltype(&::pa_simple_write) pa_simple_write = nullptr;
@@ -56,7 +57,8 @@ struct Libraries {
                     find(flite, "register_cmu_us_slt", register_cmu_us_slt) &&
                     find(flite, "unregister_cmu_us_slt", unregister_cmu_us_slt) &&
                     find(flite, "flite_text_to_wave", flite_text_to_wave) &&
-                    find(flite, "delete_wave", delete_wave);
+                    find(flite, "delete_wave", delete_wave) &&
+                    find(flite, "feat_set_float", feat_set_float);
         if (void* pulse = ::dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL))
             output = find(pulse, "pa_simple_new", pa_simple_new) &&
                      find(pulse, "pa_simple_free", pa_simple_free) &&
@@ -123,6 +125,9 @@ constexpr std::size_t PIECE_BYTES = 200;
 // behind: enough for an idle or playing worker, not for one the server holds up.
 constexpr std::chrono::milliseconds LET_END{200};
 
+// How much longer each sound lasts when spoken slowly.
+constexpr float SLOW_STRETCH = 1.6f;
+
 cst_voice* voice = nullptr; // touched only by the worker thread
 
 } // namespace
@@ -131,6 +136,7 @@ struct SpeechEngine::Shared {
     std::mutex mutex;
     std::condition_variable wake;
     std::string pending;
+    bool pending_slow = false;
     bool has_pending = false;
     bool probe_wanted = false;
     std::atomic<std::uint64_t> generation{0};
@@ -157,13 +163,13 @@ struct SpeechEngine::Shared {
     bool probe_output();
     // Plays `text` unless a newer request or the end comes first; false when the
     // audio output failed.
-    bool speak(const std::string& text, std::uint64_t generation);
+    bool speak(const std::string& text, bool slow, std::uint64_t generation);
     bool play(pa_simple* out, const cst_wave* wave, std::uint64_t generation);
 };
 
 SpeechEngine::SpeechEngine(Output output, QObject* parent) : QObject(parent) {
-    if (output == Output::Silent) {
-        status_ = Status::NoOutput;
+    if (output != Output::Speakers) {
+        status_ = output == Output::Silent ? Status::NoOutput : Status::Ready;
         return;
     }
     shared_ = std::make_shared<Shared>();
@@ -195,12 +201,14 @@ SpeechEngine::~SpeechEngine() {
         shared_->ended_changed.wait_for(lock, LET_END, [this] { return shared_->ended; });
 }
 
-void SpeechEngine::say(const QString& text) {
+void SpeechEngine::say(const QString& text, Pace pace) {
+    emit asked(text, pace);
     if (!shared_)
         return;
     {
         std::lock_guard lock(shared_->mutex);
         shared_->pending = text.toStdString();
+        shared_->pending_slow = pace == Pace::Slow;
         shared_->has_pending = true;
         asked_ = ++shared_->generation;
     }
@@ -251,12 +259,13 @@ void SpeechEngine::Shared::run() {
             continue;
         }
         const std::string text = std::move(pending);
+        const bool slow = pending_slow;
         has_pending = false;
         probe_wanted = false;
         const std::uint64_t g = generation;
         lock.unlock();
         if (voice) {
-            const bool played = speak(text, g);
+            const bool played = speak(text, slow, g);
             post_status(played ? Status::Ready : Status::NoOutput);
         }
         post([g](SpeechEngine* e) { e->report_finished(g); });
@@ -278,7 +287,9 @@ bool SpeechEngine::Shared::probe_output() {
     return true;
 }
 
-bool SpeechEngine::Shared::speak(const std::string& text, std::uint64_t generation) {
+bool SpeechEngine::Shared::speak(const std::string& text, bool slow, std::uint64_t generation) {
+    // Each phone held longer: the same voice and pitch, slower.
+    libraries().feat_set_float(voice->features, "duration_stretch", slow ? SLOW_STRETCH : 1.0f);
     pa_simple* out = nullptr;
     int rate = 0;
     bool ok = true;

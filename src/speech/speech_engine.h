@@ -22,22 +22,30 @@ public:
     };
 
     // Where the speech goes: the voice and the audio output, or nowhere (for a window
-    // that is not to be heard, such as one a test builds).
-    enum class Output { Speakers, Silent };
+    // that is not to be heard, such as one a test builds). Recorded goes nowhere
+    // either but says it is ready, so that a window test sees what a ready window
+    // asks to be heard (`asked`).
+    enum class Output { Speakers, Silent, Recorded };
 
     // The program makes one and hands it to its windows. A silent engine starts no
-    // worker and says it has no output.
+    // worker and says it has no output; a recorded one starts none and is ready.
     explicit SpeechEngine(Output output = Output::Speakers, QObject* parent = nullptr);
     ~SpeechEngine() override;
 
+    // How fast a text is spoken: as the voice speaks, or slower, for a learner
+    // writing down what is heard.
+    enum class Pace { Normal, Slow };
+
     Status status() const { return status_; }
     // Speaks `text`, cutting off whatever is still being spoken.
-    void say(const QString& text);
+    void say(const QString& text, Pace pace = Pace::Normal);
     // Looks for an audio output again, when there was none the last time.
     void recheck();
 
 signals:
     void status_changed(SpeechEngine::Status status);
+    // A text was asked for, silent engine or not: what a window asked to be heard.
+    void asked(const QString& text, SpeechEngine::Pace pace);
     // The last text asked for has been played out, or could not be.
     void finished();
 

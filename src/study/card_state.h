@@ -14,6 +14,7 @@ namespace study {
 enum class CardKind {
     Recognition, // 英→日: the word shown, the learner recalls the meaning and grades it
     Typed,       // 日→英: the meaning shown, the learner types the word and it is checked
+    Listening,   // 🎧: the word spoken, the learner types it and it is checked
 };
 
 // How a card of each kind gets its grade: from the learner, or from a check of what
@@ -21,7 +22,7 @@ enum class CardKind {
 // grading.
 enum class Answering { SelfGraded, Checked };
 constexpr Answering answering(CardKind kind) {
-    return kind == CardKind::Typed ? Answering::Checked : Answering::SelfGraded;
+    return kind == CardKind::Recognition ? Answering::SelfGraded : Answering::Checked;
 }
 
 enum class CardState {

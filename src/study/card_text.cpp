@@ -265,6 +265,19 @@ std::string masked_meaning(const records::Word& word) {
     return blanked(word.meaning, word.word);
 }
 
+std::string listening_question_text(const records::Word& word, long long counter) {
+    std::string text = "Q";
+    text += std::to_string(counter);
+    text += ": 🎧 聞き取り（登録番号#";
+    text += word.rank ? isolated(*word.rank) : "?";
+    text += "）";
+    return text;
+}
+
+std::string listening_prompt_text() {
+    return "聞こえた英単語を入力してください:\n（もう一度は 🔊 か P、ゆっくりは Shift+P）";
+}
+
 std::string typed_question_text(const records::Word& word, long long counter) {
     std::string text = "Q";
     text += std::to_string(counter);
@@ -283,6 +296,12 @@ std::string typed_prompt_text(const records::Word& word) {
 std::string typed_result_text(const records::Word& word, bool right) {
     return std::string(right ? "○ 正解" : "× 不正解") + "　答え: " + isolated(word.word) +
            "\n例文: " + isolated(word.example);
+}
+
+std::string listening_result_text(const records::Word& word, bool right) {
+    // The meaning too: a card that was only heard has not shown it.
+    return std::string(right ? "○ 正解" : "× 不正解") + "　答え: " + isolated(word.word) +
+           "\n意味: " + isolated(word.meaning) + "\n例文: " + isolated(word.example);
 }
 
 Stage stage_for(double ratio) {

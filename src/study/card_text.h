@@ -55,6 +55,12 @@ std::string masked_meaning(const records::Word& word);
 // the meaning and the example with the word blanked and what to type.
 std::string typed_question_text(const records::Word& word, long long counter);
 std::string typed_prompt_text(const records::Word& word);
+// A dictation card (🎧) before the check: "Q{counter}: 🎧 聞き取り（登録番号#{rank}）",
+// and what to do; neither gives the word, its meaning or its example.
+std::string listening_question_text(const records::Word& word, long long counter);
+std::string listening_prompt_text();
+// After its check: right or wrong with the word, its meaning and the whole example.
+std::string listening_result_text(const records::Word& word, bool right);
 // After the check: right or wrong with the word, and the whole example.
 std::string typed_result_text(const records::Word& word, bool right);
 

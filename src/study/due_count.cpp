@@ -25,9 +25,10 @@ DueCount DueCount::from_memory(std::vector<memory_model::WordMemory> words,
 }
 
 long DueCount::count(memory_model::Day today) const {
-    return static_cast<long>(
-        memory_model::due_cards(words_, list_, today, std::numeric_limits<std::size_t>::max())
-            .size());
+    return static_cast<long>(memory_model::due_cards(words_, list_, today,
+                                                     std::numeric_limits<std::size_t>::max(),
+                                                     hearing_)
+                                 .size());
 }
 
 long DueCount::count() const {

@@ -23,6 +23,10 @@ public:
                                 const records::Records& records, const records::WordList& list = {},
                                 const memory_model::Parameters& parameters = {});
 
+    // Whether the count takes the dictation cards: only while sound can be played.
+    void set_hearing(memory_model::Hearing hearing) { hearing_ = hearing; }
+    memory_model::Hearing hearing() const { return hearing_; }
+
     // The cards due on `today`.
     long count(memory_model::Day today) const;
     // The same on today by the clock of the records; throws RecordError (NoDate) when
@@ -42,6 +46,7 @@ private:
     std::vector<std::string> list_;
     const records::Records* records_;
     memory_model::Parameters parameters_;
+    memory_model::Hearing hearing_ = memory_model::Hearing::Off;
 };
 
 } // namespace study

@@ -18,8 +18,16 @@ void StudySession::show(long long at) {
     card_ = records::word_from(words_.at(i));
     card_direction_ =
         i < directions_.size() ? directions_[i] : records::Direction::EnglishToJapanese;
-    card_kind_ = card_direction_ == records::Direction::JapaneseToEnglish ? CardKind::Typed
-                                                                          : CardKind::Recognition;
+    switch (card_direction_) {
+    case records::Direction::JapaneseToEnglish:
+        card_kind_ = CardKind::Typed;
+        break;
+    case records::Direction::Listening:
+        card_kind_ = CardKind::Listening;
+        break;
+    default:
+        card_kind_ = CardKind::Recognition;
+    }
     card_state_ = CardState::Question;
     card_number_ = counter_;
     ++counter_;
@@ -75,7 +83,12 @@ Outcome StudySession::check_answer(std::string_view typed) {
     const bool open = card_state_ == CardState::Question || card_state_ == CardState::Retry;
     if (answering(card_kind_) != Answering::Checked || !open)
         return unchanged();
-    TypedCheck check = check_typed(typed, card_.word, same_meaning_as(card_));
+    const std::vector<std::string> same = same_meaning_as(card_);
+    // A heard word is checked as a typed one, and may also sound like another word.
+    TypedCheck check = card_kind_ == CardKind::Listening
+                           ? check_heard(typed, Asked{card_.word, card_.meaning, same},
+                                         pronunciations_, heard_lexicon_, list_meanings())
+                           : check_typed(typed, card_.word, same);
     const std::optional<bool> right = grade_of(check.verdict);
     Outcome out;
     if (right) {
@@ -85,13 +98,17 @@ Outcome StudySession::check_answer(std::string_view typed) {
         out = unchanged();
     }
     out.note = verdict_note(check.verdict);
+    if (check.verdict == Verdict::Homophone)
+        if (const std::string meaning = typed_word_meaning(typed, list_meanings());
+            !meaning.empty())
+            out.note += "\n" + meaning;
     out.check = std::move(check);
     return out;
 }
 
 Outcome StudySession::log_answer(bool correct, std::optional<std::string> typed) {
-    records::Logged logged =
-        records_.record_grade({card_.raw, correct, std::move(typed), position_after_grade()});
+    records::Logged logged = records_.record_grade(
+        {card_.raw, correct, std::move(typed), position_after_grade(), card_direction_});
     if (logged.logged()) {
         // The day the answer carries in the log, not the clock read again: an answer
         // logged just before midnight counts on its own day.
@@ -196,13 +213,14 @@ std::vector<std::string> word_order(const WordList& list) {
 
 } // namespace
 
-DueReview DueReview::for_today(records::Records& records, const WordList& list, std::size_t limit) {
-    return from_memory(memory_model::load_word_memory(records), records, list, limit);
+DueReview DueReview::for_today(records::Records& records, const WordList& list, std::size_t limit,
+                               memory_model::Hearing hearing) {
+    return from_memory(memory_model::load_word_memory(records), records, list, limit, hearing);
 }
 
 DueReview DueReview::from_memory(const std::vector<memory_model::WordMemory>& memory,
-                                 records::Records& records, const WordList& list,
-                                 std::size_t limit) {
+                                 records::Records& records, const WordList& list, std::size_t limit,
+                                 memory_model::Hearing hearing) {
     std::unordered_map<std::string, const WordRecord*> current;
     for (const WordRecord& record : list)
         if (const records::Word w = records::word_from(record); w.word_is_text)
@@ -211,7 +229,7 @@ DueReview DueReview::from_memory(const std::vector<memory_model::WordMemory>& me
     WordList due;
     std::vector<records::Direction> directions;
     for (memory_model::DueCard& card :
-         memory_model::due_cards(memory, order, memory_model::today(records), limit)) {
+         memory_model::due_cards(memory, order, memory_model::today(records), limit, hearing)) {
         // A word still in the list is asked as the list has it now, so a corrected
         // meaning reaches the learner and is what gets logged.
         if (const auto it = current.find(card.word); it != current.end()) {
@@ -223,7 +241,13 @@ DueReview DueReview::from_memory(const std::vector<memory_model::WordMemory>& me
         }
         directions.push_back(card.direction);
     }
-    return DueReview(std::move(due), records, std::move(directions), list);
+    DueReview review(std::move(due), records, std::move(directions), list);
+    review.hearing_ = hearing;
+    if (hearing == memory_model::Hearing::Off)
+        for (const memory_model::DueCard& card : memory_model::due_cards(
+                 memory, order, memory_model::today(records), limit, memory_model::Hearing::On))
+            review.left_unheard_ += card.direction == records::Direction::Listening ? 1 : 0;
+    return review;
 }
 
 std::vector<std::string> DueReview::same_meaning_as(const records::Word& word) const {

@@ -4,7 +4,9 @@
 // files when. A window draws a session and forwards the learner's presses to it;
 // each mode is a session of its own built from the pieces here.
 
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "card_state.h"
 #include "card_text.h"
 #include "due_count.h"
+#include "homophones.h"
 #include "memory_model.h"
 #include "records.h"
 #include "typed_answer.h"
@@ -60,10 +63,23 @@ public:
     // card waiting for another try.
     Outcome check_answer(std::string_view typed);
 
+    // What a dictation card's check hears words with, and the lexicon that tells a
+    // real word; both may be null and must outlive the session.
+    void use_pronunciations(const Pronunciations* pronunciations,
+                            const lexicon::Lexicon* lexicon = nullptr) {
+        pronunciations_ = pronunciations;
+        heard_lexicon_ = lexicon;
+    }
+
     // The count of due cards that this session's answers keep up to date, once it is
     // known; nothing before.
     void count_due(DueCount count);
     const DueCount* due_count() const { return due_count_ ? &*due_count_ : nullptr; }
+    // Whether the due count takes the dictation cards, once it is known.
+    void count_heard(memory_model::Hearing hearing) {
+        if (due_count_)
+            due_count_->set_hearing(hearing);
+    }
     // The answer logged last, for a window that keeps a count of its own meanwhile.
     const std::optional<LoggedAnswer>& last_logged() const { return last_logged_; }
 
@@ -104,6 +120,10 @@ protected:
     virtual void answer_logged(bool /*correct*/) {}
     // The other words of the list whose meaning a typed answer may name instead.
     virtual std::vector<std::string> same_meaning_as(const records::Word&) const { return {}; }
+    // Each word of the list with its meaning, for the check of a dictation card.
+    virtual std::span<const std::pair<std::string, std::string>> list_meanings() const {
+        return {};
+    }
 
     WordList words_;
     // The way each word of words_ is asked; empty when every card asks 英→日.
@@ -128,6 +148,8 @@ private:
     long long card_number_ = 0;
     std::optional<DueCount> due_count_;
     std::optional<LoggedAnswer> last_logged_;
+    const Pronunciations* pronunciations_ = nullptr;
+    const lexicon::Lexicon* heard_lexicon_ = nullptr;
     int bar_length_;
     double progress_ = 0;
     double ratio_ = 0;
@@ -190,19 +212,35 @@ public:
     // from `list` (the current word list) where the word is still in it. Throws
     // RecordError when the file cannot be read or is damaged; reads only.
     static DueReview for_today(records::Records& records, const WordList& list = {},
-                               std::size_t limit = memory_model::DUE_LIMIT);
+                               std::size_t limit = memory_model::DUE_LIMIT,
+                               memory_model::Hearing hearing = memory_model::Hearing::Off);
     // The same from every card's memory, read from the file already. Throws RecordError
     // when the clock gives no date or a word's logged record cannot be read.
     static DueReview from_memory(const std::vector<memory_model::WordMemory>& memory,
                                  records::Records& records, const WordList& list = {},
-                                 std::size_t limit = memory_model::DUE_LIMIT);
+                                 std::size_t limit = memory_model::DUE_LIMIT,
+                                 memory_model::Hearing hearing = memory_model::Hearing::Off);
+    // Whether the sitting may ask dictation cards: it was made with sound.
+    memory_model::Hearing hearing() const { return hearing_; }
+    // Whether a card of the sitting is a dictation card.
+    bool asks_listening() const {
+        return std::find(directions_.begin(), directions_.end(), records::Direction::Listening) !=
+               directions_.end();
+    }
+    // The dictation cards due that a sitting made without sound left out.
+    std::size_t left_unheard() const { return left_unheard_; }
 
 protected:
     std::vector<std::string> same_meaning_as(const records::Word& word) const override;
+    std::span<const std::pair<std::string, std::string>> list_meanings() const override {
+        return meanings_;
+    }
 
 private:
     // Each word of the list with its meaning.
     std::vector<std::pair<std::string, std::string>> meanings_;
+    memory_model::Hearing hearing_ = memory_model::Hearing::Off;
+    std::size_t left_unheard_ = 0;
 };
 
 } // namespace study

@@ -817,7 +817,7 @@ std::string typed_word_meaning(std::string_view typed,
 
 bool retried(Verdict verdict) {
     return verdict == Verdict::InflectedForm || verdict == Verdict::Synonym ||
-           verdict == Verdict::SameMeaning;
+           verdict == Verdict::SameMeaning || verdict == Verdict::Homophone;
 }
 
 bool graded_right(Verdict verdict) {
@@ -841,6 +841,8 @@ const char* verdict_note(Verdict verdict) {
         return "意味は合っていますが、問われているのは別の単語です";
     case Verdict::SameMeaning:
         return "同じ意味の単語ですが、問われているのは別の単語です。もう一度入力してください";
+    case Verdict::Homophone:
+        return "発音は同じですが、別の単語です。もう一度入力してください";
     default:
         return "";
     }

@@ -22,6 +22,7 @@ enum class Verdict {
     InflectedForm, // the word asked in another form (supported, went): not graded
     Synonym,       // a word of one sense with it in the lexicon (get for receive): not graded
     SameMeaning,   // another word of the list with the same meaning: not graded
+    Homophone,     // heard right, another word of the same sound (write for right): not graded
     Empty,         // nothing typed but spaces: not graded, and nothing to say
     Wrong,
 };

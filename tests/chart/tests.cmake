@@ -1,6 +1,7 @@
 # Included by tests/CMakeLists.txt, which defines pelmora_test.
 pelmora_test(test_axis_scale SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_axis_scale.cpp LIBS pelmora_chart TIMEOUT 10)
 pelmora_test(test_day_labels SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_day_labels.cpp LIBS pelmora_chart TIMEOUT 10)
+pelmora_test(test_known_words_rows SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_known_words_rows.cpp LIBS pelmora_chart TIMEOUT 10)
 pelmora_test(test_stats SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_stats.cpp LIBS pelmora_app TIMEOUT 45)
 pelmora_test(test_stats_footer SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_stats_footer.cpp LIBS pelmora_app TIMEOUT 10)
 

@@ -10,6 +10,7 @@ pelmora_test(test_position_not_saved SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_posi
 pelmora_test(test_due_review_app SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_due_review_app.cpp LIBS pelmora_app TIMEOUT 20)
 pelmora_test(test_history_reads SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_history_reads.cpp LIBS pelmora_app TIMEOUT 20)
 pelmora_test(test_typed_card SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_typed_card.cpp LIBS pelmora_app TIMEOUT 15)
+pelmora_test(test_listening_card SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_listening_card.cpp LIBS pelmora_app TIMEOUT 15)
 pelmora_test(test_midnight_timer SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_midnight_timer.cpp LIBS pelmora_app TIMEOUT 10)
 pelmora_test(test_learner_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_learner_model.cpp
     ${CMAKE_SOURCE_DIR}/tests/fit/made_history.h LIBS pelmora_app TIMEOUT 20)

@@ -30,6 +30,7 @@ target_compile_definitions(test_append_journal PRIVATE
 add_dependencies(test_append_journal results_writer)
 pelmora_test(test_memory_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_memory_model.cpp LIBS pelmora_records TIMEOUT 10)
 pelmora_test(test_due_cards SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_due_cards.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_listening_cards SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_listening_cards.cpp LIBS pelmora_records TIMEOUT 10)
 pelmora_test(test_log_reading SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_log_reading.cpp LIBS pelmora_records TIMEOUT 10)
 pelmora_test(test_log_runs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_log_runs.cpp LIBS pelmora_records TIMEOUT 10)
 # dlsym, for the reads it passes on.

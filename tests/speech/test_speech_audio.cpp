@@ -30,6 +30,8 @@
 #include <QWindow>
 
 #include "app_support.h"
+#include "due_review_app.h"
+#include "listening_card.h"
 #include "speech_buttons.h"
 #include "speech_engine.h"
 
@@ -268,6 +270,7 @@ private slots:
     void program_ends_whatever_the_server_does_data();
     void program_ends_whatever_the_server_does();
     void a_newer_press_cuts_a_very_long_text();
+    void a_dictation_card_speaks_when_shown();
 
 private:
     BaseQuizApp* open(const QString& mode, const char* example);
@@ -367,6 +370,32 @@ void SpeechAudio::word_then_example() {
     app->correct_btn->click();
     QVERIFY(word->isEnabled());
     QVERIFY(example->isEnabled());
+    QVERIFY(notices_->shown.empty());
+}
+
+// A dictation card (🎧) is heard as it shows, with no press; slowly it lasts longer.
+void SpeechAudio::a_dictation_card_speaks_when_shown() {
+    Recording recording;
+    QVERIFY(recording.start());
+    QSignalSpy finished(&speech_engine(), &SpeechEngine::finished);
+    root_ = std::make_unique<QWidget>();
+    const data_manager::WordList words = words_with(EXAMPLE);
+    auto* app = new DueReviewApp(
+        root_.get(), study::DueReview(words, dir_->records, {records::Direction::Listening}, words),
+        &speech_engine());
+    root_->show();
+    QVERIFY(finished.wait(30000));
+    const Heard shown = measure(recording.stop());
+    qInfo("dictation card shown: %d ms of sound, loudest %.0f", shown.sound_ms, shown.loudest_rms);
+    QVERIFY(shown.sound_ms >= 200);
+    QVERIFY(shown.sound_ms <= 2000);
+    QVERIFY(shown.loudest_rms >= 1000);
+    QVERIFY(!app->listening_card->sound_label->isVisible());
+
+    const auto slow = play(app->listening_card->slow_btn, Qt::Key_unknown);
+    QVERIFY(slow);
+    qInfo("slowly: %d ms of sound", slow->sound_ms);
+    QVERIFY(slow->sound_ms >= shown.sound_ms * 5 / 4);
     QVERIFY(notices_->shown.empty());
 }
 

@@ -5,3 +5,4 @@ pelmora_test(test_speech_audio SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_speech_aud
 # Each end of the program is bounded by a few seconds; the speech itself takes
 # some, and a missing end would otherwise hang the run.
 set_tests_properties(test_speech_audio PROPERTIES TIMEOUT 300)
+pelmora_test(test_homophones SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_homophones.cpp LIBS pelmora_speech TIMEOUT 10)

@@ -29,6 +29,8 @@ QString verdict_name(Verdict v) {
         return "same meaning";
     case Verdict::Empty:
         return "empty";
+    case Verdict::Homophone:
+        return "homophone";
     case Verdict::Wrong:
         return "wrong";
     }

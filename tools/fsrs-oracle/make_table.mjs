@@ -19,6 +19,8 @@
 // - A word answered in both directions (English shown, "en-ja"; Japanese shown and
 //   the English typed, "ja-en") is two ts-fsrs cards, each replayed from its own
 //   direction's answers only ("two_direction_cases").
+// - A word also dictated (heard and typed, "audio-en") is a third card, replayed
+//   from its own answers only ("three_kind_cases").
 // - "due_forecasts": for a few logs, the cards due on each of the 30 days from a
 //   "today" after the last answer, by direction, from the due dates above; the first
 //   day counts every card due on or before it.
@@ -237,6 +239,63 @@ const two_direction_cases = [
     },
 ];
 
+// Histories in all three kinds: each kind's card is replayed from its own answers,
+// so a dictation answer moves neither of the other two cards.
+const AE = "audio-en";
+const KINDS = [EJ, JE, AE];
+const three_kind_cases = [
+    {
+        name: "recognised, typed, then dictated right twice",
+        answers: [
+            ["2025-03-01T09:00:00", R, EJ],
+            ["2025-03-02T09:00:00", R, JE],
+            ["2025-03-03T09:00:00", R, AE],
+            ["2025-03-06T09:00:00", R, AE],
+        ],
+        today: "2025-03-12",
+    },
+    {
+        // The dictation card missed and then right on one day, between the others'
+        // answers on that day: mixed into one card, all three would differ.
+        name: "all three kinds on one day, the dictation card missed first",
+        answers: [
+            ["2025-03-01T09:00:00", R, EJ],
+            ["2025-03-02T09:00:00", R, JE],
+            ["2025-03-03T09:00:00", R, EJ],
+            ["2025-03-03T09:05:00", W, AE],
+            ["2025-03-03T09:10:00", R, JE],
+            ["2025-03-03T09:15:00", R, AE],
+        ],
+        today: "2025-03-06",
+    },
+    {
+        name: "the three kinds taking turns daily",
+        answers: [R, R, R, W, R, R, R, W, R, R, R, R].map((g, i) => [day("2025-01-01", i), g, KINDS[i % 3]]),
+        today: "2025-01-20",
+    },
+    {
+        name: "a dictation lapse after weeks of right answers",
+        answers: [
+            ...[0, 3, 13, 40].map((d) => [day("2024-06-01", d), R, EJ]),
+            ...[1, 5, 20].map((d) => [day("2024-06-01", d, "20:00:00"), R, JE]),
+            ...[2, 8, 30].map((d) => [day("2024-06-01", d, "21:00:00"), R, AE]),
+            [day("2024-06-01", 60, "21:00:00"), W, AE],
+            [day("2024-06-01", 61, "21:00:00"), R, AE],
+        ],
+        today: day("2024-06-01", 70).slice(0, 10),
+    },
+];
+
+function run_kinds(c, kinds) {
+    const answers = c.answers.map(([time, grade, direction = EJ]) => [time, grade, direction]);
+    const directions = {};
+    for (const direction of kinds) {
+        const own = answers.filter((a) => a[2] === direction);
+        directions[direction] = own.length === 0 ? null : { answers: own.length, ...replay(own, c.today) };
+    }
+    return { name: c.name, answers, today: c.today, directions };
+}
+
 function run_two_directions(c) {
     const answers = c.answers.map(([time, grade, direction = EJ]) => [time, grade, direction]);
     const directions = {};
@@ -396,10 +455,14 @@ const forecasts_text = due_forecasts
     )
     .join(",\n");
 const text = JSON.stringify(table, null, 2).replace(/\n}$/, `,\n  "due_forecasts": [\n${forecasts_text}\n  ]\n}`);
+// Added after everything above, which stays as it was.
+const three_results = three_kind_cases.map((c) => run_kinds(c, KINDS));
+const three_text = JSON.stringify(three_results, null, 2).replace(/\n/g, "\n" + indent(2));
+const full = text.replace(/\n}$/, `,\n  "three_kind_cases": ${three_text}\n}`);
 const here = dirname(fileURLToPath(import.meta.url));
 const out = join(here, "..", "..", "tests", "records", "data", "memory_model_oracle.json");
-writeFileSync(out, text + "\n");
+writeFileSync(out, full + "\n");
 console.log(
-    `wrote ${table.cases.length} cases, ${two_results.length} two-direction cases and ` +
-        `${due_forecasts.length} forecasts to ${out}`,
+    `wrote ${table.cases.length} cases, ${two_results.length} two-direction cases, ` +
+        `${due_forecasts.length} forecasts and ${three_results.length} three-kind cases to ${out}`,
 );
