@@ -72,6 +72,8 @@ public:
     SpeechButtons* const speech_buttons;
     // The field and notes of a typed card (日→英), made when the first one shows.
     TypedCard* const& typed_card;
+    // 「わからない」 beside 「答え合わせ」, made with the first typed card.
+    QPushButton* const& give_up_btn;
     // Made by each mode.
     QPushButton* const& toggle_theme_btn;
     QProgressBar* const& progress_bar;

@@ -131,7 +131,15 @@ CardView::CardView(QWidget* root_, const QString& bg_color, const QString& title
     add_centered(layout, sub_label, 0, 0);
     add_centered(layout, question_label, 20, 20);
     add_centered(layout, answer_frame, 0, 0);
-    add_centered(layout, show_answer_btn, 10, 10);
+    // A row, so that a typed card can set 「わからない」 beside the button.
+    button_row_ = new QHBoxLayout;
+    button_row_->setSpacing(10);
+    button_row_->addStretch(1);
+    button_row_->addWidget(show_answer_btn);
+    button_row_->addStretch(1);
+    layout->addSpacing(10);
+    layout->addLayout(button_row_);
+    layout->addSpacing(10);
     auto* sides = new QHBoxLayout;
     sides->setSpacing(0);
     sides->addSpacing(50);
@@ -158,9 +166,13 @@ void CardView::enable_for(study::CardState state) {
     set_usable(correct_btn, state == CardState::Answer);
     set_usable(incorrect_btn, state == CardState::Answer);
     set_usable(next_btn, state == CardState::Graded);
+    if (give_up_btn)
+        set_usable(give_up_btn, kind_ == study::CardKind::Typed &&
+                                    (state == CardState::Question || state == CardState::Retry));
 }
 
 void CardView::present(const records::Word& card, long long number, study::CardKind kind) {
+    kind_ = kind;
     if (kind == study::CardKind::Typed) {
         present_typed(card, number);
         return;
@@ -169,6 +181,7 @@ void CardView::present(const records::Word& card, long long number, study::CardK
     answer_label->clear();
     if (typed_card) {
         typed_card->hide();
+        give_up_btn->hide();
         show_answer_btn->setText(QStringLiteral("答えを見る"));
     }
     speech_buttons->show_card(card, speech_text::CardStep::Presented);
@@ -181,12 +194,26 @@ void CardView::present_typed(const records::Word& card, long long number) {
         // Enter in the field checks, as it does anywhere on the card.
         QObject::connect(typed_card->answer_edit, &QLineEdit::returnPressed, show_answer_btn,
                          &QPushButton::click);
+        give_up_btn =
+            make_button(root, QStringLiteral("give_up_btn"), QStringLiteral("わからない"));
+        set_button_colors(give_up_btn, QStringLiteral("gray90"));
+        takes_keys_when_focused(give_up_btn);
+        bind_give_up_key(root, give_up_btn);
+        button_row_->insertWidget(2, give_up_btn);
+        // Tab goes from the field to it, before the window's other buttons.
+        QWidget::setTabOrder(typed_card->answer_edit, give_up_btn);
+        QObject::connect(give_up_btn, &QPushButton::clicked, give_up_btn, [this] {
+            if (give_up_)
+                give_up_();
+        });
     }
     question_label->setText(QString::fromStdString(card_text::typed_question_text(card, number)));
     answer_label->setText(QString::fromStdString(card_text::typed_prompt_text(card)));
     show_answer_btn->setText(QStringLiteral("答え合わせ"));
     // Nothing may give the word away before the check.
     speech_buttons->show_card(records::Word{}, speech_text::CardStep::None);
+    show_answer_btn->show();
+    give_up_btn->show();
     typed_card->ask();
 }
 
@@ -194,7 +221,11 @@ void CardView::draw(const records::Word& card, const study::Outcome& outcome) {
     using study::CardState;
     switch (outcome.state) {
     case CardState::Retry:
-        typed_card->try_again(QString::fromStdString(outcome.note));
+        // An empty field asks nothing new: the note of the last try stays.
+        if (outcome.check && study::retried(outcome.check->verdict))
+            typed_card->try_again(QString::fromStdString(outcome.note));
+        else if (typed_card)
+            typed_card->keep_asking();
         break;
     case CardState::Answer:
         // A grade that was not logged leaves the answer as it stands.
@@ -205,14 +236,19 @@ void CardView::draw(const records::Word& card, const study::Outcome& outcome) {
         break;
     case CardState::Graded:
         if (outcome.check && outcome.logged) {
-            answer_label->setText(QString::fromStdString(card_text::typed_result_text(
-                card, outcome.check->verdict != study::Verdict::Wrong)));
-            typed_card->show_check(*outcome.check, QString::fromStdString(outcome.note));
+            answer_label->setText(QString::fromStdString(
+                card_text::typed_result_text(card, study::graded_right(outcome.check->verdict))));
+            typed_card->show_check(*outcome.check, QString::fromStdString(outcome.note),
+                                   QString::fromStdString(outcome.typed_meaning));
             speech_buttons->show_card(card, speech_text::CardStep::Revealed);
         }
         break;
-    case CardState::None:
     case CardState::Question:
+        // Nothing typed, nothing checked: the field keeps the focus.
+        if (outcome.check && typed_card)
+            typed_card->keep_asking();
+        break;
+    case CardState::None:
         break;
     }
     enable_for(outcome.state);
