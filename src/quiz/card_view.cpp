@@ -13,6 +13,7 @@
 
 #include "card_keys.h"
 #include "card_text.h"
+#include "fitted_label.h"
 #include "speech_buttons.h"
 #include "typed_card.h"
 #include "widget_style.h"
@@ -23,11 +24,14 @@ const QString DARK_BG = QStringLiteral("gray15");
 
 // An empty label keeps the height of one line, so the card does not jump; a label
 // with text never gets less than its text needs, so when the answer does not fit
-// the window grows rather than cutting lines off.
+// the window grows rather than cutting lines off. Set to wrap (a typed card's, whose
+// blank may be wider than the word), it wraps only a line that would run off.
 class LineLabel : public QLabel {
 public:
     using QLabel::QLabel;
-    QSize sizeHint() const override { return at_least_a_line(QLabel::sizeHint()); }
+    QSize sizeHint() const override {
+        return wordWrap() ? fitted_size(*this) : at_least_a_line(QLabel::sizeHint());
+    }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 private:
@@ -67,6 +71,13 @@ void set_usable(QPushButton* button, bool usable) {
     if (!usable && button->window()->focusWidget() == button)
         button->window()->setFocus(Qt::OtherFocusReason);
     button->setEnabled(usable);
+}
+
+// The same for a button that is hidden: the focus would pass on to the next one.
+void set_shown(QPushButton* button, bool shown) {
+    if (!shown && button->window()->focusWidget() == button)
+        button->window()->setFocus(Qt::OtherFocusReason);
+    button->setVisible(shown);
 }
 
 void add_centered(QVBoxLayout* layout, QWidget* widget, int above, int below) {
@@ -130,7 +141,12 @@ CardView::CardView(QWidget* root_, const QString& bg_color, const QString& title
     add_centered(layout, header_label, 10, 2);
     add_centered(layout, sub_label, 0, 0);
     add_centered(layout, question_label, 20, 20);
-    add_centered(layout, answer_frame, 0, 0);
+    // Within the card's side margins, so that the lines of a typed card wrap where
+    // the frame's width really ends.
+    auto* answer_row = new QHBoxLayout;
+    answer_row->setContentsMargins(CARD_SIDE_MARGIN, 0, CARD_SIDE_MARGIN, 0);
+    answer_row->addWidget(answer_frame, 0, Qt::AlignHCenter);
+    layout->addLayout(answer_row);
     // A row, so that a typed card can set 「わからない」 beside the button.
     button_row_ = new QHBoxLayout;
     button_row_->setSpacing(10);
@@ -178,11 +194,13 @@ void CardView::present(const records::Word& card, long long number, study::CardK
         return;
     }
     question_label->setText(QString::fromStdString(card_text::question_text(card, number)));
+    answer_label->setWordWrap(false);
     answer_label->clear();
     if (typed_card) {
         typed_card->hide();
-        give_up_btn->hide();
+        set_shown(give_up_btn, false);
         show_answer_btn->setText(QStringLiteral("答えを見る"));
+        show_answer_btn->show();
     }
     speech_buttons->show_card(card, speech_text::CardStep::Presented);
 }
@@ -208,6 +226,7 @@ void CardView::present_typed(const records::Word& card, long long number) {
         });
     }
     question_label->setText(QString::fromStdString(card_text::typed_question_text(card, number)));
+    answer_label->setWordWrap(true);
     answer_label->setText(QString::fromStdString(card_text::typed_prompt_text(card)));
     show_answer_btn->setText(QStringLiteral("答え合わせ"));
     // Nothing may give the word away before the check.
@@ -240,6 +259,9 @@ void CardView::draw(const records::Word& card, const study::Outcome& outcome) {
                 card_text::typed_result_text(card, study::graded_right(outcome.check->verdict))));
             typed_card->show_check(*outcome.check, QString::fromStdString(outcome.note),
                                    QString::fromStdString(outcome.typed_meaning));
+            // Done with, the check's buttons give their room to the result.
+            set_shown(show_answer_btn, false);
+            set_shown(give_up_btn, false);
             speech_buttons->show_card(card, speech_text::CardStep::Revealed);
         }
         break;

@@ -4,12 +4,24 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "fitted_label.h"
 #include "widget_style.h"
 
 namespace {
 
+// A line under the card that wraps only where it must, so that the frame it sits in
+// widens to it instead of wrapping it at the width of the answer's lines.
+class NoteLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override {
+        return textFormat() == Qt::PlainText ? fitted_size(*this) : QLabel::sizeHint();
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QLabel* make_note(QWidget* parent, const QString& name) {
-    auto* label = new QLabel(parent);
+    auto* label = new NoteLabel(parent);
     label->setObjectName(name);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -85,6 +97,8 @@ TypedCard::TypedCard(QWidget* parent, QVBoxLayout* layout) : QObject(parent) {
     note_label->setTextFormat(Qt::PlainText);
     meaning_label = make_note(parent, QStringLiteral("meaning_label"));
     meaning_label->setTextFormat(Qt::PlainText);
+    // Close together, so that the longest card keeps to the window.
+    layout->setSpacing(4);
     layout->addWidget(answer_edit);
     layout->addWidget(comparison_label);
     layout->addWidget(note_label);

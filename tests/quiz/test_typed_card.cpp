@@ -178,8 +178,7 @@ private slots:
         QCOMPARE(read_file(RESULTS_FILE), before);
         QVERIFY(app->typed_card->note_label->isVisible());
         QCOMPARE(app->typed_card->note_label->text(),
-                 QStringLiteral("同じ意味の単語ですが、問われているのは別の単語です。"
-                                "もう一度入力してください"));
+                 QStringLiteral("同じ意味の単語ですが、問われているのは別の単語です"));
         QVERIFY(!app->next_btn->isEnabled());
         app->typed_card->answer_edit->clear();
         type_and_check(app, QStringLiteral("rarely"));
