@@ -13,6 +13,7 @@
 
 #include <QtTest>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -372,6 +373,10 @@ private slots:
         QVERIFY(give_up && give_up->isVisible() && give_up->isEnabled());
         QCOMPARE(give_up->text(), QStringLiteral("わからない"));
         QVERIFY(give_up->toolTip().contains(QStringLiteral("Alt+D")));
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(give_up);
+        QVERIFY(named);
+        QCOMPARE(named->text(QAccessible::Name), QStringLiteral("わからない"));
+        QVERIFY(named->text(QAccessible::Description).contains(QStringLiteral("Alt+D")));
         QCOMPARE(give_up->y(), app->show_answer_btn->y());
         QTest::keyClicks(app->typed_card->answer_edit, QStringLiteral("ri"));
         const std::string before = read_file(RESULTS_FILE);
