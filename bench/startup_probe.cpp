@@ -3,8 +3,9 @@
 //   (no argument)  the program's steps up to the first card on screen;
 //   parts          the same, printing the milliseconds since main() began after
 //                  each part: the application object, the program's set-up (style,
-//                  icon, message boxes, chart font), the speech engine, the word
-//                  list, the window with its progress, and the first paint;
+//                  icon, message boxes, chart font), the speech engine and the
+//                  lexicon, the word list, the window with its progress, and the
+//                  first paint;
 //   main           ends as main() begins: what loading the program costs.
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "program_setup.h"
 #include "quiz_app.h"
 #include "speech_engine.h"
+#include "wordnet.h"
 
 namespace {
 
@@ -40,13 +42,16 @@ int quiz(int argc, char** argv, bool parts) {
     records.ensure_data_folder();
     records.settle_results_file();
     SpeechEngine speech;
+    // Made as main makes it; its database opens only once the event loop runs, after
+    // the first card.
+    lexicon::WordNet wordnet;
     mark("speech");
     data_manager::WordList words = data_manager::load_words(records);
     if (words.empty())
         return 1;
     mark("words");
     QWidget* root = make_root();
-    new QuizApp(root, std::move(words), records, &speech);
+    new QuizApp(root, std::move(words), records, &speech, &wordnet);
     mark("window");
     root->show();
     root->repaint();

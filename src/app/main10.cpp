@@ -3,12 +3,14 @@
 #include <csignal>
 
 #include <QApplication>
+#include <QTimer>
 
 #include "mode_switch.h"
 #include "program_setup.h"
 #include "record_texts.h"
 #include "records.h"
 #include "speech_engine.h"
+#include "wordnet.h"
 
 int main(int argc, char** argv) {
     // Standard error may be a pipe nobody reads any more (a launcher that has quit).
@@ -27,5 +29,10 @@ int main(int argc, char** argv) {
     records.settle_results_file();
     // The one voice of the program, handed to every window as the records are.
     SpeechEngine speech;
-    return launch_quiz(records, speech);
+    // The one lexicon of the typed cards' check, likewise. Its database is opened on
+    // a thread of its own once the event loop runs, so the first card never waits
+    // for it, and it is ready long before the first typed card is checked.
+    lexicon::WordNet wordnet;
+    QTimer::singleShot(0, &app, [&wordnet] { wordnet.start_loading(); });
+    return launch_quiz(records, speech, wordnet);
 }

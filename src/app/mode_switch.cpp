@@ -22,11 +22,12 @@ QWidget* make_root() {
 void link_modes(QuizApp* quiz) {
     records::Records& records = quiz->session.records();
     SpeechEngine* speech = quiz->given_speech();
-    QObject::connect(
-        quiz, &QuizApp::review_requested, quiz,
-        [&records, speech](QWidget* root, bool dark_mode, const records::WordList& missed) {
-            launch_review_mode(records, speech, root, dark_mode, missed);
-        });
+    const lexicon::Lexicon* lexicon = quiz->session.lexicon();
+    QObject::connect(quiz, &QuizApp::review_requested, quiz,
+                     [&records, speech, lexicon](QWidget* root, bool dark_mode,
+                                                 const records::WordList& missed) {
+                         launch_review_mode(records, speech, lexicon, root, dark_mode, missed);
+                     });
     QObject::connect(quiz, &QuizApp::due_review_requested, quiz,
                      [speech](QWidget* root, bool dark_mode, const study::DueReview& due) {
                          launch_due_review(speech, root, dark_mode, due);
@@ -36,18 +37,21 @@ void link_modes(QuizApp* quiz) {
 void link_modes(ReviewApp* review) {
     records::Records& records = review->session.records();
     SpeechEngine* speech = review->given_speech();
-    QObject::connect(
-        review, &ReviewApp::normal_requested, review,
-        [&records, speech](bool dark_mode) { launch_normal_mode(records, speech, dark_mode); });
+    const lexicon::Lexicon* lexicon = review->session.lexicon();
+    QObject::connect(review, &ReviewApp::normal_requested, review,
+                     [&records, speech, lexicon](bool dark_mode) {
+                         launch_normal_mode(records, speech, lexicon, dark_mode);
+                     });
 }
 
-QuizApp* open_normal_window(records::Records& records, SpeechEngine* speech) {
+QuizApp* open_normal_window(records::Records& records, SpeechEngine* speech,
+                            const lexicon::Lexicon* lexicon) {
     data_manager::WordList words = data_manager::load_words(records);
     if (words.empty())
         return nullptr; // nothing to study
     QWidget* root = make_root();
     try {
-        auto* quiz = new QuizApp(root, std::move(words), records, speech);
+        auto* quiz = new QuizApp(root, std::move(words), records, speech, lexicon);
         link_modes(quiz);
         root->show();
         return quiz;
@@ -76,20 +80,22 @@ void open_review(QWidget* current_root, bool dark_mode,
 
 } // namespace
 
-int launch_quiz(records::Records& records, SpeechEngine& speech) {
-    if (!open_normal_window(records, &speech))
+int launch_quiz(records::Records& records, SpeechEngine& speech, const lexicon::Lexicon& lexicon) {
+    if (!open_normal_window(records, &speech, &lexicon))
         return 0;
     return QApplication::exec();
 }
 
-void launch_review_mode(records::Records& records, SpeechEngine* speech, QWidget* current_root,
-                        bool dark_mode, const records::WordList& missed) {
+void launch_review_mode(records::Records& records, SpeechEngine* speech,
+                        const lexicon::Lexicon* lexicon, QWidget* current_root, bool dark_mode,
+                        const records::WordList& missed) {
     if (missed.empty()) {
         notices::info("復習モード", "最近の間違いはありません。");
         return;
     }
-    open_review(current_root, dark_mode,
-                [&](QWidget* root) { return new ReviewApp(root, missed, records, speech); });
+    open_review(current_root, dark_mode, [&](QWidget* root) {
+        return new ReviewApp(root, missed, records, speech, lexicon);
+    });
 }
 
 void launch_due_review(SpeechEngine* speech, QWidget* current_root, bool dark_mode,
@@ -103,9 +109,10 @@ void launch_due_review(SpeechEngine* speech, QWidget* current_root, bool dark_mo
     });
 }
 
-void launch_normal_mode(records::Records& records, SpeechEngine* speech, bool dark_mode) {
+void launch_normal_mode(records::Records& records, SpeechEngine* speech,
+                        const lexicon::Lexicon* lexicon, bool dark_mode) {
     // With no window opened, none is left and the program ends.
-    QuizApp* quiz = open_normal_window(records, speech);
+    QuizApp* quiz = open_normal_window(records, speech, lexicon);
     if (quiz && dark_mode)
         quiz->toggle_theme();
 }

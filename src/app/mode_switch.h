@@ -2,6 +2,7 @@
 // Opening the quiz windows and switching between the modes. Every mode calls these,
 // so no mode needs to know another.
 
+#include "lexicon.h"
 #include "records.h"
 
 class QWidget;
@@ -13,7 +14,8 @@ class DueReview;
 }
 
 // Every window works on the one `records` of the program, which outlives them all,
-// and speaks through its one `speech` engine (none: each window is silent).
+// speaks through its one `speech` engine (none: each window is silent) and checks
+// typed answers with its one `lexicon` (none: without the retries it gives).
 
 // Connects a window's request for the other mode to the functions below. Every
 // window that the program opens is linked; a test that builds one itself links it.
@@ -26,15 +28,17 @@ QWidget* make_root();
 // Loads the word list and opens a normal window on it, in the light theme; nullptr
 // when there is nothing to study or the window could not be built (the user has
 // been told).
-QuizApp* open_normal_window(records::Records& records, SpeechEngine* speech = nullptr);
+QuizApp* open_normal_window(records::Records& records, SpeechEngine* speech = nullptr,
+                            const lexicon::Lexicon* lexicon = nullptr);
 
 // Opens normal mode on the word list and runs the event loop until the program ends.
-int launch_quiz(records::Records& records, SpeechEngine& speech);
+int launch_quiz(records::Records& records, SpeechEngine& speech, const lexicon::Lexicon& lexicon);
 
 // Closes the normal window and opens review on `missed`, the recent misses; with
 // none, only says so.
-void launch_review_mode(records::Records& records, SpeechEngine* speech, QWidget* current_root,
-                        bool dark_mode, const records::WordList& missed);
+void launch_review_mode(records::Records& records, SpeechEngine* speech,
+                        const lexicon::Lexicon* lexicon, QWidget* current_root, bool dark_mode,
+                        const records::WordList& missed);
 
 // Closes the normal window and opens due review on `due`, today's due cards; with
 // none, only says so.
@@ -42,4 +46,5 @@ void launch_due_review(SpeechEngine* speech, QWidget* current_root, bool dark_mo
                        const study::DueReview& due);
 
 // Opens a new normal window that resumes from the progress file.
-void launch_normal_mode(records::Records& records, SpeechEngine* speech, bool dark_mode = false);
+void launch_normal_mode(records::Records& records, SpeechEngine* speech,
+                        const lexicon::Lexicon* lexicon, bool dark_mode = false);

@@ -21,7 +21,8 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, std::unique_ptr<study::StudySession> se
       show_answer_btn(view_.show_answer_btn), correct_btn(view_.correct_btn),
       incorrect_btn(view_.incorrect_btn), next_btn(view_.next_btn), exit_btn(view_.exit_btn),
       speech_buttons(view_.speech_buttons), typed_card(view_.typed_card),
-      listening_card(view_.listening_card), toggle_theme_btn(view_.toggle_theme_btn),
+      listening_card(view_.listening_card), give_up_btn(view_.give_up_btn),
+      toggle_theme_btn(view_.toggle_theme_btn),
       progress_bar(view_.progress_bar), dark_mode(view_.dark_mode()) {
     root->installEventFilter(this);
     connect(show_answer_btn, &QPushButton::clicked, this, &BaseQuizApp::press_show_answer);
@@ -29,6 +30,7 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, std::unique_ptr<study::StudySession> se
     connect(incorrect_btn, &QPushButton::clicked, this, [this] { press_grade(false); });
     connect(next_btn, &QPushButton::clicked, this, [this] { next_question(); });
     connect(exit_btn, &QPushButton::clicked, this, [this] { exit_quiz(); });
+    view_.on_give_up([this] { draw(session_->give_up()); });
 }
 
 void BaseQuizApp::press_show_answer() {
@@ -89,8 +91,9 @@ memory_model::Hearing BaseQuizApp::hearing() const {
 }
 
 void BaseQuizApp::present_word() {
-    view_.enable_for(session_->card_state());
+    // The card first, so that its buttons are set for its kind.
     view_.present(session_->card(), session_->card_number(), session_->card_kind());
+    view_.enable_for(session_->card_state());
     show_progress();
 }
 

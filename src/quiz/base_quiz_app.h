@@ -79,6 +79,8 @@ public:
     TypedCard* const& typed_card;
     // What a dictation card (🎧) adds, made when the first one shows.
     ListeningCard* const& listening_card;
+    // 「わからない」 beside 「答え合わせ」, made with the first typed card.
+    QPushButton* const& give_up_btn;
     // Made by each mode.
     QPushButton* const& toggle_theme_btn;
     QProgressBar* const& progress_bar;

@@ -74,6 +74,11 @@ void bind_card_keys(QWidget* root, const CardButtons& b) {
     b.incorrect->setToolTip(QStringLiteral("ショートカットキー: X / →"));
 }
 
+void bind_give_up_key(QWidget* root, QPushButton* give_up) {
+    bind_key(root, QKeySequence(Qt::ALT | Qt::Key_D), {give_up});
+    give_up->setToolTip(QStringLiteral("答えを見て不正解にする（ショートカットキー: Alt+D）"));
+}
+
 void takes_keys_when_focused(QPushButton* button) {
     // A click leaves the card's keys with the card.
     button->setFocusPolicy(Qt::TabFocus);

@@ -17,6 +17,11 @@ struct CardButtons {
 // The card's keys on `root`, with their names in the buttons' tooltips.
 void bind_card_keys(QWidget* root, const CardButtons& buttons);
 
+// Alt+D presses 「わからない」 (`give_up`) while it is usable, even from the field: a
+// key that no Enter, however quick, can reach, and that an input method composing
+// Japanese does not take for its own (as it takes Esc).
+void bind_give_up_key(QWidget* root, QPushButton* give_up);
+
 // Only Tab brings the focus to `button`, and while it has it, Space and Enter press
 // it rather than the card's buttons.
 void takes_keys_when_focused(QPushButton* button);

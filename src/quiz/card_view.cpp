@@ -13,6 +13,7 @@
 
 #include "card_keys.h"
 #include "card_text.h"
+#include "fitted_label.h"
 #include "listening_card.h"
 #include "speech_buttons.h"
 #include "typed_card.h"
@@ -24,11 +25,14 @@ const QString DARK_BG = QStringLiteral("gray15");
 
 // An empty label keeps the height of one line, so the card does not jump; a label
 // with text never gets less than its text needs, so when the answer does not fit
-// the window grows rather than cutting lines off.
+// the window grows rather than cutting lines off. Set to wrap (a typed card's, whose
+// blank may be wider than the word), it wraps only a line that would run off.
 class LineLabel : public QLabel {
 public:
     using QLabel::QLabel;
-    QSize sizeHint() const override { return at_least_a_line(QLabel::sizeHint()); }
+    QSize sizeHint() const override {
+        return wordWrap() ? fitted_size(*this) : at_least_a_line(QLabel::sizeHint());
+    }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 private:
@@ -68,6 +72,13 @@ void set_usable(QPushButton* button, bool usable) {
     if (!usable && button->window()->focusWidget() == button)
         button->window()->setFocus(Qt::OtherFocusReason);
     button->setEnabled(usable);
+}
+
+// The same for a button that is hidden: the focus would pass on to the next one.
+void set_shown(QPushButton* button, bool shown) {
+    if (!shown && button->window()->focusWidget() == button)
+        button->window()->setFocus(Qt::OtherFocusReason);
+    button->setVisible(shown);
 }
 
 void add_centered(QVBoxLayout* layout, QWidget* widget, int above, int below) {
@@ -131,8 +142,21 @@ CardView::CardView(QWidget* root_, const QString& bg_color, const QString& title
     add_centered(layout, header_label, 10, 2);
     add_centered(layout, sub_label, 0, 0);
     add_centered(layout, question_label, 20, 20);
-    add_centered(layout, answer_frame, 0, 0);
-    add_centered(layout, show_answer_btn, 10, 10);
+    // Within the card's side margins, so that the lines of a typed card wrap where
+    // the frame's width really ends.
+    auto* answer_row = new QHBoxLayout;
+    answer_row->setContentsMargins(CARD_SIDE_MARGIN, 0, CARD_SIDE_MARGIN, 0);
+    answer_row->addWidget(answer_frame, 0, Qt::AlignHCenter);
+    layout->addLayout(answer_row);
+    // A row, so that a typed card can set 「わからない」 beside the button.
+    button_row_ = new QHBoxLayout;
+    button_row_->setSpacing(10);
+    button_row_->addStretch(1);
+    button_row_->addWidget(show_answer_btn);
+    button_row_->addStretch(1);
+    layout->addSpacing(10);
+    layout->addLayout(button_row_);
+    layout->addSpacing(10);
     auto* sides = new QHBoxLayout;
     sides->setSpacing(0);
     sides->addSpacing(50);
@@ -159,9 +183,13 @@ void CardView::enable_for(study::CardState state) {
     set_usable(correct_btn, state == CardState::Answer);
     set_usable(incorrect_btn, state == CardState::Answer);
     set_usable(next_btn, state == CardState::Graded);
+    if (give_up_btn)
+        set_usable(give_up_btn, kind_ == study::CardKind::Typed &&
+                                    (state == CardState::Question || state == CardState::Retry));
 }
 
 void CardView::present(const records::Word& card, long long number, study::CardKind kind) {
+    kind_ = kind;
     if (kind == study::CardKind::Typed) {
         present_typed(card, number);
         return;
@@ -173,10 +201,13 @@ void CardView::present(const records::Word& card, long long number, study::CardK
     if (listening_card)
         listening_card->hide();
     question_label->setText(QString::fromStdString(card_text::question_text(card, number)));
+    answer_label->setWordWrap(false);
     answer_label->clear();
     if (typed_card) {
         typed_card->hide();
+        set_shown(give_up_btn, false);
         show_answer_btn->setText(QStringLiteral("答えを見る"));
+        show_answer_btn->show();
     }
     speech_buttons->show_card(card, speech_text::CardStep::Presented);
 }
@@ -188,12 +219,27 @@ void CardView::present_typed(const records::Word& card, long long number) {
         // Enter in the field checks, as it does anywhere on the card.
         QObject::connect(typed_card->answer_edit, &QLineEdit::returnPressed, show_answer_btn,
                          &QPushButton::click);
+        give_up_btn =
+            make_button(root, QStringLiteral("give_up_btn"), QStringLiteral("わからない"));
+        set_button_colors(give_up_btn, QStringLiteral("gray90"));
+        takes_keys_when_focused(give_up_btn);
+        bind_give_up_key(root, give_up_btn);
+        button_row_->insertWidget(2, give_up_btn);
+        // Tab goes from the field to it, before the window's other buttons.
+        QWidget::setTabOrder(typed_card->answer_edit, give_up_btn);
+        QObject::connect(give_up_btn, &QPushButton::clicked, give_up_btn, [this] {
+            if (give_up_)
+                give_up_();
+        });
     }
     question_label->setText(QString::fromStdString(card_text::typed_question_text(card, number)));
+    answer_label->setWordWrap(true);
     answer_label->setText(QString::fromStdString(card_text::typed_prompt_text(card)));
     show_answer_btn->setText(QStringLiteral("答え合わせ"));
     // Nothing may give the word away before the check.
     speech_buttons->show_card(records::Word{}, speech_text::CardStep::None);
+    show_answer_btn->show();
+    give_up_btn->show();
     typed_card->ask();
     if (listening_card)
         listening_card->hide();
@@ -215,7 +261,11 @@ void CardView::draw(const records::Word& card, const study::Outcome& outcome) {
     using study::CardState;
     switch (outcome.state) {
     case CardState::Retry:
-        typed_card->try_again(QString::fromStdString(outcome.note));
+        // An empty field asks nothing new: the note of the last try stays.
+        if (outcome.check && study::retried(outcome.check->verdict))
+            typed_card->try_again(QString::fromStdString(outcome.note));
+        else if (typed_card)
+            typed_card->keep_asking();
         break;
     case CardState::Answer:
         // A grade that was not logged leaves the answer as it stands.
@@ -226,19 +276,27 @@ void CardView::draw(const records::Word& card, const study::Outcome& outcome) {
         break;
     case CardState::Graded:
         if (outcome.check && outcome.logged) {
-            const bool right = outcome.check->verdict != study::Verdict::Wrong;
+            const bool right = study::graded_right(outcome.check->verdict);
             answer_label->setText(
                 QString::fromStdString(listening_card && listening_card->shown()
                                            ? card_text::listening_result_text(card, right)
                                            : card_text::typed_result_text(card, right)));
-            typed_card->show_check(*outcome.check, QString::fromStdString(outcome.note));
+            typed_card->show_check(*outcome.check, QString::fromStdString(outcome.note),
+                                   QString::fromStdString(outcome.typed_meaning));
             if (listening_card && listening_card->shown())
                 listening_card->checked();
+            // Done with, the check's buttons give their room to the result.
+            set_shown(show_answer_btn, false);
+            set_shown(give_up_btn, false);
             speech_buttons->show_card(card, speech_text::CardStep::Revealed);
         }
         break;
-    case CardState::None:
     case CardState::Question:
+        // Nothing typed, nothing checked: the field keeps the focus.
+        if (outcome.check && typed_card)
+            typed_card->keep_asking();
+        break;
+    case CardState::None:
         break;
     }
     enable_for(outcome.state);

@@ -5,12 +5,15 @@
 // and never decides anything about it: which buttons are usable follows from the
 // card's state, in one place (enable_for).
 
+#include <functional>
+
 #include <QString>
 
 #include "card_state.h"
 #include "word.h"
 
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -38,6 +41,8 @@ public:
     void show_progress(double value, const char* style_name);
     // What the learner typed on a checked card.
     QString typed() const;
+    // What 「わからない」 does, once a typed card has made it.
+    void on_give_up(std::function<void()> press) { give_up_ = std::move(press); }
 
     // Places a mode's widget in the middle column, below what is there already.
     void add_to_column(QWidget* widget, int space_above, int space_below);
@@ -65,6 +70,8 @@ public:
     // The field and notes of a typed card (日→英), made when the first one shows.
     TypedCard* typed_card = nullptr;
     ListeningCard* listening_card = nullptr;
+    // 「わからない」 beside 「答え合わせ」, made with the first typed card.
+    QPushButton* give_up_btn = nullptr;
     QPushButton* toggle_theme_btn = nullptr;
     QProgressBar* progress_bar = nullptr;
     // Whether the dark theme is on; only switch_theme changes it.
@@ -77,6 +84,9 @@ private:
     QString bg_color_;
     SpeechEngine& speech_;
     bool dark_ = false;
+    study::CardKind kind_ = study::CardKind::Recognition;
+    std::function<void()> give_up_;
+    QHBoxLayout* button_row_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QVBoxLayout* answer_layout_ = nullptr;
 };

@@ -26,11 +26,12 @@ const QString BUSY_MARK = QStringLiteral(" …");
 
 } // namespace
 
-QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records, SpeechEngine* speech)
-    : BaseQuizApp(root_, std::make_unique<study::NormalWalk>(std::move(words_), records),
-                  QStringLiteral("honeydew"), QStringLiteral("Pelmora"),
-                  QStringLiteral("📝 Pelmora"),
-                  QStringLiteral("英単語フラッシュカード ・ 制作：Pelmora 開発チーム"), speech),
+QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records, SpeechEngine* speech,
+                 const lexicon::Lexicon* lexicon)
+    : BaseQuizApp(
+          root_, std::make_unique<study::NormalWalk>(std::move(words_), records, 0, lexicon),
+          QStringLiteral("honeydew"), QStringLiteral("Pelmora"), QStringLiteral("📝 Pelmora"),
+          QStringLiteral("英単語フラッシュカード ・ 制作：Pelmora 開発チーム"), speech),
       session(static_cast<study::NormalWalk&>(*session_)) {
     session.resume_at(data_manager::load_progress(records));
     stats_btn = view().add_button(STATS_TEXT, QStringLiteral("light cyan"), 5);
@@ -207,7 +208,8 @@ void QuizApp::open_due_review(const study::DueCount& count) {
     std::optional<study::DueReview> due;
     try {
         due.emplace(study::DueReview::from_memory(count.words(), session.records(), words,
-                                                  memory_model::DUE_LIMIT, hearing()));
+                                                  memory_model::DUE_LIMIT, hearing(),
+                                                  session.lexicon()));
     } catch (const records::RecordError& e) {
         report_failure(e);
         return;

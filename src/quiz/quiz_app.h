@@ -19,9 +19,10 @@ class QuizApp : public BaseQuizApp {
     Q_OBJECT
 
 public:
-    // Resumes at the position saved in `records`, which must outlive the window.
+    // Resumes at the position saved in `records`, which must outlive the window, as
+    // must `lexicon`, which checks the typed cards of the windows opened from it.
     QuizApp(QWidget* root, WordList words, records::Records& records,
-            SpeechEngine* speech = nullptr);
+            SpeechEngine* speech = nullptr, const lexicon::Lexicon* lexicon = nullptr);
 
     // The walk this window draws; index, counter and the bar read it.
     study::NormalWalk& session;

@@ -7,8 +7,8 @@
 #include "record_texts.h"
 
 ReviewApp::ReviewApp(QWidget* root_, WordList words_, records::Records& records,
-                     SpeechEngine* speech)
-    : ReviewApp(root_, std::make_unique<study::ReviewSession>(std::move(words_), records),
+                     SpeechEngine* speech, const lexicon::Lexicon* lexicon)
+    : ReviewApp(root_, std::make_unique<study::ReviewSession>(std::move(words_), records, lexicon),
                 {QStringLiteral("mistyrose"), QStringLiteral("Pelmora（復習モード）"),
                  QStringLiteral("🔁 復習モード"),
                  QStringLiteral("間違えた単語をもう一度確認しましょう"), "復習モード"},

@@ -10,9 +10,10 @@ class ReviewApp : public BaseQuizApp {
     Q_OBJECT
 
 public:
-    // Logs the answers to `records`, which must outlive the window.
+    // Logs the answers to `records`, which must outlive the window, as must
+    // `lexicon`, handed on to the window after it.
     ReviewApp(QWidget* root, WordList words, records::Records& records,
-              SpeechEngine* speech = nullptr);
+              SpeechEngine* speech = nullptr, const lexicon::Lexicon* lexicon = nullptr);
 
     // What tells one queue of review from another on screen.
     struct Look {

@@ -4,12 +4,24 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "fitted_label.h"
 #include "widget_style.h"
 
 namespace {
 
+// A line under the card that wraps only where it must, so that the frame it sits in
+// widens to it instead of wrapping it at the width of the answer's lines.
+class NoteLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override {
+        return textFormat() == Qt::PlainText ? fitted_size(*this) : QLabel::sizeHint();
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QLabel* make_note(QWidget* parent, const QString& name) {
-    auto* label = new QLabel(parent);
+    auto* label = new NoteLabel(parent);
     label->setObjectName(name);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -18,8 +30,26 @@ QLabel* make_note(QWidget* parent, const QString& name) {
     return label;
 }
 
-QString escaped(const std::string& letter) {
-    return QString::fromStdString(letter).toHtmlEscaped();
+// One letter as the comparison shows it: a space or an invisible character (a
+// zero-width space, a direction mark) as a sign that can be seen and steers nothing.
+QString shown(const std::string& letter) {
+    const QString text = QString::fromStdString(letter);
+    const QList<uint> points = text.toUcs4();
+    if (points.size() == 1) {
+        const auto c = static_cast<char32_t>(points.front());
+        if (QChar::isSpace(c))
+            return QStringLiteral("␣");
+        if (QChar::category(c) == QChar::Other_Format || QChar::category(c) == QChar::Other_Control)
+            return QStringLiteral("◌");
+    }
+    return text.toHtmlEscaped();
+}
+
+// A line of letters left to right in their order, whatever their direction (a
+// word typed in Hebrew or Arabic letters), in an isolate of its own so that it
+// steers nothing around it: U+2066 U+202D … U+202C U+2069.
+QString in_order(const QString& letters) {
+    return QStringLiteral("\u2066\u202D") + letters + QStringLiteral("\u202C\u2069");
 }
 
 } // namespace
@@ -32,24 +62,24 @@ QString comparison_html(const study::TypedCheck& check, bool dark) {
     for (const study::LetterMark& m : check.letters) {
         switch (m.kind) {
         case Kind::Match:
-            typed += escaped(m.typed);
-            expected += escaped(m.expected);
+            typed += shown(m.typed);
+            expected += shown(m.expected);
             break;
         case Kind::Wrong:
-            typed += QStringLiteral("<s style=\"color:%1\">%2</s>").arg(wrong, escaped(m.typed));
-            expected += QStringLiteral("<u style=\"color:%1\"><b>%2</b></u>")
-                            .arg(right, escaped(m.expected));
+            typed += QStringLiteral("<s style=\"color:%1\">%2</s>").arg(wrong, shown(m.typed));
+            expected +=
+                QStringLiteral("<u style=\"color:%1\"><b>%2</b></u>").arg(right, shown(m.expected));
             break;
         case Kind::Extra:
-            typed += QStringLiteral("<s style=\"color:%1\">%2</s>").arg(wrong, escaped(m.typed));
+            typed += QStringLiteral("<s style=\"color:%1\">%2</s>").arg(wrong, shown(m.typed));
             break;
         case Kind::Missing:
-            expected += QStringLiteral("<u style=\"color:%1\"><b>%2</b></u>")
-                            .arg(right, escaped(m.expected));
+            expected +=
+                QStringLiteral("<u style=\"color:%1\"><b>%2</b></u>").arg(right, shown(m.expected));
             break;
         }
     }
-    return QStringLiteral("入力: %1<br>正解: %2").arg(typed, expected);
+    return QStringLiteral("入力: %1<br>正解: %2").arg(in_order(typed), in_order(expected));
 }
 
 TypedCard::TypedCard(QWidget* parent, QVBoxLayout* layout) : QObject(parent) {
@@ -65,9 +95,14 @@ TypedCard::TypedCard(QWidget* parent, QVBoxLayout* layout) : QObject(parent) {
     comparison_label->setTextFormat(Qt::RichText);
     note_label = make_note(parent, QStringLiteral("note_label"));
     note_label->setTextFormat(Qt::PlainText);
+    meaning_label = make_note(parent, QStringLiteral("meaning_label"));
+    meaning_label->setTextFormat(Qt::PlainText);
+    // Close together, so that the longest card keeps to the window.
+    layout->setSpacing(4);
     layout->addWidget(answer_edit);
     layout->addWidget(comparison_label);
     layout->addWidget(note_label);
+    layout->addWidget(meaning_label);
 }
 
 void TypedCard::ask() {
@@ -78,6 +113,11 @@ void TypedCard::ask() {
     answer_edit->show();
     comparison_label->hide();
     note_label->hide();
+    meaning_label->hide();
+    answer_edit->setFocus(Qt::OtherFocusReason);
+}
+
+void TypedCard::keep_asking() {
     answer_edit->setFocus(Qt::OtherFocusReason);
 }
 
@@ -88,7 +128,8 @@ void TypedCard::try_again(const QString& note) {
     answer_edit->setFocus(Qt::OtherFocusReason);
 }
 
-void TypedCard::show_check(const study::TypedCheck& check, const QString& verdict_text) {
+void TypedCard::show_check(const study::TypedCheck& check, const QString& verdict_text,
+                           const QString& typed_meaning) {
     check_ = check;
     // Disabled, the field hands Enter and Space back to the card, which goes on; the
     // window takes the focus first, or it would pass to a button that takes Space.
@@ -106,6 +147,8 @@ void TypedCard::show_check(const study::TypedCheck& check, const QString& verdic
                         QString::fromStdString(check.mistake_letters));
     note_label->setText(note);
     note_label->setVisible(!note.isEmpty());
+    meaning_label->setText(typed_meaning);
+    meaning_label->setVisible(!typed_meaning.isEmpty());
 }
 
 void TypedCard::show_comparison() {
@@ -119,6 +162,7 @@ void TypedCard::hide() {
     answer_edit->hide();
     comparison_label->hide();
     note_label->hide();
+    meaning_label->hide();
 }
 
 void TypedCard::set_theme(const QString& background, bool dark) {
@@ -128,6 +172,7 @@ void TypedCard::set_theme(const QString& background, bool dark) {
     set_colors(answer_edit->parentWidget(), background);
     set_colors(comparison_label, background, text);
     set_colors(note_label, background, text);
+    set_colors(meaning_label, background, text);
     if (comparison_label->isVisible())
         show_comparison();
 }

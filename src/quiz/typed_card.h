@@ -25,8 +25,12 @@ public:
     void ask();
     // An answer that is not graded: says why (`note`) and waits for another try.
     void try_again(const QString& note);
-    // The check's outcome and its note, if any; the field takes no more input.
-    void show_check(const study::TypedCheck& check, const QString& note);
+    // Nothing was typed: the field keeps the focus, and nothing else changes.
+    void keep_asking();
+    // The check's outcome and its note, if any, and the meaning of the word typed
+    // when it is another word of the list; the field takes no more input.
+    void show_check(const study::TypedCheck& check, const QString& note,
+                    const QString& typed_meaning = QString());
     // Another kind of card is on show.
     void hide();
     void set_theme(const QString& background, bool dark);
@@ -36,6 +40,7 @@ public:
     QLineEdit* answer_edit;
     QLabel* comparison_label;
     QLabel* note_label;
+    QLabel* meaning_label;
 
 private:
     void show_comparison();
@@ -47,5 +52,7 @@ private:
 // The typed word and the right one as two lines of rich text, every letter escaped:
 // matching letters plain, wrong and extra ones struck through in the typed line,
 // missing and wrong ones underlined in the right line, so that they can be told
-// apart without colour too.
+// apart without colour too. A space shows as "␣" and an invisible character as
+// "◌", so that neither can hide; each line runs left to right in its letters'
+// order, whatever their direction, set apart so that it turns nothing around it.
 QString comparison_html(const study::TypedCheck& check, bool dark);

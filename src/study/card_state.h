@@ -43,6 +43,9 @@ struct Outcome {
     std::optional<records::RecordError> failure;
     std::optional<TypedCheck> check;
     std::string note;
+    // After a wrong check, when the word typed is another word of the list: that
+    // word and its meaning as one line, so that the two can be told apart.
+    std::string typed_meaning;
 };
 
 } // namespace study

@@ -9,8 +9,9 @@
 
 namespace study {
 
-StudySession::StudySession(WordList words, records::Records& records, long long start)
-    : words_(std::move(words)), records_(records), index_(start),
+StudySession::StudySession(WordList words, records::Records& records, long long start,
+                           const lexicon::Lexicon* lexicon)
+    : words_(std::move(words)), records_(records), lexicon_(lexicon), index_(start),
       bar_length_(static_cast<int>(words_.size())) {}
 
 void StudySession::show(long long at) {
@@ -79,22 +80,31 @@ std::optional<bool> grade_of(Verdict verdict) {
 
 } // namespace
 
+TypedCheck StudySession::checked(std::string_view typed) const {
+    const std::vector<std::string> same = same_meaning_as(card_);
+    const Asked asked{card_.word, card_.meaning, same};
+    // A heard word is checked as a typed one, and may also sound like another word.
+    if (card_kind_ == CardKind::Listening)
+        return check_heard(typed, asked, pronunciations_,
+                           heard_lexicon_ ? heard_lexicon_ : lexicon_, list_meanings());
+    return check_typed(typed, asked, lexicon_);
+}
+
 Outcome StudySession::check_answer(std::string_view typed) {
     const bool open = card_state_ == CardState::Question || card_state_ == CardState::Retry;
     if (answering(card_kind_) != Answering::Checked || !open)
         return unchanged();
-    const std::vector<std::string> same = same_meaning_as(card_);
-    // A heard word is checked as a typed one, and may also sound like another word.
-    TypedCheck check = card_kind_ == CardKind::Listening
-                           ? check_heard(typed, Asked{card_.word, card_.meaning, same},
-                                         pronunciations_, heard_lexicon_, list_meanings())
-                           : check_typed(typed, card_.word, same);
+    TypedCheck check = checked(typed);
     const std::optional<bool> right = grade_of(check.verdict);
     Outcome out;
     if (right) {
         out = log_answer(*right, std::string(typed));
+        if (!*right && out.logged)
+            out.typed_meaning = typed_meaning(typed);
     } else {
-        card_state_ = CardState::Retry;
+        // Nothing typed is no answer: the card stays as it was.
+        if (retried(check.verdict))
+            card_state_ = CardState::Retry;
         out = unchanged();
     }
     out.note = verdict_note(check.verdict);
@@ -103,6 +113,16 @@ Outcome StudySession::check_answer(std::string_view typed) {
             !meaning.empty())
             out.note += "\n" + meaning;
     out.check = std::move(check);
+    return out;
+}
+
+Outcome StudySession::give_up() {
+    const bool open = card_state_ == CardState::Question || card_state_ == CardState::Retry;
+    if (answering(card_kind_) != Answering::Checked || !open)
+        return unchanged();
+    Outcome out = log_answer(false, std::string());
+    if (out.logged)
+        out.check = checked(std::string_view());
     return out;
 }
 
@@ -134,8 +154,9 @@ std::optional<RecordError> StudySession::save_position(long long position) const
     return std::nullopt;
 }
 
-NormalWalk::NormalWalk(WordList words, records::Records& records, long long start)
-    : StudySession(std::move(words), records, start) {}
+NormalWalk::NormalWalk(WordList words, records::Records& records, long long start,
+                       const lexicon::Lexicon* lexicon)
+    : StudySession(std::move(words), records, start, lexicon) {}
 
 bool NormalWalk::at_end() const {
     return index_ >= static_cast<long long>(words_.size());
@@ -164,8 +185,9 @@ std::optional<RecordError> NormalWalk::leave() {
     return save_position(index_ - 1);
 }
 
-ReviewSession::ReviewSession(WordList missed, records::Records& records)
-    : StudySession(std::move(missed), records) {}
+ReviewSession::ReviewSession(WordList missed, records::Records& records,
+                             const lexicon::Lexicon* lexicon)
+    : StudySession(std::move(missed), records, 0, lexicon) {}
 
 Advance ReviewSession::next() {
     if (words_.empty())
@@ -190,8 +212,9 @@ void ReviewSession::answer_logged(bool correct) {
 }
 
 DueReview::DueReview(WordList due, records::Records& records,
-                     std::vector<records::Direction> directions, const WordList& list)
-    : ReviewSession(std::move(due), records) {
+                     std::vector<records::Direction> directions, const WordList& list,
+                     const lexicon::Lexicon* lexicon)
+    : ReviewSession(std::move(due), records, lexicon) {
     directions_ = std::move(directions);
     meanings_.reserve(list.size());
     for (const WordRecord& record : list) {
@@ -214,13 +237,14 @@ std::vector<std::string> word_order(const WordList& list) {
 } // namespace
 
 DueReview DueReview::for_today(records::Records& records, const WordList& list, std::size_t limit,
-                               memory_model::Hearing hearing) {
-    return from_memory(memory_model::load_word_memory(records), records, list, limit, hearing);
+                               memory_model::Hearing hearing, const lexicon::Lexicon* lexicon) {
+    return from_memory(memory_model::load_word_memory(records), records, list, limit, hearing,
+                       lexicon);
 }
 
 DueReview DueReview::from_memory(const std::vector<memory_model::WordMemory>& memory,
                                  records::Records& records, const WordList& list, std::size_t limit,
-                                 memory_model::Hearing hearing) {
+                                 memory_model::Hearing hearing, const lexicon::Lexicon* lexicon) {
     std::unordered_map<std::string, const WordRecord*> current;
     for (const WordRecord& record : list)
         if (const records::Word w = records::word_from(record); w.word_is_text)
@@ -241,13 +265,17 @@ DueReview DueReview::from_memory(const std::vector<memory_model::WordMemory>& me
         }
         directions.push_back(card.direction);
     }
-    DueReview review(std::move(due), records, std::move(directions), list);
+    DueReview review(std::move(due), records, std::move(directions), list, lexicon);
     review.hearing_ = hearing;
     if (hearing == memory_model::Hearing::Off)
         for (const memory_model::DueCard& card : memory_model::due_cards(
                  memory, order, memory_model::today(records), limit, memory_model::Hearing::On))
             review.left_unheard_ += card.direction == records::Direction::Listening ? 1 : 0;
     return review;
+}
+
+std::string DueReview::typed_meaning(std::string_view typed) const {
+    return typed_word_meaning(typed, meanings_);
 }
 
 std::vector<std::string> DueReview::same_meaning_as(const records::Word& word) const {

@@ -44,8 +44,11 @@ enum class Advance {
 
 class StudySession {
 public:
-    // The session logs its answers through `records`, which must outlive it.
-    StudySession(WordList words, records::Records& records, long long start = 0);
+    // The session logs its answers through `records`, which must outlive it, and
+    // checks typed answers with `lexicon`, which must too (none: without the
+    // retries of irregular forms and synonyms).
+    StudySession(WordList words, records::Records& records, long long start = 0,
+                 const lexicon::Lexicon* lexicon = nullptr);
     virtual ~StudySession() = default;
 
     // Shows the next card, or tells why there is none.
@@ -59,9 +62,13 @@ public:
     // the card waits for its grade, and nothing else changes.
     Outcome grade(bool correct);
     // Checks what was typed on a checked card and grades the card by it; an answer
-    // that the check does not grade (another word of the same meaning) leaves the
-    // card waiting for another try.
+    // that the check does not grade (a form, a synonym, another word of the same
+    // meaning) leaves the card waiting for another try, and an empty one changes
+    // nothing.
     Outcome check_answer(std::string_view typed);
+    // The learner gives up on a checked card: it is graded wrong with nothing typed,
+    // and the check shows every letter of the word as missing.
+    Outcome give_up();
 
     // What a dictation card's check hears words with, and the lexicon that tells a
     // real word; both may be null and must outlive the session.
@@ -86,6 +93,8 @@ public:
     const WordList& words() const { return words_; }
     // The record files the answers go to.
     records::Records& records() const { return records_; }
+    // The lexicon typed answers are checked with, for the sessions that come after.
+    const lexicon::Lexicon* lexicon() const { return lexicon_; }
     // Where the session stands in its list (the mode says what that means).
     const long long& index() const { return index_; }
     // The number the next card's question will carry.
@@ -124,11 +133,15 @@ protected:
     virtual std::span<const std::pair<std::string, std::string>> list_meanings() const {
         return {};
     }
+    // The line that says what a word typed wrongly means, when it is a word of the
+    // list; empty when it is none.
+    virtual std::string typed_meaning(std::string_view /*typed*/) const { return {}; }
 
     WordList words_;
     // The way each word of words_ is asked; empty when every card asks 英→日.
     std::vector<records::Direction> directions_;
     records::Records& records_;
+    const lexicon::Lexicon* lexicon_;
     long long index_ = 0;
     long long counter_ = 1;
 
@@ -140,6 +153,8 @@ private:
     Outcome log_answer(bool correct, std::optional<std::string> typed);
     // The card's state as it stands, nothing else changed.
     Outcome unchanged() const;
+    // What was typed, checked against the card on show.
+    TypedCheck checked(std::string_view typed) const;
 
     records::Word card_;
     records::Direction card_direction_ = records::Direction::EnglishToJapanese;
@@ -161,7 +176,8 @@ private:
 class NormalWalk : public StudySession {
 public:
     // `start` is the position saved in the progress file (0 without one).
-    NormalWalk(WordList words, records::Records& records, long long start = 0);
+    NormalWalk(WordList words, records::Records& records, long long start = 0,
+               const lexicon::Lexicon* lexicon = nullptr);
     // Before the first card: resumes at `start` instead.
     void resume_at(long long start) { index_ = start; }
 
@@ -185,7 +201,8 @@ protected:
 // word comes first. `index` is the place in the queue.
 class ReviewSession : public StudySession {
 public:
-    ReviewSession(WordList missed, records::Records& records);
+    ReviewSession(WordList missed, records::Records& records,
+                  const lexicon::Lexicon* lexicon = nullptr);
 
     Advance next() override;
 
@@ -207,19 +224,22 @@ public:
     // `due` with the way each is asked (none: all 英→日); `list` is the current word
     // list, whose meanings tell which typed words mean the same.
     DueReview(WordList due, records::Records& records,
-              std::vector<records::Direction> directions = {}, const WordList& list = {});
+              std::vector<records::Direction> directions = {}, const WordList& list = {},
+              const lexicon::Lexicon* lexicon = nullptr);
     // Today's due cards from the results file, at most `limit`, each with its record
     // from `list` (the current word list) where the word is still in it. Throws
     // RecordError when the file cannot be read or is damaged; reads only.
     static DueReview for_today(records::Records& records, const WordList& list = {},
                                std::size_t limit = memory_model::DUE_LIMIT,
-                               memory_model::Hearing hearing = memory_model::Hearing::Off);
+                               memory_model::Hearing hearing = memory_model::Hearing::Off,
+                               const lexicon::Lexicon* lexicon = nullptr);
     // The same from every card's memory, read from the file already. Throws RecordError
     // when the clock gives no date or a word's logged record cannot be read.
     static DueReview from_memory(const std::vector<memory_model::WordMemory>& memory,
                                  records::Records& records, const WordList& list = {},
                                  std::size_t limit = memory_model::DUE_LIMIT,
-                                 memory_model::Hearing hearing = memory_model::Hearing::Off);
+                                 memory_model::Hearing hearing = memory_model::Hearing::Off,
+                                 const lexicon::Lexicon* lexicon = nullptr);
     // Whether the sitting may ask dictation cards: it was made with sound.
     memory_model::Hearing hearing() const { return hearing_; }
     // Whether a card of the sitting is a dictation card.
@@ -232,6 +252,7 @@ public:
 
 protected:
     std::vector<std::string> same_meaning_as(const records::Word& word) const override;
+    std::string typed_meaning(std::string_view typed) const override;
     std::span<const std::pair<std::string, std::string>> list_meanings() const override {
         return meanings_;
     }

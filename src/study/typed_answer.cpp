@@ -840,7 +840,7 @@ const char* verdict_note(Verdict verdict) {
     case Verdict::Synonym:
         return "意味は合っていますが、問われているのは別の単語です";
     case Verdict::SameMeaning:
-        return "同じ意味の単語ですが、問われているのは別の単語です。もう一度入力してください";
+        return "同じ意味の単語ですが、問われているのは別の単語です";
     case Verdict::Homophone:
         return "発音は同じですが、別の単語です。もう一度入力してください";
     default:

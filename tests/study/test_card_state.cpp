@@ -183,7 +183,7 @@ private slots:
             << "イギリス英語とアメリカ英語のつづりの違いです（正解）";
         QTest::newRow("another word of the same meaning")
             << "hue" << int(study::Verdict::SameMeaning)
-            << "同じ意味の単語ですが、問われているのは別の単語です。もう一度入力してください";
+            << "同じ意味の単語ですが、問われているのは別の単語です";
     }
     void a_check_comes_with_its_note() {
         QFETCH(QString, typed);
