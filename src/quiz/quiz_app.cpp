@@ -166,6 +166,7 @@ void QuizApp::start_due_count() {
             session.count_due(std::move(*count));
         show_due_count();
         watch_for_midnight();
+        check_log_form();
         if (!std::exchange(due_wanted_, false))
             return;
         if (const study::DueCount* counted = session.due_count())
@@ -173,6 +174,16 @@ void QuizApp::start_due_count() {
         else if (failure)
             report_failure(*failure);
     });
+}
+
+void QuizApp::check_log_form() {
+    using Checked = std::optional<file_io::FileIdentity>;
+    history_reader::read<Checked>(
+        this, session.records(), [](records::LogSnapshot& log) { return log.check_form(); },
+        [this](history_reader::Outcome<Checked> outcome) {
+            if (outcome.value && *outcome.value)
+                session.records().vouch_for_form(**outcome.value);
+        });
 }
 
 void QuizApp::press_due() {

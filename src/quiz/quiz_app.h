@@ -66,6 +66,9 @@ private:
     // Every card's memory read off the window's thread; the count at the start, and
     // today's due words when the button is pressed.
     void start_due_count();
+    // The whole log checked off the window's thread, once the count is read, so that
+    // the first grade appends in place without reading the log on this thread.
+    void check_log_form();
     // Reads every card's memory off the window's thread, `running` set meanwhile.
     void read_memory(bool& running, MemoryRead done);
     void press_due();
