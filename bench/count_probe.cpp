@@ -16,6 +16,9 @@
 //                                    views and scroll steps
 //        pelmora_count_probe fit DIR          the fit of the learner's own parameters
 //                                    after the count, the kept ones deleted first
+//        pelmora_count_probe grade DIR        the first grade once the start-up reads
+//                                    have ended (grade-early: 0.2 s after the first
+//                                    card, while they may still run)
 // Run from the build tree, so that the program finds its word list.
 
 #include <algorithm>
@@ -303,6 +306,62 @@ int measure_fit(int argc, char** argv, const fs::path& dir) {
 
 } // namespace
 
+// The first grade after the start: Space, then O, in one turn of the event loop once
+// the start-up reads have ended (or, `early`, 0.2 s after the first card). The
+// longest block of the event loop from the press until 0.5 s after it.
+int measure_grade(int argc, char** argv, const fs::path& dir, bool early) {
+    fs::current_path(dir);
+    const double file_kib =
+        static_cast<double>(fs::file_size(fs::path(records::DATA_FOLDER) / "quiz_results.json")) /
+        1024.0;
+    QApplication app(argc, argv);
+    prepare_program();
+    records::Records records(record_paths());
+    records.ensure_data_folder();
+    records.settle_results_file();
+    SpeechEngine speech;
+    data_manager::WordList words = data_manager::load_words(records);
+    QWidget* root = make_root();
+    auto* quiz = new QuizApp(root, std::move(words), records, &speech);
+    link_modes(quiz);
+    root->show();
+    root->repaint();
+    QElapsedTimer clock;
+    clock.start();
+    double block = 0, last_tick = 0, pressed_at = -1;
+    bool graded = false;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, &app, [&] {
+        double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        if (pressed_at >= 0)
+            block = std::max(block, now - last_tick);
+        last_tick = now;
+        const QString text = quiz->due_btn->text();
+        const bool settled = text.contains(QLatin1Char('(')) && history_reader::pending() == 0;
+        if (pressed_at < 0 && (early ? now >= 200 : settled)) {
+            pressed_at = now;
+            press_key(root, Qt::Key_Space);
+            press_key(root, Qt::Key_O);
+            graded = quiz->next_btn->isEnabled();
+            now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            block = std::max(block, now - pressed_at);
+            last_tick = now;
+        }
+        if ((pressed_at >= 0 && now > pressed_at + 500) || now > 60000)
+            QApplication::exit(0);
+    });
+    ticks.start();
+    QApplication::exec();
+    const double peak_kib = static_cast<double>(bench::peak_rss_kib());
+    // Figures, space-separated: file MiB, longest block ms, whether the grade was
+    // logged (1) or not (0), peak MiB, peak ÷ file.
+    std::printf("%.1f %.1f %d %.0f %.2f\n", file_kib / 1024, block, graded ? 1 : 0, peak_kib / 1024,
+                peak_kib / file_kib);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc >= 5 && std::strcmp(argv[1], "make") == 0)
         return make(std::stoul(argv[2]), fs::absolute(argv[3]), argv[4]);
@@ -310,11 +369,15 @@ int main(int argc, char** argv) {
         return measure_stats(argc, argv, fs::absolute(argv[2]));
     if (argc >= 3 && std::strcmp(argv[1], "fit") == 0)
         return measure_fit(argc, argv, fs::absolute(argv[2]));
+    if (argc >= 3 &&
+        (std::strcmp(argv[1], "grade") == 0 || std::strcmp(argv[1], "grade-early") == 0))
+        return measure_grade(argc, argv, fs::absolute(argv[2]),
+                             std::strcmp(argv[1], "grade-early") == 0);
     if (argc >= 3 && (std::strcmp(argv[1], "count") == 0 || std::strcmp(argv[1], "due") == 0)) {
         const fs::path dir = fs::absolute(argv[2]);
         return measure(argc, argv, std::strcmp(argv[1], "due") == 0, dir);
     }
     std::fprintf(stderr, "usage: pelmora_count_probe make ENTRIES DIR WORDS | count DIR | due DIR "
-                         "| stats DIR | fit DIR\n");
+                         "| stats DIR | fit DIR | grade DIR | grade-early DIR\n");
     return 2;
 }

@@ -54,6 +54,22 @@ for run in count count count count count due due due; do
         awk -v run="$run" '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", run, $1, $2, $3, ($4 < 0 ? "-" : $4), $5, $6, $7 }'
 done
 echo
+echo "### The first grade after the start (offscreen)"
+echo
+history_100k="$build/bench-work/history-100000"
+if [ ! -f "$history_100k/Pelmora_data/quiz_results.json" ]; then
+    "$build/bin/pelmora_count_probe" make 100000 "$history_100k" "$src/data/premium_words.json"
+fi
+echo "| run | entries | file MiB | longest event-loop block from the grade ms (goal ≤ 100) | logged | peak MiB | peak ÷ file (goal ≤ 1.5) |"
+echo "|---|---:|---:|---:|---:|---:|---:|"
+for run in grade grade grade grade-early; do
+    for h in "$history_100k" "$history"; do
+        entries=$(basename "$h" | sed 's/history-//')
+        QT_QPA_PLATFORM=offscreen "$build/bin/pelmora_count_probe" "$run" "$h" 2>/dev/null |
+            awk -v run="$run" -v n="$entries" '{ printf "| %s | %s | %s | %s | %s | %s | %s |\n", run, n, $1, $2, $3, $4, $5 }'
+    done
+done
+echo
 echo "### The statistics window on the same history (10,000 days), offscreen"
 echo
 echo "| run | file MiB | longest block, 📊 until the chart has shown 0.5 s, ms (goal ≤ 100) | longest block on a change of view ms (goal ≤ 100) | longest block on a scroll step ms (goal ≤ 100) | 📊 → chart shown ms | peak MiB | peak ÷ file (goal ≤ 1.5) |"

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -153,7 +154,27 @@ bool ChartWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+// A file dialog reads Qt's own settings file (QtProject.conf in the user's
+// configuration folder) when it is made, and rewrites it when it is destroyed,
+// whatever its options. The program keeps nothing outside its data folder, so the
+// user-scope settings are placed where no file can be: nothing is read or written,
+// and the dialog remembers its folder only while the program runs. Nothing else
+// here uses QSettings.
+void keep_dialog_settings_in_memory() {
+    static const bool set = [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStringLiteral("/dev/null"));
+        return true;
+    }();
+    (void)set;
+}
+
+} // namespace
+
 void ChartWindow::ask_save_png() {
+    keep_dialog_settings_in_memory();
     auto* dialog = new QFileDialog(this, QStringLiteral("グラフを画像として保存"), QString(),
                                    QStringLiteral("PNG 画像 (*.png)"));
     dialog->setObjectName(QStringLiteral("save_png_dialog"));

@@ -1,7 +1,6 @@
 #include "history.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string_view>
 #include <unordered_map>
 
@@ -11,34 +10,14 @@ History history_of(const std::vector<records::Answer>& answers) {
     const auto usable = [&](std::size_t i) {
         return answers[i].complete() && answers[i].day.has_value();
     };
-    // The log is written in time order: only a log that is not needs the order of
-    // its answers made and kept.
-    std::vector<std::uint32_t> order;
-    std::string_view last;
-    bool sorted = true;
+    // In the log's order, the order the answers were given in: the timestamps are
+    // local time, which repeats an hour in autumn, so they are never sorted on.
     std::size_t count = 0;
     for (std::size_t i = 0; i < answers.size(); ++i)
-        if (usable(i)) {
-            sorted = sorted && !(answers[i].timestamp < last);
-            last = answers[i].timestamp;
+        if (usable(i))
             ++count;
-        }
-    if (!sorted) {
-        order.reserve(count);
-        for (std::size_t i = 0; i < answers.size(); ++i)
-            if (usable(i))
-                order.push_back(static_cast<std::uint32_t>(i));
-        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return answers[a].timestamp < answers[b].timestamp;
-        });
-    }
-    // Calls `f` with each usable answer, oldest first.
+    // Calls `f` with each usable answer, in the log's order.
     const auto each = [&](auto&& f) {
-        if (!sorted) {
-            for (std::uint32_t i : order)
-                f(answers[i]);
-            return;
-        }
         for (std::size_t i = 0; i < answers.size(); ++i)
             if (usable(i))
                 f(answers[i]);

@@ -45,8 +45,8 @@ struct History {
 };
 
 // The history of the log's answers. Answers that are not graded answers to a word
-// with a dated timestamp are left out, as the memory model leaves them out. The log
-// is in time order as written; answers out of order are put in order by timestamp.
+// with a dated timestamp are left out, as the memory model leaves them out. The
+// answers are taken in the log's order, as the memory model takes them.
 History history_of(const std::vector<records::Answer>& answers);
 
 // The same made as the log's answers stream past, keeping twelve bytes an answer

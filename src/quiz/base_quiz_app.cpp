@@ -22,8 +22,8 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, std::unique_ptr<study::StudySession> se
       incorrect_btn(view_.incorrect_btn), next_btn(view_.next_btn), exit_btn(view_.exit_btn),
       speech_buttons(view_.speech_buttons), typed_card(view_.typed_card),
       listening_card(view_.listening_card), give_up_btn(view_.give_up_btn),
-      toggle_theme_btn(view_.toggle_theme_btn),
-      progress_bar(view_.progress_bar), dark_mode(view_.dark_mode()) {
+      toggle_theme_btn(view_.toggle_theme_btn), progress_bar(view_.progress_bar),
+      dark_mode(view_.dark_mode()) {
     root->installEventFilter(this);
     connect(show_answer_btn, &QPushButton::clicked, this, &BaseQuizApp::press_show_answer);
     connect(correct_btn, &QPushButton::clicked, this, [this] { press_grade(true); });

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -54,7 +55,33 @@ QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records, Spe
     QTimer::singleShot(0, this, &QuizApp::start_due_count);
     create_theme_toggle();
     create_progress_bar(session.bar_length());
+    day_check_timer = new QTimer(this);
+    day_check_timer->setObjectName(QStringLiteral("day_check_timer"));
+    day_check_timer->setTimerType(Qt::VeryCoarseTimer);
+    connect(day_check_timer, &QTimer::timeout, this, &QuizApp::check_the_day);
+    day_check_timer->start(60 * 1000);
+    // Coming back to the window (after sleep, say) checks the day too.
+    root->installEventFilter(this);
     next_question();
+}
+
+bool QuizApp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == root && event->type() == QEvent::WindowActivate)
+        check_the_day();
+    return BaseQuizApp::eventFilter(watched, event);
+}
+
+void QuizApp::check_the_day() {
+    if (!counted_day_)
+        return;
+    try {
+        if (memory_model::today(session.records()) == *counted_day_)
+            return;
+    } catch (const records::RecordError&) {
+        return; // no day by the clock: the count stays as it is
+    }
+    show_due_count();
+    watch_for_midnight();
 }
 
 void QuizApp::next_question() {
@@ -78,6 +105,7 @@ void QuizApp::watch_for_midnight() {
             show_due_count();
             watch_for_midnight();
         });
+        midnight_timer->setTimerType(Qt::PreciseTimer);
     }
     // The clock that stamps the answers, which says the day the count is of too. Its
     // microseconds are cut to milliseconds: rounded, 23:59:59.999999 would be the
@@ -130,6 +158,10 @@ void QuizApp::read_memory(bool& running, MemoryRead done) {
             records::LogSnapshot& log) { return fit::read_memory(log, known, file); },
         [this, mark, &running, done = std::move(done)](history_reader::Outcome<Memory> outcome) {
             running = false;
+            if (leaving_) {
+                end_memory_read();
+                return;
+            }
             std::optional<study::DueCount> count;
             if (outcome.value) {
                 model_ = outcome.value->model;
@@ -149,6 +181,9 @@ void QuizApp::start_due_count() {
             session.count_due(std::move(*count));
         show_due_count();
         watch_for_midnight();
+        // The check that lets the first grade append comes before a fit, which can
+        // take seconds on a long log.
+        check_log_form();
         if (fit_due_)
             start_fit();
         if (!std::exchange(due_wanted_, false))
@@ -182,6 +217,16 @@ void QuizApp::start_fit() {
             // Written here, as every record file is written on the window's thread; a
             // cache not written is only a fit to do again at the next start.
             fit::store_cache(session.records().paths(), done.result, done.mark);
+        });
+}
+
+void QuizApp::check_log_form() {
+    using Checked = std::optional<file_io::FileIdentity>;
+    history_reader::read<Checked>(
+        this, session.records(), [](records::LogSnapshot& log) { return log.check_form(); },
+        [this](history_reader::Outcome<Checked> outcome) {
+            if (outcome.value && *outcome.value)
+                session.records().vouch_for_form(**outcome.value);
         });
 }
 
@@ -232,6 +277,8 @@ void QuizApp::press_review() {
         [](records::LogSnapshot& log) { return records::recent_incorrect_words(log, 20); },
         [this](history_reader::Outcome<WordList> outcome) {
             review_reading_ = false;
+            if (leaving_)
+                return;
             if (outcome.value)
                 emit review_requested(root, dark_mode, *outcome.value);
             else if (outcome.failure)
@@ -250,6 +297,8 @@ void QuizApp::press_stats() {
             records::LogSnapshot& log) { return read_daily_stats(log, request); },
         [this](history_reader::Outcome<DailyStats> outcome) {
             stats_reading_ = false;
+            if (leaving_)
+                return;
             if (outcome.value)
                 show_daily_stats(*outcome.value, session.words());
             else if (outcome.failure)
@@ -283,9 +332,12 @@ void QuizApp::show_busy(QPushButton* button, const QString& text) {
 
 void QuizApp::show_due_count() {
     std::optional<long> due;
+    counted_day_.reset();
     if (const study::DueCount* count = session.due_count()) {
         try {
-            due = count->count();
+            const memory_model::Day today = memory_model::today(session.records());
+            due = count->count(today);
+            counted_day_ = today;
         } catch (const records::RecordError& e) {
             error_log::error(e.what());
         }
@@ -303,6 +355,8 @@ void QuizApp::show_due_count() {
 }
 
 void QuizApp::exit_quiz() {
+    // A read that ends while the box below is up must open nothing.
+    leaving_ = true;
     const std::optional<records::RecordError> unsaved = session.leave();
     show_progress();
     if (unsaved)

@@ -33,6 +33,9 @@ public:
     QPushButton* due_btn;
     // Shows the count of the new day at local midnight.
     QTimer* midnight_timer = nullptr;
+    // Once a minute by the wall clock: a clock that jumped (a laptop resumed from
+    // sleep) brings the new day's count within a minute.
+    QTimer* day_check_timer = nullptr;
 
 signals:
     // The review button, once the recent misses are read: the program decides how
@@ -54,6 +57,10 @@ private:
                                           const std::optional<records::RecordError>&)>;
 
     void watch_for_midnight();
+    // The count shown again when the records' clock shows another day than the one
+    // it was counted for: no read, and nothing done on the same day.
+    void check_the_day();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The session's count of due cards; no number until it is known, or when the
     // results file could not be read (pressing the button then reports the file, as
     // review mode does).
@@ -61,6 +68,9 @@ private:
     // Every card's memory read off the window's thread; the count at the start, and
     // today's due words when the button is pressed.
     void start_due_count();
+    // The whole log checked off the window's thread, once the count is read, so that
+    // the first grade appends in place without reading the log on this thread.
+    void check_log_form();
     // Reads every card's memory off the window's thread, `running` set meanwhile.
     void read_memory(bool& running, MemoryRead done);
     void press_due();
@@ -80,6 +90,10 @@ private:
     history_reader::Busy busy(QPushButton* button);
     void show_busy(QPushButton* button, const QString& text);
 
+    // The day the shown count is of, while it shows one.
+    std::optional<memory_model::Day> counted_day_;
+    // From the learner's asking to leave on, no read's outcome is taken.
+    bool leaving_ = false;
     bool counting_ = false;   // the count's read is running
     bool due_wanted_ = false; // 📅 pressed meanwhile: opens when it ends
     bool due_reading_ = false;

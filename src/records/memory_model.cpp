@@ -68,22 +68,14 @@ void apply(const Constants& c, CardMemory& card, Day day, bool again);
 } // namespace
 
 // A card is a word asked one way: its answers are replayed apart from the other
-// way's. The log is written in time order, so each answer normally goes through the
-// model as it comes. Only when a card's answers are out of order (a log put together
-// by hand, or a clock set back) must they all be kept and put in order first: with
-// `keep` false such a log is left to a second pass.
+// way's, each as it comes in the log. The log's order is the order the answers were
+// given in (each is appended under the lock when it is graded); the timestamps are
+// local time, which repeats an hour in autumn, so they are never sorted on.
 struct Replay::Impl {
     struct Card : CardMemory {
         std::string_view word;
         std::string_view word_data;
-        std::string_view last_timestamp;
         Direction direction;
-    };
-    struct Step {
-        std::uint32_t card; // index into cards
-        bool again;
-        Day day;
-        std::string_view timestamp;
     };
 
     // The observer sees each answer with the card's memory just before it.
@@ -97,30 +89,19 @@ struct Replay::Impl {
 
     explicit Impl(const Parameters& parameters) : model(parameters.w) {}
     Constants model;
-    bool keep = false;
     std::unordered_map<std::string_view, std::uint32_t> index[records::DIRECTIONS];
     std::vector<Card> cards;
-    std::vector<Step> steps;
-    bool out_of_order = false;
     std::string problem;
     std::size_t undated = 0;
     std::string first_undated;
     std::function<void(const Applied&)> observer;
 };
 
-Replay::Replay(const Parameters& parameters) : Replay(false, parameters) {}
-Replay::Replay(bool keep, const Parameters& parameters)
-    : impl_(std::make_unique<Impl>(parameters)) {
-    impl_->keep = keep;
-}
+Replay::Replay(const Parameters& parameters) : impl_(std::make_unique<Impl>(parameters)) {}
 Replay::~Replay() = default;
 
 Parameters Replay::parameters() const {
     return {impl_->model.w};
-}
-
-std::unique_ptr<Replay> Replay::in_order(const Parameters& parameters) {
-    return std::unique_ptr<Replay>(new Replay(true, parameters));
 }
 
 void Replay::observe(std::function<void(const Applied&)> observer) {
@@ -129,7 +110,7 @@ void Replay::observe(std::function<void(const Applied&)> observer) {
 
 void Replay::add(const records::Answer& a) {
     Impl& r = *impl_;
-    if (!r.problem.empty() || r.out_of_order)
+    if (!r.problem.empty())
         return;
     if (!a.graded) {
         r.problem = "holds an entry without a true/false \"correct\"";
@@ -159,36 +140,18 @@ void Replay::add(const records::Answer& a) {
     }
     Impl::Card& c = r.cards[it->second];
     c.word_data = a.word_data; // the newest record wins
-    const bool again = !a.correct;
-    if (r.keep) {
-        r.steps.push_back({it->second, again, *a.day, a.timestamp});
-    } else if (c.answers != 0 &&
-               (*a.day < c.last_day || (*a.day == c.last_day && a.timestamp < c.last_timestamp))) {
-        r.out_of_order = true;
-    } else {
-        r.answer(c, *a.day, again);
-        c.last_timestamp = a.timestamp;
-    }
+    r.answer(c, *a.day, !a.correct);
 }
 
-std::optional<std::vector<WordMemory>> Replay::finish() {
+std::vector<WordMemory> Replay::finish() {
     Impl& r = *impl_;
     if (!r.problem.empty())
         damaged(r.problem);
-    if (r.out_of_order)
-        return std::nullopt;
     if (r.undated != 0)
         error_log::warning("the results file holds " + std::to_string(r.undated) +
                            " answer(s) whose timestamp is not a date, left out of the memory "
                            "model (first: " +
                            r.first_undated + ")");
-    if (r.keep) {
-        std::stable_sort(
-            r.steps.begin(), r.steps.end(),
-            [](const Impl::Step& a, const Impl::Step& b) { return a.timestamp < b.timestamp; });
-        for (const Impl::Step& step : r.steps)
-            r.answer(r.cards[step.card], step.day, step.again);
-    }
     std::vector<WordMemory> out(r.cards.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const Impl::Card& c = r.cards[i];
@@ -290,20 +253,11 @@ std::vector<WordMemory> replay(const std::vector<records::Answer>& answers,
     Replay first(parameters);
     for (const records::Answer& a : answers)
         first.add(a);
-    if (auto words = first.finish())
-        return std::move(*words);
-    const std::unique_ptr<Replay> sorted = Replay::in_order(parameters);
-    for (const records::Answer& a : answers)
-        sorted->add(a);
-    return std::move(*sorted->finish());
+    return first.finish();
 }
 
-std::vector<WordMemory> replay_log(Replay& first_pass, records::ResultsLog& log) {
-    if (auto words = first_pass.finish())
-        return std::move(*words);
-    const std::unique_ptr<Replay> sorted = Replay::in_order(first_pass.parameters());
-    log.read_again([&sorted](const records::Answer& a) { sorted->add(a); });
-    return std::move(*sorted->finish());
+std::vector<WordMemory> replay_log(Replay& first_pass, records::ResultsLog&) {
+    return first_pass.finish();
 }
 
 std::vector<WordMemory> load_word_memory(records::AnswerSource& records) {

@@ -115,22 +115,18 @@ public:
     Replay& operator=(const Replay&) = delete;
 
     void add(const records::Answer& answer);
-    // One element per card, in the order of each card's first answer; nothing when a
-    // card's answers came out of time order, which a second pass over the same
-    // answers with `in_order` set puts right. Throws RecordError when an answer is
-    // not a graded answer to a word with a timestamp.
-    std::optional<std::vector<WordMemory>> finish();
-    // Every answer kept and sorted by time before it is replayed.
-    static std::unique_ptr<Replay> in_order(const Parameters& parameters = {});
+    // One element per card, in the order of each card's first answer, each card's
+    // answers replayed in the log's order (never sorted by timestamp: local time
+    // repeats an hour in autumn). Throws RecordError when an answer is not a graded
+    // answer to a word with a timestamp.
+    std::vector<WordMemory> finish();
     // The parameter set it replays with.
     Parameters parameters() const;
-    // `observer` sees each answer as it is applied, each card's in time order; on a
-    // first pass that finish() turns down, only those of the answers before it.
+    // `observer` sees each answer as it is applied, in the log's order.
     void observe(std::function<void(const Applied&)> observer);
 
 private:
     struct Impl;
-    Replay(bool keep, const Parameters& parameters);
     std::unique_ptr<Impl> impl_;
 };
 
@@ -138,8 +134,7 @@ private:
 // one word however the file writes its escapes.
 std::vector<WordMemory> replay(const std::vector<records::Answer>& answers,
                                const Parameters& parameters = {});
-// The same for the answers of a log read already, walking its text again when they
-// came out of time order.
+// The same for the answers of a log read already by `first_pass`.
 std::vector<WordMemory> replay_log(Replay& first_pass, records::ResultsLog& log);
 
 // The same from the results file; empty without one. Creates nothing. Throws

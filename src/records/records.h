@@ -103,6 +103,11 @@ public:
     bool read_answers(ResultsLog& log, const AnswerSink& sink = {}) override;
     // Reads from now on end with ReadStopped soon after `stop` is set.
     void stop_when(std::shared_ptr<const std::atomic<bool>> stop) { stop_ = std::move(stop); }
+    // Checks the whole file as the snapshot opened it, on any thread: its identity
+    // when it is valid, in the indented form and holds an entry, unchanged since, so
+    // that a grade may append to it in place (Records::vouch_for_form); nothing
+    // otherwise, and nothing without a file.
+    std::optional<file_io::FileIdentity> check_form() const;
 
 private:
     friend class Records;
@@ -174,6 +179,11 @@ public:
     // when the file cannot be opened.
     LogSnapshot snapshot_log();
 
+    // Takes a check of the whole log made off the window's thread
+    // (LogSnapshot::check_form): while the file keeps that identity, the next grade
+    // appends in place without reading the log again.
+    void vouch_for_form(const file_io::FileIdentity& checked) { vouched_ = checked; }
+
     // The timestamp for a new result entry, from the clock.
     std::string stamp_now() const { return options_.clock(); }
 
@@ -191,6 +201,8 @@ private:
     // it was valid, in the indented form and held an entry. While the file keeps
     // that identity, nobody else has changed it, and it needs no new check.
     std::optional<file_io::FileIdentity> known_good_;
+    // The same, checked by a read elsewhere (vouch_for_form) and not yet used.
+    std::optional<file_io::FileIdentity> vouched_;
     append_journal::Watch journal_watch_;
     ResultsParser parser_;
 };

@@ -116,9 +116,11 @@ std::string Records::append_locked(const Grade& grade, bool& fresh) {
     // Made at the first append, so that a log never appended to has none.
     std::optional<append_journal::Journal> journal = open_settled_journal();
     std::optional<file_io::OpenFile> file = file_io::OpenFile::open(results);
-    const bool known = file && known_good_ == file->opened_as();
-    fresh = !known;
-    if (!known) {
+    fresh = !(file && known_good_ == file->opened_as());
+    // Checked whole by this object, or by a read of the history for it.
+    const bool known = file && (!fresh || vouched_ == file->opened_as());
+    vouched_.reset();
+    if (fresh) {
         // Every temporary results file is made under this lock, so any left now is
         // from a program that ended part-way through a write. An append makes
         // none, so they are looked for only when the file is new to this program.
@@ -287,6 +289,30 @@ bool LogSnapshot::read_answers(ResultsLog& log, const AnswerSink& sink) {
         throw unreadable(Kind::ResultsUnreadable);
     }
     return found_array(verdict, log, path_, Kind::ResultsUnreadable);
+}
+
+std::optional<file_io::FileIdentity> LogSnapshot::check_form() const {
+    if (!file_)
+        return std::nullopt;
+    const file_io::FileIdentity& id = file_->opened_as();
+    std::string end(json::LINE_BREAK);
+    end += ']';
+    try {
+        ResultsLog log;
+        if (log.check_form(file_->read_text(ResultsLog::padding())) != ResultsLog::Verdict::Read)
+            return std::nullopt;
+        // The same test a grade makes of a log it has read whole.
+        const std::string_view text = log.text();
+        if (!log.in_indented_form() || static_cast<long long>(text.size()) != id.size ||
+            !text.ends_with(end) || text == "[]")
+            return std::nullopt;
+        // Read without the lock: only a file still as it was opened was read whole.
+        if (file_->identity() != id)
+            return std::nullopt;
+    } catch (const file_io::FileError&) {
+        return std::nullopt;
+    }
+    return id;
 }
 
 bool Records::read_answers(ResultsLog& log, const AnswerSink& sink) {

@@ -25,14 +25,8 @@ std::array<KeptRow, KEPT_PERIODS.size()> KeptTally::table(Day today) const {
     return rows;
 }
 
-std::vector<WordMemory> replay_log(Replay& first_pass, records::ResultsLog& log, KeptTally& kept) {
-    if (auto words = first_pass.finish())
-        return std::move(*words);
-    kept = {};
-    const std::unique_ptr<Replay> sorted = Replay::in_order();
-    sorted->observe([&kept](const Applied& a) { kept.add(a); });
-    log.read_again([&sorted](const records::Answer& a) { sorted->add(a); });
-    return std::move(*sorted->finish());
+std::vector<WordMemory> replay_log(Replay& first_pass, records::ResultsLog&, KeptTally&) {
+    return first_pass.finish();
 }
 
 } // namespace memory_model

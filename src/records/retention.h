@@ -60,9 +60,8 @@ private:
 };
 
 // Every card's memory as replay_log gives it, with `kept` counting the answers that
-// were due: `first_pass` took the log's answers with `kept` observing it. A log whose
-// answers came out of time order is walked again in time order, and `kept` counted
-// afresh from that walk.
+// were due: `first_pass` took the log's answers, in the log's order, with `kept`
+// observing it.
 std::vector<WordMemory> replay_log(Replay& first_pass, records::ResultsLog& log, KeptTally& kept);
 
 } // namespace memory_model

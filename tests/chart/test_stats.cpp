@@ -11,6 +11,7 @@
 #include <QChartView>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -1068,6 +1069,48 @@ private slots:
             QCOMPARE(notices.shown[0].title, "エラー");
             QVERIFY(!QFile::exists(path));
         }
+    }
+
+    // The save dialog, opened and cancelled or used to save, writes nothing into the
+    // configuration folder (Qt's own settings file among others); the folder is this
+    // test's own, so a file there is one the program wrote.
+    void save_dialog_writes_no_settings_data() {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("saved") << true;
+    }
+    void save_dialog_writes_no_settings() {
+        QFETCH(bool, save);
+        const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+        QVERIFY(!config.isEmpty());
+        QDir(config).removeRecursively();
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 2, 1) + "]");
+        ChartWindow* window = open_chart(open_quiz(dir.records));
+        QVERIFY(window);
+        for (int round = 0; round < 2; ++round) {
+            window->findChild<QAction*>("save_png_action")->trigger();
+            QPointer<QFileDialog> dialog = window->findChild<QFileDialog*>("save_png_dialog");
+            QVERIFY(dialog);
+            QTRY_VERIFY(dialog->isVisible());
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QVERIFY(buttons);
+            if (save) {
+                dialog->selectFile(
+                    QDir::current().absoluteFilePath(QStringLiteral("chart-%1.png").arg(round)));
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+            } else {
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            }
+            QTRY_VERIFY(!dialog); // destroyed, the moment its settings would be written
+        }
+        QStringList written;
+        QDirIterator it(config, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            written << it.next();
+        QCOMPARE(written, QStringList());
+        QCOMPARE(QFile::exists("chart-1.png"), save);
     }
 
     // A save that fails part-way leaves neither a broken image nor a temporary file,

@@ -1,10 +1,10 @@
 // The log's answers as the fit's items: per card (a word asked one way), whole days
 // since the card's previous answer, same-day answers only leading up to the next
-// item, and a log out of time order put in order first.
+// item, and the answers taken in the log's order whatever their times of day.
 
 #include <QtTest>
 
-#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "history.h"
@@ -69,18 +69,28 @@ private slots:
         QCOMPARE(text_of(h, 2), std::string("0w-"));
     }
 
-    // A log out of time order gives the history of the same log in order.
-    void out_of_order() {
+    // The log's order, not the times of day (local time repeats an hour in autumn):
+    // the same log with its timestamps running backwards gives the same history.
+    void log_order_not_times() {
         const MadeLog log({"0w0r2r3r", "1r1r0w", "0r5w"});
+        const History as_written = history_of(log.answers());
         std::vector<records::Answer> answers = log.answers();
-        const History sorted = history_of(answers);
-        std::reverse(answers.begin(), answers.end());
-        std::swap(answers[0], answers[3]);
-        const History shuffled = history_of(answers);
-        QCOMPARE(shuffled.items, sorted.items);
-        // Cards come in the order of their first answers, which is time order here.
-        for (std::size_t c = 0; c < sorted.cards.size(); ++c)
-            QCOMPARE(text_of(shuffled, c), text_of(sorted, c));
+        // The day of each answer stays; only the text of its timestamp runs backwards.
+        std::vector<std::string> stamps;
+        stamps.reserve(answers.size());
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            const int second = 86399 - static_cast<int>(i);
+            char time[40];
+            std::snprintf(time, sizeof time, "2020-01-01T%02d:%02d:%02d", second / 3600,
+                          second / 60 % 60, second % 60);
+            stamps.push_back(time);
+        }
+        for (std::size_t i = 0; i < answers.size(); ++i)
+            answers[i].timestamp = stamps[i];
+        const History backwards = history_of(answers);
+        QCOMPARE(backwards.items, as_written.items);
+        for (std::size_t c = 0; c < as_written.cards.size(); ++c)
+            QCOMPARE(text_of(backwards, c), text_of(as_written, c));
     }
 };
 

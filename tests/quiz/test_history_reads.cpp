@@ -290,6 +290,47 @@ private slots:
         QCOMPARE(visible_windows(), 0);
         QVERIFY(notices.shown.empty());
     }
+
+    // From the learner's asking to leave on, a read that ends (here while the box
+    // after 終了 is up, the reader held busy until then) opens no window: the quiz
+    // window closes and nothing is left open.
+    void leaving_while_a_read_runs_opens_nothing_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("by_close_button");
+        for (const char* button : {"review_btn", "due_btn", "stats_btn"}) {
+            QTest::newRow(qPrintable(QString(button) + ", 終了")) << button << false;
+            QTest::newRow(qPrintable(QString(button) + ", ×")) << button << true;
+        }
+    }
+    void leaving_while_a_read_runs_opens_nothing() {
+        QFETCH(QString, button);
+        QFETCH(bool, by_close_button);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        Dated clock;
+        history_with_misses(clock, 2);
+        Blocker blocker(clock.records);
+        QuizApp* app = open_normal(clock);
+        // 📅 while the count still runs waits for the count's read.
+        QTest::mouseClick(app->root->findChild<QPushButton*>(button), Qt::LeftButton);
+        notices.on_notice = [&blocker](const Notice&) {
+            blocker.release();
+            wait_for_history();
+            settle();
+        };
+        if (by_close_button)
+            app->root->close();
+        else
+            QTest::mouseClick(app->exit_btn, Qt::LeftButton);
+        wait_for_history();
+        settle();
+        QCOMPARE(notices.shown.size(), 1u);
+        QCOMPARE(notices.shown[0].title, "終了");
+        QCOMPARE(visible_windows(), 0);
+        QCOMPARE(live_window<QuizApp>(), nullptr);
+        QCOMPARE(live_window<ReviewApp>(), nullptr);
+        QCOMPARE(live_window<DueReviewApp>(), nullptr);
+    }
 };
 
 QTEST_MAIN(TestHistoryReads)

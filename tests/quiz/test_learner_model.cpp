@@ -185,9 +185,10 @@ private slots:
         ClockedRecords clock(write_log(fast_forgetter(100)));
         QuizApp* app = open_normal(clock.records);
         Blocker blocker(clock.records);
-        // The count comes; the fit it starts queues behind the blocker.
+        // The count comes; the check of the log's form and the fit it starts queue
+        // behind the blocker.
         QVERIFY(QTest::qWaitFor([app] { return due_count(app) >= 0; }, 10000));
-        QCOMPARE(history_reader::pending(), 2);
+        QCOMPARE(history_reader::pending(), 3);
         app->root->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(app->root));
         QTest::keyClick(app->root, Qt::Key_Space);

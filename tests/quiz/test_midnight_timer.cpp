@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+#include "history_reader.h"
+
 #include "app_support.h"
 
 using namespace test_support;
@@ -95,6 +97,59 @@ private slots:
         QMetaObject::invokeMethod(app->midnight_timer, "timeout");
         QCOMPARE(app->due_btn->text(), QStringLiteral("📅 今日の復習 (2)"));
         QCOMPARE(app->due_btn->accessibleName(), QStringLiteral("今日の復習 2 語"));
+    }
+
+    // A clock that jumps past midnight (a laptop resumed from sleep: the midnight timer
+    // counts time awake only) is seen by the check once a minute and when the window
+    // is active again; the count moves on without a read, and the midnight timer is
+    // set for the new day's midnight. On the same day each check changes nothing.
+    void a_jumped_clock_brings_the_new_count_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("after"); // the clock at the check
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("midnight_ms"); // the timer then, by hand; 0: as it was
+        for (const char* how : {"the minute's check", "the window active again"}) {
+            QTest::newRow(qPrintable(QString(how) + ", a day and a half on"))
+                << how << "2025-03-12T09:00:00"
+                << "📅 今日の復習 (2)" << 15 * 3600 * 1000 + PAST_MIDNIGHT_MS;
+            QTest::newRow(qPrintable(QString(how) + ", later the same day"))
+                << how << "2025-03-10T23:00:00"
+                << "📅 今日の復習 (1)" << 0;
+        }
+    }
+    void a_jumped_clock_brings_the_new_count() {
+        QFETCH(QString, how);
+        QFETCH(QString, after);
+        QFETCH(QString, count);
+        QFETCH(int, midnight_ms);
+        TempWorkDir dir;
+        NoticeRecorder notices;
+        Dated clock{"2025-03-09T20:00:00"};
+        write_words(2);
+        const WordList words = load_words(clock.records);
+        clock.records.save_result(words.at(0), true);
+        clock.now = "2025-03-10T08:00:00";
+        auto* app = static_cast<QuizApp*>(
+            build_mode(QStringLiteral("normal"), make_root(), words, clock.records));
+        app->root->show();
+        wait_for_history();
+        QTRY_COMPARE(app->due_btn->text(), QStringLiteral("📅 今日の復習 (1)"));
+        QVERIFY(app->day_check_timer && app->day_check_timer->isActive());
+        QVERIFY(app->day_check_timer->interval() <= 60 * 1000);
+        const int before_ms = app->midnight_timer->interval();
+
+        clock.now = after.toStdString();
+        if (how == "the minute's check") {
+            QMetaObject::invokeMethod(app->day_check_timer, "timeout");
+        } else {
+            QEvent activate(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(app->root, &activate);
+        }
+        QCOMPARE(history_reader::pending(), 0); // no read of the log
+        QCOMPARE(app->due_btn->text(), count);
+        QVERIFY(app->midnight_timer->isActive());
+        QCOMPARE(app->midnight_timer->interval(), midnight_ms ? midnight_ms : before_ms);
+        QVERIFY(notices.shown.empty());
     }
 
     // A clock that gives no date has no midnight: no timer runs, and the button shows

@@ -71,8 +71,8 @@ struct Fixture : ClockedRecords {
     DueReviewApp* open(const lexicon::Lexicon* lexicon = nullptr) {
         const WordList list = load_words(records);
         auto* due = new DueReviewApp(
-            make_root(),
-            study::DueReview::for_today(records, list, memory_model::DUE_LIMIT, lexicon));
+            make_root(), study::DueReview::for_today(records, list, memory_model::DUE_LIMIT,
+                                                     memory_model::Hearing::Off, lexicon));
         link_modes(due);
         due->root->show();
         return due;

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <random>
+#include <cstdio>
 
 #include "records_support.h"
 #include "retention.h"
@@ -115,18 +115,25 @@ private slots:
         QCOMPARE(got, rows);
     }
 
-    // A log out of time order is counted as the same answers in order.
-    void kept_of_a_log_out_of_order() {
-        ordered_json shuffled = hand_counted();
-        std::mt19937 rng(5);
-        std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    // Counted in the log's order, not by the times of day (local time repeats an
+    // hour in autumn): the same log with its times running backwards counts the same.
+    void kept_in_the_logs_order() {
+        ordered_json backwards = hand_counted();
+        int second = 86399;
+        for (auto& e : backwards) {
+            char time[32];
+            std::snprintf(time, sizeof time, "T%02d:%02d:%02d", second / 3600, second / 60 % 60,
+                          second % 60);
+            --second;
+            e["timestamp"] = e["timestamp"].get<std::string>().substr(0, 10) + time;
+        }
         const Day today = *day_of("2025-03-06");
-        QStringList got, in_order;
-        for (const KeptRow& r : kept_table(shuffled, today))
+        QStringList got, as_written;
+        for (const KeptRow& r : kept_table(backwards, today))
             got << text_of(r);
         for (const KeptRow& r : kept_table(hand_counted(), today))
-            in_order << text_of(r);
-        QCOMPARE(got, in_order);
+            as_written << text_of(r);
+        QCOMPARE(got, as_written);
     }
 
     void streak_of_days_data() {

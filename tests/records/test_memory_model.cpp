@@ -158,9 +158,11 @@ private slots:
         for (const auto& c : oracle()["cases"]) {
             const QString name = QString::fromStdString(c["name"].get<std::string>());
             QTest::newRow(qPrintable(name)) << name << false;
-            // The file order is not trusted: the times are.
+            // The log's order is trusted, the times of day are not (local time repeats
+            // an hour in autumn): the same answers with their times running backwards.
             if (c["answers"].size() > 1)
-                QTest::newRow(qPrintable(name + ", written newest first")) << name << true;
+                QTest::newRow(qPrintable(name + ", times of day running backwards"))
+                    << name << true;
         }
     }
     void against_oracle() {
@@ -169,7 +171,14 @@ private slots:
         const ordered_json& c = oracle_case(name.toStdString());
         std::vector<ordered_json> entries = entries_of(c, "plan");
         if (reversed)
-            std::reverse(entries.begin(), entries.end());
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const int second = 86399 - static_cast<int>(i);
+                char time[32];
+                std::snprintf(time, sizeof time, "T%02d:%02d:%02d", second / 3600, second / 60 % 60,
+                              second % 60);
+                entries[i]["timestamp"] =
+                    entries[i]["timestamp"].get<std::string>().substr(0, 10) + time;
+            }
         const auto words = replay_entries(entries);
         QCOMPARE(words.size(), std::size_t{1});
         compare_with_oracle(words.front(), c);
@@ -606,9 +615,8 @@ private slots:
         log.push_back(entry("soon", "2025-03-02T09:00:00", true));
         log.push_back(entry("late", "2025-03-01T09:30:00", false, "new"));
         log.push_back(entry("later", "2025-03-04T09:00:00", true));
-        // Written newest first: read a second time and put in order.
-        log.push_back(entry("twice", "2025-03-03T09:00:00", true));
         log.push_back(entry("twice", "2025-03-02T09:00:00", true));
+        log.push_back(entry("twice", "2025-03-03T09:00:00", true));
         const std::string text = log.dump(2);
         write_file(records::RESULTS_FILE, text);
         const records::WordList due = load_due_words(records);

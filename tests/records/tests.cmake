@@ -68,3 +68,4 @@ foreach(test test_log_reading test_text_form test_large_results test_damaged_fil
     set_tests_properties(${test}_fallback PROPERTIES TIMEOUT ${limit} ENVIRONMENT
         "QT_QPA_PLATFORM=offscreen;PELMORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};SIMDJSON_FORCE_IMPLEMENTATION=fallback")
 endforeach()
+pelmora_test(test_checked_form SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_checked_form.cpp LIBS pelmora_records TIMEOUT 10)
