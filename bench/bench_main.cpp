@@ -22,6 +22,9 @@
 #include "results_fixture.h"
 #include "timing.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -89,11 +92,11 @@ SizeResult measure_size(const Options& o, const std::vector<nlohmann::ordered_js
     r.entries = entries;
     const fs::path dir = fs::path(o.work) / std::to_string(entries);
     fs::remove_all(dir);
-    fs::create_directories(dir / data_manager::DATA_FOLDER);
-    const fs::path file = dir / data_manager::RESULTS_FILE;
+    fs::create_directories(dir / messages::data_manager::DATA_FOLDER);
+    const fs::path file = dir / messages::data_manager::RESULTS_FILE;
     {
         const std::string text = bench::make_results_text(words, entries);
-        file_io::replace(file, text);
+        platform::replace(file, text);
         r.file_mb = static_cast<double>(text.size()) / (1024.0 * 1024.0);
     }
     const int runs = runs_for(entries);
@@ -115,12 +118,12 @@ SizeResult measure_size(const Options& o, const std::vector<nlohmann::ordered_js
     r.floor = bench::median(bench::time_runs(runs, [&] {
         // The cheapest way to have the bytes and put them back: the same reading
         // and atomic replace that save_result uses, without any JSON work.
-        const auto bytes = file_io::read_text_if_exists(data_manager::RESULTS_FILE, 64);
-        file_io::replace(data_manager::RESULTS_FILE, bytes->view());
+        const auto bytes = platform::read_text_if_exists(messages::data_manager::RESULTS_FILE, 64);
+        platform::replace(messages::data_manager::RESULTS_FILE, bytes->view());
     }));
     // What any reader pays: having the bytes and looking at each once.
     r.read_floor = bench::median(bench::time_runs(runs, [&] {
-        const auto bytes = file_io::read_text_if_exists(data_manager::RESULTS_FILE, 64);
+        const auto bytes = platform::read_text_if_exists(messages::data_manager::RESULTS_FILE, 64);
         const std::string_view v = bytes->view();
         volatile auto quotes = std::count(v.begin(), v.end(), '"');
         (void)quotes;
@@ -235,7 +238,7 @@ int main(int argc, char** argv) {
     {
         const fs::path sample = fs::path(o.work) / "form" / "quiz_results.json";
         fs::create_directories(sample.parent_path());
-        file_io::replace(sample, bench::make_results_text(words, 200));
+        platform::replace(sample, bench::make_results_text(words, 200));
         const auto r = bench::run_child({o.python, o.reference, "check", sample.string(), "1"});
         std::cout << "Python's json.dump(indent=2, ensure_ascii=False) gives our text form: "
                   << (r.out.starts_with("same") ? "yes" : "NO") << "\n";
@@ -264,7 +267,7 @@ int main(int argc, char** argv) {
 
         const fs::path dir = fs::path(o.work) / "100000";
         const double file_kib =
-            static_cast<double>(fs::file_size(dir / data_manager::RESULTS_FILE)) / 1024.0;
+            static_cast<double>(fs::file_size(dir / messages::data_manager::RESULTS_FILE)) / 1024.0;
         const bench::ChildResult peak =
             bench::run_child({"/proc/self/exe", "--peak-save", o.words}, dir.string());
         long before = 0, after = 0;

@@ -50,6 +50,13 @@
 #include "speech_engine.h"
 #include "timing.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::chart;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+using namespace pelmora::speech;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,7 +65,7 @@ int make(std::size_t entries, const fs::path& dir, const std::string& words_file
     const auto words = bench::load_word_records(words_file);
     fs::create_directories(dir / records::DATA_FOLDER);
     const std::string text = bench::make_results_text(words, entries);
-    file_io::replace(dir / records::DATA_FOLDER / "quiz_results.json", text);
+    platform::replace(dir / records::DATA_FOLDER / "quiz_results.json", text);
     return 0;
 }
 
@@ -80,7 +87,7 @@ int measure(int argc, char** argv, bool due, const fs::path& dir) {
     records.ensure_data_folder();
     records.settle_results_file();
     SpeechEngine speech;
-    data_manager::WordList words = data_manager::load_words(records);
+    messages::data_manager::WordList words = messages::data_manager::load_words(records);
     QWidget* root = make_root();
     auto* quiz = new QuizApp(root, std::move(words), records, &speech);
     link_modes(quiz);
@@ -101,7 +108,7 @@ int measure(int argc, char** argv, bool due, const fs::path& dir) {
         if (count_at < 0)
             longest_block = std::max(longest_block, now - last_tick);
         last_tick = now;
-        most_reads = std::max(most_reads, history_reader::pending());
+        most_reads = std::max(most_reads, quiz::history_reader::pending());
         if (!pressed && now >= 200) {
             pressed = true;
             space_at = now;
@@ -154,7 +161,7 @@ int measure_stats(int argc, char** argv, const fs::path& dir) {
     records.ensure_data_folder();
     records.settle_results_file();
     SpeechEngine speech;
-    data_manager::WordList words = data_manager::load_words(records);
+    messages::data_manager::WordList words = messages::data_manager::load_words(records);
     QWidget* root = make_root();
     auto* quiz = new QuizApp(root, std::move(words), records, &speech);
     link_modes(quiz);
@@ -262,7 +269,7 @@ int measure_fit(int argc, char** argv, const fs::path& dir) {
     records.ensure_data_folder();
     records.settle_results_file();
     SpeechEngine speech;
-    data_manager::WordList words = data_manager::load_words(records);
+    messages::data_manager::WordList words = messages::data_manager::load_words(records);
     QWidget* root = make_root();
     auto* quiz = new QuizApp(root, std::move(words), records, &speech);
     link_modes(quiz);
@@ -287,7 +294,8 @@ int measure_fit(int argc, char** argv, const fs::path& dir) {
         const QString text = quiz->due_btn->text();
         if (count_at < 0 && text.contains(QLatin1Char('(')) && !text.contains(QStringLiteral("…")))
             count_at = now;
-        if (count_at >= 0 && kept_at < 0 && history_reader::pending() == 0 && fs::exists(cache))
+        if (count_at >= 0 && kept_at < 0 && quiz::history_reader::pending() == 0 &&
+            fs::exists(cache))
             kept_at = now;
         if (kept_at >= 0 || now > 120000)
             QApplication::exit(0);
@@ -320,7 +328,7 @@ int measure_grade(int argc, char** argv, const fs::path& dir, bool early) {
     records.ensure_data_folder();
     records.settle_results_file();
     SpeechEngine speech;
-    data_manager::WordList words = data_manager::load_words(records);
+    messages::data_manager::WordList words = messages::data_manager::load_words(records);
     QWidget* root = make_root();
     auto* quiz = new QuizApp(root, std::move(words), records, &speech);
     link_modes(quiz);
@@ -339,7 +347,8 @@ int measure_grade(int argc, char** argv, const fs::path& dir, bool early) {
             block = std::max(block, now - last_tick);
         last_tick = now;
         const QString text = quiz->due_btn->text();
-        const bool settled = text.contains(QLatin1Char('(')) && history_reader::pending() == 0;
+        const bool settled =
+            text.contains(QLatin1Char('(')) && quiz::history_reader::pending() == 0;
         if (pressed_at < 0 && (early ? now >= 200 : settled)) {
             pressed_at = now;
             press_key(root, Qt::Key_Space);

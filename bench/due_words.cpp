@@ -27,6 +27,9 @@
 #include "typed_answer.h"
 #include "wordnet.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -101,35 +104,35 @@ int main(int argc, char** argv) {
     for (std::size_t n : sizes) {
         const fs::path dir = fs::path(work) / ("due-" + std::to_string(n));
         fs::remove_all(dir);
-        fs::create_directories(dir / data_manager::DATA_FOLDER);
-        const fs::path file = dir / data_manager::RESULTS_FILE;
+        fs::create_directories(dir / messages::data_manager::DATA_FOLDER);
+        const fs::path file = dir / messages::data_manager::RESULTS_FILE;
         double mb = 0;
         {
             const std::string text = bench::make_results_text(words, n);
-            file_io::replace(file, text);
+            platform::replace(file, text);
             mb = static_cast<double>(text.size()) / (1024.0 * 1024.0);
         }
         const std::string abs = fs::absolute(file).string();
         fs::current_path(dir);
         // The day after the last answer, as a learner coming back the next day would
         // see it; the fixture's dates run into the future at 1M entries.
-        memory_model::Day last = 0;
+        records::Day last = 0;
         records::Records reader;
-        for (const auto& m : memory_model::load_word_memory(reader))
+        for (const auto& m : records::memory_model::load_word_memory(reader))
             last = std::max(last, m.last_day);
-        const std::string today = memory_model::date_text(last + 1);
+        const std::string today = records::date_text(last + 1);
         records::Records records({}, {.clock = [&] {
                                      return today + "T12:00:00";
                                  }});
         const int runs = n >= 1000000 ? 3 : 21;
         const int py_every = 3; // one Python run of each kind per 3 of ours
-        data_manager::WordList due;
+        messages::data_manager::WordList due;
         // Interleaved, Python too, so that a disturbance of the shared machine hits all
         // alike.
         std::vector<Times> due_t, tally_t, cards_t;
         std::vector<double> py_wall, py_cpu;
         for (int i = 0; i < runs; ++i) {
-            due_t.push_back(measure([&] { due = memory_model::load_due_words(records); }));
+            due_t.push_back(measure([&] { due = records::memory_model::load_due_words(records); }));
             tally_t.push_back(measure([&] { (void)load_daily_tally(records); }));
             // Today's review as the window opens it: both directions, each card's
             // record from the current word list.

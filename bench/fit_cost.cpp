@@ -26,6 +26,9 @@
 #include "memory_model.h"
 #include "timing.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace {
 
 // The heap in use and its peak, counted by this program's operator new.
@@ -84,7 +87,7 @@ void make_log(Log& log, std::size_t n) {
     struct Card {
         std::string word;
         records::Direction direction;
-        std::optional<memory_model::State> state;
+        std::optional<records::memory_model::State> state;
         long last = 0;
         long due = 0;
     };
@@ -102,9 +105,9 @@ void make_log(Log& log, std::size_t n) {
             if (c.due > day || log.answers.size() >= n)
                 continue;
             const long days = c.state ? day - c.last : 0;
-            const double recall = c.state ? memory_model::recall(*c.state, days) : 0.5;
+            const double recall = c.state ? records::memory_model::recall(*c.state, days) : 0.5;
             const bool right = u(rng) < recall * recall;
-            c.state = memory_model::next_state(c.state, days, !right);
+            c.state = records::memory_model::next_state(c.state, days, !right);
             c.last = day;
             c.due = day + std::max(1L, std::lround(c.state->stability * (0.5 + u(rng))));
             char time[16];

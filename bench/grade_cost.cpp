@@ -23,6 +23,9 @@
 #include "results_fixture.h"
 #include "timing.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -70,7 +73,7 @@ int main(int argc, char** argv) {
         e["word_data"] = word;
         e["correct"] = true;
         e["timestamp"] = "2025-04-01T09:30:15.250000";
-        json::render(e, 1, entry_bytes);
+        records::json_text::render(e, 1, entry_bytes);
         entry_bytes += "\n]";
     }
 
@@ -82,11 +85,11 @@ int main(int argc, char** argv) {
     for (std::size_t n : sizes) {
         const fs::path dir = fs::path(work) / ("grade-" + std::to_string(n));
         fs::remove_all(dir);
-        fs::create_directories(dir / data_manager::DATA_FOLDER);
+        fs::create_directories(dir / messages::data_manager::DATA_FOLDER);
         double mb = 0;
         {
             const std::string text = bench::make_results_text(words, n);
-            file_io::replace(dir / data_manager::RESULTS_FILE, text);
+            platform::replace(dir / messages::data_manager::RESULTS_FILE, text);
             mb = static_cast<double>(text.size()) / (1024.0 * 1024.0);
         }
         fs::current_path(dir);

@@ -21,6 +21,9 @@
 #include "results_fixture.h"
 #include "timing.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,7 +33,7 @@ using bench::ms;
 
 // What any reader pays: having the bytes and looking at each once.
 void read_floor() {
-    const auto bytes = file_io::read_text_if_exists(data_manager::RESULTS_FILE, 64);
+    const auto bytes = platform::read_text_if_exists(messages::data_manager::RESULTS_FILE, 64);
     const std::string_view v = bytes->view();
     volatile auto quotes = std::count(v.begin(), v.end(), '"');
     (void)quotes;
@@ -88,27 +91,27 @@ int main(int argc, char** argv) {
     const fs::path old_cwd = fs::current_path();
     for (std::size_t n : sizes) {
         const fs::path dir = fs::path(work) / ("reads-" + std::to_string(n));
-        const fs::path file = dir / data_manager::RESULTS_FILE;
+        const fs::path file = dir / messages::data_manager::RESULTS_FILE;
         double mb = 0;
         {
             const std::string text = bench::make_results_text(words, n);
             mb = static_cast<double>(text.size()) / (1024.0 * 1024.0);
             // Made once and kept: a profiler's runs read the same file.
             if (!fs::exists(file) || fs::file_size(file) != text.size()) {
-                fs::create_directories(dir / data_manager::DATA_FOLDER);
-                file_io::replace(file, text);
+                fs::create_directories(dir / messages::data_manager::DATA_FOLDER);
+                platform::replace(file, text);
             }
         }
         const std::string abs = fs::absolute(file).string();
         fs::current_path(dir);
         // The day after the last answer, as a learner coming back the next day sees it.
-        memory_model::Day last = 0;
+        records::Day last = 0;
         {
             records::Records reader;
-            for (const auto& m : memory_model::load_word_memory(reader))
+            for (const auto& m : records::memory_model::load_word_memory(reader))
                 last = std::max(last, m.last_day);
         }
-        const std::string today = memory_model::date_text(last + 1);
+        const std::string today = records::date_text(last + 1);
         records::Records records({}, {.clock = [&] {
                                      return today + "T12:00:00";
                                  }});
@@ -119,7 +122,7 @@ int main(int argc, char** argv) {
             (void)load_daily_tally(records);
         };
         const auto due = [&] {
-            (void)memory_model::load_due_words(records);
+            (void)records::memory_model::load_due_words(records);
         };
         if (!only.empty()) {
             for (int i = 0; i < repeat; ++i) {

@@ -8,7 +8,10 @@
 #include "file_io.h"
 #include "json_text.h"
 
-namespace bench {
+using namespace pelmora;
+using namespace pelmora::records;
+
+namespace pelmora::bench {
 
 namespace {
 
@@ -18,7 +21,7 @@ constexpr long FIRST_DAY = 15340; // 2012-01-01
 } // namespace
 
 std::vector<nlohmann::ordered_json> load_word_records(const std::string& path) {
-    const auto text = file_io::read_if_exists(path);
+    const auto text = platform::read_if_exists(path);
     if (!text)
         throw std::runtime_error("no word list at " + path);
     auto list = nlohmann::ordered_json::parse(*text);
@@ -35,10 +38,10 @@ std::string make_results_text(const std::vector<nlohmann::ordered_json>& words, 
     rendered.reserve(words.size());
     for (const auto& w : words) {
         std::string s;
-        json::render(w, 2, s);
+        records::json_text::render(w, 2, s);
         rendered.push_back(std::move(s));
     }
-    const std::string nl(json::LINE_BREAK);
+    const std::string nl(records::json_text::LINE_BREAK);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
     std::uniform_int_distribution<int> percent(0, 99);
@@ -83,4 +86,4 @@ std::string make_results_text(const std::vector<nlohmann::ordered_json>& words, 
     return out;
 }
 
-} // namespace bench
+} // namespace pelmora::bench

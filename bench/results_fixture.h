@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace bench {
+namespace pelmora::bench {
 
 // The word records of a word list file, in file order.
 std::vector<nlohmann::ordered_json> load_word_records(const std::string& path);
@@ -18,4 +18,4 @@ std::vector<nlohmann::ordered_json> load_word_records(const std::string& path);
 std::string make_results_text(const std::vector<nlohmann::ordered_json>& words, std::size_t entries,
                               unsigned seed = 2024);
 
-} // namespace bench
+} // namespace pelmora::bench

@@ -22,11 +22,16 @@
 #include "speech_engine.h"
 #include "wordnet.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::speech;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int quiz(int argc, char** argv, bool parts) {
+int run_quiz(int argc, char** argv, bool parts) {
     const Clock::time_point start = Clock::now();
     const auto mark = [&](const char* part) {
         if (parts)
@@ -46,7 +51,7 @@ int quiz(int argc, char** argv, bool parts) {
     // the first card.
     lexicon::WordNet wordnet;
     mark("speech");
-    data_manager::WordList words = data_manager::load_words(records);
+    messages::data_manager::WordList words = messages::data_manager::load_words(records);
     if (words.empty())
         return 1;
     mark("words");
@@ -66,5 +71,5 @@ int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "";
     if (std::strcmp(mode, "main") == 0)
         return 0;
-    return quiz(argc, argv, std::strcmp(mode, "parts") == 0);
+    return run_quiz(argc, argv, std::strcmp(mode, "parts") == 0);
 }

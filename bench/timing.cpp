@@ -12,9 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace pelmora;
+
 extern char** environ;
 
-namespace bench {
+namespace pelmora::bench {
 
 std::string load_average() {
     std::ifstream in("/proc/loadavg");
@@ -112,4 +114,4 @@ std::vector<double> parse_times(const std::string& line) {
     return out;
 }
 
-} // namespace bench
+} // namespace pelmora::bench

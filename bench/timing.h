@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace pelmora::bench {
 
 double median(std::vector<double> values);
 
@@ -48,4 +48,4 @@ std::string ms(double v);
 // Milliseconds of each number on a line like "1.5 2.25 3".
 std::vector<double> parse_times(const std::string& line);
 
-} // namespace bench
+} // namespace pelmora::bench

@@ -10,6 +10,8 @@
 
 #include "json_events.h"
 
+namespace pelmora {
+
 // Standard output, because the targets that log run with standard error closed.
 #define FUZZ_CHECK(condition, what)                                                                \
     do {                                                                                           \
@@ -52,3 +54,5 @@ inline bool nlohmann_reads(const std::string& text, std::size_t max_depth,
         return false;
     return test_support::json_events(text, events);
 }
+
+} // namespace pelmora

@@ -18,10 +18,12 @@
 #include "fuzz_check.h"
 #include "json_events.h"
 
+using namespace pelmora;
+
 namespace {
 
 std::string read_back() {
-    std::ifstream in(data_manager::PROGRESS_FILE, std::ios::binary);
+    std::ifstream in(messages::data_manager::PROGRESS_FILE, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -83,9 +85,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::abort();
     records::Records().ensure_data_folder();
     for (const auto& example : EXAMPLES) {
-        std::ofstream(data_manager::PROGRESS_FILE, std::ios::binary | std::ios::trunc)
+        std::ofstream(messages::data_manager::PROGRESS_FILE, std::ios::binary | std::ios::trunc)
             << example.text;
-        if (data_manager::load_progress(records::Records()) != example.position) {
+        if (messages::data_manager::load_progress(records::Records()) != example.position) {
             std::printf("fixed example: %s\n", example.text);
             FUZZ_CHECK(false, "the position differs from the fixed example's");
         }
@@ -95,8 +97,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::ofstream(data_manager::PROGRESS_FILE, std::ios::binary | std::ios::trunc) << text;
-    const long long position = data_manager::load_progress(records::Records());
+    std::ofstream(messages::data_manager::PROGRESS_FILE, std::ios::binary | std::ios::trunc)
+        << text;
+    const long long position = messages::data_manager::load_progress(records::Records());
 
     FUZZ_CHECK(position >= 0, "a negative position");
     FUZZ_CHECK(read_back() == text, "loading the position changed the progress file");

@@ -13,6 +13,9 @@
 #include "results_reader.h"
 #include "review_selection.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace {
 
 using nlohmann::ordered_json;
@@ -88,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     std::vector<std::string> theirs;
-    const bool they_accept = nlohmann_reads(text, json::MAX_NESTING, theirs);
+    const bool they_accept = nlohmann_reads(text, records::json_text::MAX_NESTING, theirs);
     const bool array = they_accept && theirs.front() == "[";
     if (verdict != ResultsLog::Verdict::NotArray)
         FUZZ_CHECK((verdict == ResultsLog::Verdict::Read) == array,
@@ -107,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::string once;
-    const bool accepted = json::canonicalize(text, once);
+    const bool accepted = records::json_text::canonicalize(text, once);
     FUZZ_CHECK(accepted == they_accept, "the tree reader and nlohmann disagree on what is JSON");
     if (!accepted)
         return 0;
@@ -130,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "a text taken as in the form is not");
     }
     std::string twice;
-    FUZZ_CHECK(json::canonicalize(once, twice), "the re-rendered text does not parse");
+    FUZZ_CHECK(records::json_text::canonicalize(once, twice),
+               "the re-rendered text does not parse");
     FUZZ_CHECK(twice == once, "re-rendering is not idempotent");
     FUZZ_CHECK(ordered_json::parse(once) == ordered_json::parse(text),
                "re-rendering changed a value or the order of keys");

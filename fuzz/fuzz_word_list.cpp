@@ -16,6 +16,9 @@
 #include "json_text.h"
 #include "notices.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace {
 
 int errors_shown = 0;
@@ -38,7 +41,7 @@ bool is_word_record(const nlohmann::ordered_json& r) {
     // A whole number beyond 64 bits (or a double's reach) is loaded kept as written;
     // nlohmann reads it as a number, which the comparison below checks.
     return rank == r.end() || rank->is_number_integer() || rank->is_string() ||
-           json::number_as_written(*rank).has_value();
+           records::json_text::number_as_written(*rank).has_value();
 }
 
 } // namespace
@@ -47,11 +50,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string dir = (std::filesystem::temp_directory_path() / "pelmora-fuzz-XXXXXX").string();
     if (!::mkdtemp(dir.data()))
         std::abort();
-    words_path = (std::filesystem::path(dir) / data_manager::WORDS_FILE).string();
-    notices::set_handler([](notices::Kind kind, const std::string&, const std::string&) {
-        FUZZ_CHECK(kind == notices::Kind::Error, "a damaged word list gave a non-error notice");
-        ++errors_shown;
-    });
+    words_path = (std::filesystem::path(dir) / messages::data_manager::WORDS_FILE).string();
+    messages::notices::set_handler(
+        [](messages::notices::Kind kind, const std::string&, const std::string&) {
+            FUZZ_CHECK(kind == messages::notices::Kind::Error,
+                       "a damaged word list gave a non-error notice");
+            ++errors_shown;
+        });
     return 0;
 }
 
@@ -59,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::ofstream(words_path, std::ios::binary | std::ios::trunc) << text;
     errors_shown = 0;
-    const data_manager::WordList words =
-        data_manager::load_words(records::Records({.words_file = words_path}));
+    const messages::data_manager::WordList words =
+        messages::data_manager::load_words(records::Records({.words_file = words_path}));
 
     std::vector<std::string> theirs;
     const bool they_accept = nlohmann_reads(text, 64, theirs);
@@ -87,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // they must say what nlohmann reads in the file.
         for (std::size_t i = 0; i < words.size(); ++i) {
             const auto rank = words[i].find("rank");
-            if (rank != words[i].end() && json::number_as_written(*rank))
+            if (rank != words[i].end() && records::json_text::number_as_written(*rank))
                 FUZZ_CHECK(parsed[i]["rank"].is_number(), "a rank kept as written is no number");
             std::string rendered;
-            json::render(words[i], 0, rendered);
+            records::json_text::render(words[i], 0, rendered);
             FUZZ_CHECK(nlohmann::ordered_json::parse(rendered) == parsed[i],
                        "a loaded record differs from the file");
         }

@@ -12,6 +12,9 @@
 #include "speech_engine.h"
 #include "wordnet.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+
 int main(int argc, char** argv) {
     // Standard error may be a pipe nobody reads any more (a launcher that has quit).
     // A log line written there, ours or Qt's, must fail quietly rather than end the
@@ -23,12 +26,12 @@ int main(int argc, char** argv) {
     try {
         records.ensure_data_folder();
     } catch (const records::RecordError& e) {
-        report_failure(e);
+        messages::report_failure(e);
         return 1;
     }
     records.settle_results_file();
     // The one voice of the program, handed to every window as the records are.
-    SpeechEngine speech;
+    speech::SpeechEngine speech;
     // The one lexicon of the typed cards' check, likewise. Its database is opened on
     // a thread of its own once the event loop runs, so the first card never waits
     // for it, and it is ready long before the first typed card is checked.

@@ -12,6 +12,8 @@
 #include "qt_notices.h"
 #include "stats.h"
 
+namespace pelmora::app {
+
 records::RecordPaths record_paths() {
     records::RecordPaths paths;
     // An installed program (and the build tree, laid out the same way) keeps its word
@@ -31,5 +33,7 @@ void prepare_program() {
     // renderer to be loaded, and the window's frame shows the icon a moment later.
     QTimer::singleShot(0, qApp, &set_program_icon);
     install_message_boxes();
-    set_chart_font_family();
+    chart::set_chart_font_family();
 }
+
+} // namespace pelmora::app

@@ -7,6 +7,8 @@
 
 #include "notices.h"
 
+namespace pelmora::app {
+
 namespace {
 
 // The window a box stands over. A dialog may delete itself while the box is up (a
@@ -24,16 +26,20 @@ QWidget* owner_window() {
 } // namespace
 
 void install_message_boxes() {
-    notices::set_handler([](notices::Kind kind, const std::string& title, const std::string& text) {
-        // On the heap and watched: should its window still go while the box is up,
-        // the box goes with it and exec() returns, instead of a second delete.
-        QPointer<QMessageBox> box = new QMessageBox(
-            kind == notices::Kind::Error ? QMessageBox::Critical : QMessageBox::Information,
-            QString::fromStdString(title), QString::fromStdString(text), QMessageBox::Ok,
-            owner_window());
-        box->setObjectName(QStringLiteral("notice"));
-        box->setTextFormat(Qt::PlainText); // word list content is data, never markup
-        box->exec();
-        delete box.data();
-    });
+    messages::notices::set_handler(
+        [](messages::notices::Kind kind, const std::string& title, const std::string& text) {
+            // On the heap and watched: should its window still go while the box is up,
+            // the box goes with it and exec() returns, instead of a second delete.
+            QPointer<QMessageBox> box =
+                new QMessageBox(kind == messages::notices::Kind::Error ? QMessageBox::Critical
+                                                                       : QMessageBox::Information,
+                                QString::fromStdString(title), QString::fromStdString(text),
+                                QMessageBox::Ok, owner_window());
+            box->setObjectName(QStringLiteral("notice"));
+            box->setTextFormat(Qt::PlainText); // word list content is data, never markup
+            box->exec();
+            delete box.data();
+        });
 }
+
+} // namespace pelmora::app

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pelmora::chart {
+
 namespace {
 
 constexpr double MARGIN = 0.05; // of the data's extent, beyond each end
@@ -44,3 +46,5 @@ AxisScale axis_scale(double lo, double hi, bool from_zero, bool whole_numbers) {
         ++exponent;
     }
 }
+
+} // namespace pelmora::chart

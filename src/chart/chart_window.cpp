@@ -16,6 +16,8 @@
 #include "day_labels.h"
 #include "notices.h"
 
+namespace pelmora::chart {
+
 namespace {
 
 struct Zoom {
@@ -192,6 +194,8 @@ bool ChartWindow::save_png(const QString& path) {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && chart_view->grab().save(&file, "PNG") && file.commit())
         return true;
-    notices::error("エラー", "グラフの画像を保存できませんでした。");
+    messages::notices::error("エラー", "グラフの画像を保存できませんでした。");
     return false;
 }
+
+} // namespace pelmora::chart

@@ -6,9 +6,12 @@
 
 #include <QWidget>
 
-class DailyChart;
 class QChartView;
 class QScrollBar;
+
+namespace pelmora::chart {
+
+class DailyChart;
 
 class ChartWindow : public QWidget {
     Q_OBJECT
@@ -37,3 +40,5 @@ protected:
 private:
     void scroll_to(int first);
 };
+
+} // namespace pelmora::chart

@@ -20,6 +20,8 @@
 #include "day_labels.h"
 #include "isolated_text.h"
 
+namespace pelmora::chart {
+
 namespace {
 
 constexpr qreal LABEL_GAP = 6;     // between the plot area and the day labels
@@ -79,37 +81,38 @@ void set_chart_font_families(const QStringList& families) {
     font_families() = families;
 }
 
-QString column_axis_title(ColumnSpan span) {
+QString column_axis_title(records::ColumnSpan span) {
     switch (span) {
-    case ColumnSpan::Week:
+    case records::ColumnSpan::Week:
         return QStringLiteral("週（月曜始まり）");
-    case ColumnSpan::Month:
+    case records::ColumnSpan::Month:
         return QStringLiteral("月");
-    case ColumnSpan::Year:
+    case records::ColumnSpan::Year:
         return QStringLiteral("年");
     default:
         return QStringLiteral("日付");
     }
 }
 
-QString chart_title(ColumnSpan span) {
+QString chart_title(records::ColumnSpan span) {
     switch (span) {
-    case ColumnSpan::Week:
+    case records::ColumnSpan::Week:
         return QStringLiteral("週別の解答数と正解率");
-    case ColumnSpan::Month:
+    case records::ColumnSpan::Month:
         return QStringLiteral("月別の解答数と正解率");
-    case ColumnSpan::Year:
+    case records::ColumnSpan::Year:
         return QStringLiteral("年別の解答数と正解率");
     default:
         return QStringLiteral("日別の解答数と正解率");
     }
 }
 
-DailyChart::DailyChart(std::shared_ptr<const ChartColumns> columns) : columns_(std::move(columns)) {
-    const QColor skyblue = x11_color(QStringLiteral("skyblue"));
-    const QColor orange = x11_color(QStringLiteral("orange"));
+DailyChart::DailyChart(std::shared_ptr<const records::ChartColumns> columns)
+    : columns_(std::move(columns)) {
+    const QColor skyblue = theme::x11_color(QStringLiteral("skyblue"));
+    const QColor orange = theme::x11_color(QStringLiteral("orange"));
 
-    setTitle(chart_title(ColumnSpan::Day));
+    setTitle(chart_title(records::ColumnSpan::Day));
     legend()->hide();
     // A plain white figure up to the window's edges.
     setBackgroundRoundness(0);
@@ -133,7 +136,7 @@ DailyChart::DailyChart(std::shared_ptr<const ChartColumns> columns) : columns_(s
     rates->setMarkerSize(MARKER_RADIUS); // drawn as the radius
 
     auto* day_axis = day_axis_ = new QBarCategoryAxis;
-    day_axis->setTitleText(column_axis_title(ColumnSpan::Day));
+    day_axis->setTitleText(column_axis_title(records::ColumnSpan::Day));
     if (day_count() == 0) {
         // An axis without categories is never laid out and would leave its title
         // at the chart's corner; one blank category, without tick or grid line,
@@ -191,39 +194,40 @@ qsizetype DailyChart::day_count() const {
     return static_cast<qsizetype>(columns_->day_count());
 }
 
-const std::vector<DayColumn>& DailyChart::columns() const {
+const std::vector<records::DayColumn>& DailyChart::columns() const {
     return columns_->at(span_);
 }
 
 qsizetype DailyChart::last_day_shown() const {
     if (shown_count_ == 0)
         return 0;
-    const DayColumn& last = columns()[static_cast<std::size_t>(first_shown_ + shown_count_ - 1)];
+    const records::DayColumn& last =
+        columns()[static_cast<std::size_t>(first_shown_ + shown_count_ - 1)];
     return static_cast<qsizetype>(last.first_day + last.days) - 1;
 }
 
 void DailyChart::show_days(qsizetype first, qsizetype count) {
     first = std::clamp<qsizetype>(first, 0, std::max<qsizetype>(day_count() - 1, 0));
     count = std::clamp<qsizetype>(count, 0, day_count() - first);
-    if (count == 0 ||
-        (!all_shown_ && span_ == ColumnSpan::Day && first == first_shown_ && count == shown_count_))
+    if (count == 0 || (!all_shown_ && span_ == records::ColumnSpan::Day && first == first_shown_ &&
+                       count == shown_count_))
         return;
     all_shown_ = false;
-    present(ColumnSpan::Day, first, count);
+    present(records::ColumnSpan::Day, first, count);
 }
 
 void DailyChart::show_all() {
     all_shown_ = true;
     const qreal width = plotArea().width() > 1 ? plotArea().width() : FIRST_PLOT_WIDTH;
-    const ColumnSpan span = columns_->span_for(width);
+    const records::ColumnSpan span = columns_->span_for(width);
     present(span, 0, static_cast<qsizetype>(columns_->at(span).size()));
 }
 
-void DailyChart::present(ColumnSpan span, qsizetype first, qsizetype count) {
+void DailyChart::present(records::ColumnSpan span, qsizetype first, qsizetype count) {
     // Qt Charts may lay the chart out while the series change; the dates wait until
     // the series are whole.
     presenting_ = true;
-    const std::vector<DayColumn>& all = columns_->at(span);
+    const std::vector<records::DayColumn>& all = columns_->at(span);
     const bool new_span = !presented_ || span != span_;
     presented_ = true;
     span_ = span;
@@ -237,7 +241,7 @@ void DailyChart::present(ColumnSpan span, qsizetype first, qsizetype count) {
         if (!all.empty()) {
             lo_total = hi_total = static_cast<double>(all.front().total);
             lo_rate = hi_rate = all.front().rate;
-            for (const DayColumn& c : all) {
+            for (const records::DayColumn& c : all) {
                 lo_total = std::min(lo_total, static_cast<double>(c.total));
                 hi_total = std::max(hi_total, static_cast<double>(c.total));
                 lo_rate = std::min(lo_rate, c.rate);
@@ -266,7 +270,7 @@ void DailyChart::present(ColumnSpan span, qsizetype first, qsizetype count) {
         delete day_labels.takeLast();
     label_depth_ = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        const DayColumn& c = all[static_cast<std::size_t>(first + i)];
+        const records::DayColumn& c = all[static_cast<std::size_t>(first + i)];
         heights << static_cast<qreal>(c.total);
         // x is the column's category index, so the point stands over its bar.
         points << QPointF(static_cast<qreal>(i), c.rate);
@@ -308,7 +312,7 @@ void DailyChart::lay_out_days() {
     // a layout. A finer span must fit with room to spare: its axes' labels may take
     // more of the width, and the two spans would otherwise take turns.
     if (all_shown_ && !regrouping_ && plot.width() > 1) {
-        ColumnSpan fits = columns_->span_for(plot.width());
+        records::ColumnSpan fits = columns_->span_for(plot.width());
         if (fits < span_ && columns_->span_for(plot.width() - REGROUP_MARGIN) != fits)
             fits = span_;
         if (fits != span_) {
@@ -352,10 +356,13 @@ void DailyChart::lay_out_days() {
     }
 }
 
-DailyChart* make_daily_chart(const DailyTally& tally) {
-    return make_daily_chart(std::make_shared<const ChartColumns>(chart_columns(tally)));
+DailyChart* make_daily_chart(const records::DailyTally& tally) {
+    return make_daily_chart(
+        std::make_shared<const records::ChartColumns>(records::chart_columns(tally)));
 }
 
-DailyChart* make_daily_chart(std::shared_ptr<const ChartColumns> columns) {
+DailyChart* make_daily_chart(std::shared_ptr<const records::ChartColumns> columns) {
     return new DailyChart(std::move(columns));
 }
+
+} // namespace pelmora::chart

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pelmora::chart {
+
 std::vector<std::size_t> labelled_days(std::size_t count, double pitch, double spacing) {
     std::vector<std::size_t> days;
     if (count == 0)
@@ -28,3 +30,5 @@ DayRange zoomed_range(std::size_t total, std::size_t span, std::size_t last) {
     last = std::clamp(last, span - 1, total - 1);
     return {last + 1 - span, span};
 }
+
+} // namespace pelmora::chart

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace pelmora::chart {
+
 // Of `count` days set `pitch` apart, the ones to label when two labels need at
 // least `spacing` between them: every day while they all fit; otherwise every k-th
 // day from the first, k the smallest step that fits. The last day is always
@@ -21,3 +23,5 @@ struct DayRange {
 // The `span` days of `total` that end with day `last`, moved left or right as far
 // as needed to lie within the history; all days when `span` is 0 or covers them.
 DayRange zoomed_range(std::size_t total, std::size_t span, std::size_t last);
+
+} // namespace pelmora::chart

@@ -9,13 +9,16 @@
 
 #include "colors.h"
 
+namespace pelmora::chart {
+
 namespace {
 
 // The bars, drawn with the window's palette so that they read in either theme; the
 // days under them every week from today.
 class ForecastBars : public QWidget {
 public:
-    ForecastBars(const memory_model::DueForecast& f, QWidget* parent) : QWidget(parent), f_(f) {
+    ForecastBars(const records::memory_model::DueForecast& f, QWidget* parent)
+        : QWidget(parent), f_(f) {
         setMinimumSize(300, 120);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
@@ -44,8 +47,8 @@ protected:
         if (n == 0)
             return;
         const double pitch = static_cast<double>(area.width()) / static_cast<double>(n);
-        const QColor recognised = x11_color(QString::fromLatin1(RECOGNISED_COLOUR));
-        const QColor typed = x11_color(QString::fromLatin1(TYPED_COLOUR));
+        const QColor recognised = theme::x11_color(QString::fromLatin1(RECOGNISED_COLOUR));
+        const QColor typed = theme::x11_color(QString::fromLatin1(TYPED_COLOUR));
         for (std::size_t i = 0; i < n; ++i) {
             const int left =
                 area.left() + static_cast<int>(pitch * static_cast<double>(i) + pitch * 0.15);
@@ -72,21 +75,22 @@ protected:
     }
 
 private:
-    const memory_model::DueForecast& f_;
+    const records::memory_model::DueForecast& f_;
 };
 
 QLabel* key(const char* colour, const QString& text, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("<span style=\"color:%1\">■</span> %2")
-                       .arg(x11_color(QString::fromLatin1(colour)).name(), text.toHtmlEscaped()));
+    label->setText(
+        QStringLiteral("<span style=\"color:%1\">■</span> %2")
+            .arg(theme::x11_color(QString::fromLatin1(colour)).name(), text.toHtmlEscaped()));
     label->setAccessibleName(text);
     return label;
 }
 
 } // namespace
 
-DueForecastPanel::DueForecastPanel(memory_model::DueForecast forecast, QWidget* parent)
+DueForecastPanel::DueForecastPanel(records::memory_model::DueForecast forecast, QWidget* parent)
     : QWidget(parent), forecast_(std::move(forecast)) {
     setObjectName(QStringLiteral("due_forecast_panel"));
     auto* heading =
@@ -125,3 +129,5 @@ DueForecastPanel::DueForecastPanel(memory_model::DueForecast forecast, QWidget* 
     layout->addLayout(keys);
     layout->addWidget(bars, 1);
 }
+
+} // namespace pelmora::chart

@@ -9,20 +9,25 @@
 
 class QLabel;
 
+namespace pelmora::chart {
+
 class DueForecastPanel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit DueForecastPanel(memory_model::DueForecast forecast, QWidget* parent = nullptr);
+    explicit DueForecastPanel(records::memory_model::DueForecast forecast,
+                              QWidget* parent = nullptr);
 
     QLabel* summary_label;
     QWidget* bars; // one bar a day, its parts in the colours below
-    const memory_model::DueForecast& forecast() const { return forecast_; }
+    const records::memory_model::DueForecast& forecast() const { return forecast_; }
 
 private:
-    memory_model::DueForecast forecast_;
+    records::memory_model::DueForecast forecast_;
 };
 
 // The colours of the two kinds, as X11 names.
 inline constexpr const char* RECOGNISED_COLOUR = "steel blue";
 inline constexpr const char* TYPED_COLOUR = "medium purple";
+
+} // namespace pelmora::chart

@@ -6,6 +6,8 @@
 
 #include "daily_tally.h"
 
+namespace pelmora::chart {
+
 namespace {
 
 const char* const PERIOD_NAMES[] = {"今日", "昨日", "直近7日", "直近30日", "直近365日"};
@@ -24,16 +26,16 @@ QLabel* plain(const QString& text, QWidget* parent) {
 
 } // namespace
 
-QString kept_text(const memory_model::Kept& kept) {
+QString kept_text(const records::memory_model::Kept& kept) {
     if (kept.answers == 0)
         return QStringLiteral("—");
     return QStringLiteral("%1%（%2/%3）")
-        .arg(correct_rate(kept.right, kept.answers), 0, 'f', 1)
+        .arg(records::correct_rate(kept.right, kept.answers), 0, 'f', 1)
         .arg(kept.right)
         .arg(kept.answers);
 }
 
-KeptPanel::KeptPanel(const StudyStreak& streak, const std::optional<KeptRows>& kept,
+KeptPanel::KeptPanel(const records::StudyStreak& streak, const std::optional<KeptRows>& kept,
                      QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("kept_panel"));
@@ -73,8 +75,8 @@ KeptPanel::KeptPanel(const StudyStreak& streak, const std::optional<KeptRows>& k
     for (std::size_t r = 0; r < kept->size(); ++r) {
         const QString period = QString::fromUtf8(PERIOD_NAMES[r]);
         grid->addWidget(plain(period, this), static_cast<int>(r) + 1, 0);
-        const memory_model::KeptRow& row = (*kept)[r];
-        const memory_model::Kept parts[] = {row.learning, row.known, row.all()};
+        const records::memory_model::KeptRow& row = (*kept)[r];
+        const records::memory_model::Kept parts[] = {row.learning, row.known, row.all()};
         for (int c = 0; c < 3; ++c) {
             QLabel* cell = plain(kept_text(parts[c]), this);
             cell->setObjectName(QStringLiteral("kept_%1_%2").arg(r).arg(c));
@@ -87,3 +89,5 @@ KeptPanel::KeptPanel(const StudyStreak& streak, const std::optional<KeptRows>& k
     layout->addLayout(grid);
     layout->addStretch(1);
 }
+
+} // namespace pelmora::chart

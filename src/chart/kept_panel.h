@@ -14,21 +14,26 @@
 
 class QLabel;
 
-using KeptRows = std::array<memory_model::KeptRow, memory_model::KEPT_PERIODS.size()>;
+namespace pelmora::chart {
+
+using KeptRows =
+    std::array<records::memory_model::KeptRow, records::memory_model::KEPT_PERIODS.size()>;
 
 class KeptPanel : public QWidget {
     Q_OBJECT
 
 public:
     // Without `kept` (an answer names no word) the table says it cannot be made.
-    KeptPanel(const StudyStreak& streak, const std::optional<KeptRows>& kept,
+    KeptPanel(const records::StudyStreak& streak, const std::optional<KeptRows>& kept,
               QWidget* parent = nullptr);
 
     QLabel* streak_label;
     // cells[row][column]: rows as KEPT_PERIODS, columns 学習中, 覚えた, 合計; empty
     // without the table.
-    std::array<std::array<QLabel*, 3>, memory_model::KEPT_PERIODS.size()> cells{};
+    std::array<std::array<QLabel*, 3>, records::memory_model::KEPT_PERIODS.size()> cells{};
 };
 
 // "92.3%（12/13）", or "—" with no answers to count.
-QString kept_text(const memory_model::Kept& kept);
+QString kept_text(const records::memory_model::Kept& kept);
+
+} // namespace pelmora::chart

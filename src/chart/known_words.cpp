@@ -9,6 +9,8 @@
 
 #include "colors.h"
 
+namespace pelmora::chart {
+
 namespace {
 
 struct Part {
@@ -33,7 +35,7 @@ protected:
             total += part.count;
         const QRect area = rect();
         if (total <= 0) {
-            p.fillRect(area, x11_color(QString::fromLatin1(NEVER_COLOUR)));
+            p.fillRect(area, theme::x11_color(QString::fromLatin1(NEVER_COLOUR)));
             return;
         }
         // Each part ends where the running sum ends, so the parts always fill the
@@ -44,7 +46,7 @@ protected:
             sum += part.count;
             const int right = area.left() + static_cast<int>(area.width() * sum / total);
             p.fillRect(QRect(left, area.top(), right - left, area.height()),
-                       x11_color(QString::fromLatin1(part.colour)));
+                       theme::x11_color(QString::fromLatin1(part.colour)));
             left = right;
         }
     }
@@ -56,8 +58,9 @@ private:
 QLabel* legend(const char* colour, const QString& text, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("<span style=\"color:%1\">■</span> %2")
-                       .arg(x11_color(QString::fromLatin1(colour)).name(), text.toHtmlEscaped()));
+    label->setText(
+        QStringLiteral("<span style=\"color:%1\">■</span> %2")
+            .arg(theme::x11_color(QString::fromLatin1(colour)).name(), text.toHtmlEscaped()));
     label->setAccessibleName(text);
     return label;
 }
@@ -75,7 +78,7 @@ struct Row {
 };
 
 Row add_row(QWidget* panel, QVBoxLayout* layout, const QString& direction, const QString& prefix,
-            const memory_model::ListCounts& counts) {
+            const records::memory_model::ListCounts& counts) {
     Row row;
     row.bar = new CountsBar({{{counts.known, KNOWN_COLOUR},
                               {counts.learning, LEARNING_COLOUR},
@@ -114,9 +117,9 @@ Row add_row(QWidget* panel, QVBoxLayout* layout, const QString& direction, const
 
 } // namespace
 
-KnownWordsPanel::KnownWordsPanel(const memory_model::ListCounts& counts,
-                                 const memory_model::ListCounts& typed,
-                                 const memory_model::ListCounts& heard, QWidget* parent)
+KnownWordsPanel::KnownWordsPanel(const records::memory_model::ListCounts& counts,
+                                 const records::memory_model::ListCounts& typed,
+                                 const records::memory_model::ListCounts& heard, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("known_words_panel"));
     const long total = counts.known + counts.learning + counts.never_answered;
@@ -146,3 +149,5 @@ KnownWordsPanel::KnownWordsPanel(const memory_model::ListCounts& counts,
     heard_learning_label = third.learning;
     heard_never_label = third.never;
 }
+
+} // namespace pelmora::chart

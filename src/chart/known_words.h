@@ -9,15 +9,18 @@
 
 class QLabel;
 
+namespace pelmora::chart {
+
 class KnownWordsPanel : public QWidget {
     Q_OBJECT
 
 public:
     // `counts` of the cards 英→日 and, below them, `typed` of the cards 日→英 and
     // `heard` of the dictation cards (🎧).
-    explicit KnownWordsPanel(const memory_model::ListCounts& counts,
-                             const memory_model::ListCounts& typed = {},
-                             const memory_model::ListCounts& heard = {}, QWidget* parent = nullptr);
+    explicit KnownWordsPanel(const records::memory_model::ListCounts& counts,
+                             const records::memory_model::ListCounts& typed = {},
+                             const records::memory_model::ListCounts& heard = {},
+                             QWidget* parent = nullptr);
 
     QWidget* bar;
     QLabel* known_label;
@@ -39,3 +42,5 @@ public:
 inline constexpr const char* KNOWN_COLOUR = "sea green";
 inline constexpr const char* LEARNING_COLOUR = "gold";
 inline constexpr const char* NEVER_COLOUR = "light gray";
+
+} // namespace pelmora::chart

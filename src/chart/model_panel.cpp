@@ -14,6 +14,8 @@
 #include "colors.h"
 #include "daily_chart.h"
 
+namespace pelmora::chart {
+
 namespace {
 
 // The text beside the calibration chart wraps at this width, so that the panel leaves
@@ -49,7 +51,7 @@ QChartView* calibration_chart(const fit::Evaluation& in_use, QWidget* parent) {
     diagonal->setObjectName(QStringLiteral("calibration_diagonal"));
     diagonal->append(0, 0);
     diagonal->append(1, 1);
-    QPen dashed(x11_color(QStringLiteral("gray50")));
+    QPen dashed(theme::x11_color(QStringLiteral("gray50")));
     dashed.setStyle(Qt::DashLine);
     diagonal->setPen(dashed);
     auto* line = new QLineSeries;
@@ -57,7 +59,7 @@ QChartView* calibration_chart(const fit::Evaluation& in_use, QWidget* parent) {
     auto* points = new QScatterSeries;
     points->setObjectName(QStringLiteral("calibration_points"));
     points->setMarkerSize(7);
-    const QColor colour = x11_color(QStringLiteral("dark orange"));
+    const QColor colour = theme::x11_color(QStringLiteral("dark orange"));
     line->setPen(QPen(colour, 2));
     points->setColor(colour);
     points->setBorderColor(colour);
@@ -179,3 +181,5 @@ ModelPanel::ModelPanel(const fit::ModelReport& report, QWidget* parent) : QWidge
     layout->addLayout(text, 0);
     layout->addWidget(calibration, 0, Qt::AlignTop);
 }
+
+} // namespace pelmora::chart

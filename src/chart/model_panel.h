@@ -13,6 +13,8 @@
 class QChartView;
 class QLabel;
 
+namespace pelmora::chart {
+
 class ModelPanel : public QWidget {
     Q_OBJECT
 
@@ -33,3 +35,5 @@ public:
 QString model_status(const fit::ModelReport& report);
 // A measure as the panel shows it: three decimals.
 QString measure_text(double value);
+
+} // namespace pelmora::chart

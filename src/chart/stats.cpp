@@ -17,18 +17,22 @@
 #include "notices.h"
 #include "word.h"
 
+namespace pelmora::chart {
+
 namespace {
 
 // The known-word counts of `shipped`, or a line saying why they are missing.
 QWidget* known_words_footer(const DailyStats& stats, const records::WordList& shipped) {
     if (stats.memory)
         return new KnownWordsPanel(
-            memory_model::count_list(shipped, *stats.memory),
-            memory_model::count_list(shipped, *stats.memory, records::Direction::JapaneseToEnglish),
-            memory_model::count_list(shipped, *stats.memory, records::Direction::Listening));
+            records::memory_model::count_list(shipped, *stats.memory),
+            records::memory_model::count_list(shipped, *stats.memory,
+                                              records::Direction::JapaneseToEnglish),
+            records::memory_model::count_list(shipped, *stats.memory,
+                                              records::Direction::Listening));
     // The chart still helps; the counts need every answer to name its word.
     if (stats.memory_failure)
-        error_log::error(stats.memory_failure->what());
+        platform::error_log::error(stats.memory_failure->what());
     auto* label = new QLabel(QStringLiteral(
         "学習記録に単語の分からない解答があるため、覚えた単語の数は表示できません。"));
     label->setObjectName(QStringLiteral("known_words_missing"));
@@ -86,10 +90,10 @@ StatsRequest stats_request(const records::Records& records, const records::WordL
 
 DailyStats read_daily_stats(records::AnswerSource& source, const StatsRequest& request) {
     // One read of the log feeds the chart and everything under it.
-    DayTally tally;
-    memory_model::Replay replay(fit::in_use(request.model));
-    memory_model::KeptTally kept;
-    replay.observe([&kept](const memory_model::Applied& a) { kept.add(a); });
+    records::DayTally tally;
+    records::memory_model::Replay replay(fit::in_use(request.model));
+    records::memory_model::KeptTally kept;
+    replay.observe([&kept](const records::memory_model::Applied& a) { kept.add(a); });
     fit::HistoryBuilder history;
     fit::MarkCounter marker(request.model ? request.model->fitted_on.count : 0);
     records::ResultsLog log;
@@ -115,18 +119,19 @@ DailyStats read_daily_stats(records::AnswerSource& source, const StatsRequest& r
         stats.model = fit::model_report(*items, model);
     }
     stats.days = tally.result();
-    stats.columns = std::make_shared<const ChartColumns>(chart_columns(*stats.days));
+    stats.columns =
+        std::make_shared<const records::ChartColumns>(records::chart_columns(*stats.days));
     try {
-        stats.memory = memory_model::replay_log(replay, log, kept);
+        stats.memory = records::memory_model::replay_log(replay, log, kept);
     } catch (const records::RecordError& e) {
         stats.memory_failure = e;
     }
     stats.today = request.today;
     if (request.today) {
-        stats.streak = study_streak(*stats.days, *request.today);
+        stats.streak = records::study_streak(*stats.days, *request.today);
         if (stats.memory) {
             stats.forecast =
-                memory_model::due_forecast(*stats.memory, request.list, *request.today);
+                records::memory_model::due_forecast(*stats.memory, request.list, *request.today);
             stats.kept = kept.table(*request.today);
         }
     }
@@ -135,7 +140,7 @@ DailyStats read_daily_stats(records::AnswerSource& source, const StatsRequest& r
 
 void show_daily_stats(const DailyStats& stats, const records::WordList& shipped) {
     if (!stats.days) {
-        notices::info("統計", "まだ記録がありません。");
+        messages::notices::info("統計", "まだ記録がありません。");
         return;
     }
     auto* window = new ChartWindow(stats.columns ? make_daily_chart(stats.columns)
@@ -155,3 +160,5 @@ void set_chart_font_family() {
     // fontconfig would otherwise pick one without them.
     set_chart_font_families({QStringLiteral("Meiryo"), QStringLiteral("Noto Sans CJK JP")});
 }
+
+} // namespace pelmora::chart

@@ -19,6 +19,8 @@
 #include "retention.h"
 #include "study_streak.h"
 
+namespace pelmora::chart {
+
 // What the statistics read needs besides the log, taken on the window's thread at the
 // press: the day it is, the words of the list in their order, for today's new
 // typed cards, and the learner's fit in use (none: the defaults).
@@ -33,19 +35,21 @@ StatsRequest stats_request(const records::Records& records, const records::WordL
 // What one read of the results log gives the statistics window.
 struct DailyStats {
     // Nothing when there is no results file yet.
-    std::optional<DailyTally> days;
+    std::optional<records::DailyTally> days;
     // The chart's columns at every span, grouped off the window's thread.
-    std::shared_ptr<const ChartColumns> columns;
+    std::shared_ptr<const records::ChartColumns> columns;
     // Every card's memory, for the known-word counts; nothing when an answer names no
     // word, with the failure that says so.
-    std::optional<std::vector<memory_model::WordMemory>> memory;
+    std::optional<std::vector<records::memory_model::WordMemory>> memory;
     std::optional<records::RecordError> memory_failure;
     // The day of the request, and what is counted from it: the cards due on each of
     // the next days and what was kept (both with the memory), the days in a row.
     std::optional<records::Day> today;
-    std::optional<memory_model::DueForecast> forecast;
-    std::optional<std::array<memory_model::KeptRow, memory_model::KEPT_PERIODS.size()>> kept;
-    std::optional<StudyStreak> streak;
+    std::optional<records::memory_model::DueForecast> forecast;
+    std::optional<
+        std::array<records::memory_model::KeptRow, records::memory_model::KEPT_PERIODS.size()>>
+        kept;
+    std::optional<records::StudyStreak> streak;
     // How the defaults and the learner's own parameters predict the history.
     std::optional<fit::ModelReport> model;
 };
@@ -65,3 +69,5 @@ void close_chart_windows();
 
 // Sets the font family of all chart text; called once at program start.
 void set_chart_font_family();
+
+} // namespace pelmora::chart

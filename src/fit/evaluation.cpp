@@ -9,7 +9,7 @@
 #include "fsrs_step.h"
 #include "recency.h"
 
-namespace fit {
+namespace pelmora::fit {
 
 namespace {
 
@@ -90,4 +90,4 @@ Evaluation evaluate(const History& history, const Parameters& w, std::size_t fro
     return e;
 }
 
-} // namespace fit
+} // namespace pelmora::fit

@@ -8,7 +8,7 @@
 #include "history.h"
 #include "parameters.h"
 
-namespace fit {
+namespace pelmora::fit {
 
 // The items whose predicted recall fell in one tenth of the range.
 struct CalibrationBin {
@@ -35,4 +35,4 @@ struct Evaluation {
 Evaluation evaluate(const History& history, const Parameters& w, std::size_t from = 0,
                     std::size_t to = static_cast<std::size_t>(-1));
 
-} // namespace fit
+} // namespace pelmora::fit

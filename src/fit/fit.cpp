@@ -5,7 +5,7 @@
 #include "pretraining.h"
 #include "training.h"
 
-namespace fit {
+namespace pelmora::fit {
 
 std::optional<Fit> fit_items(const History& history, std::size_t cut, std::stop_token stop) {
     cut = std::min(cut, history.items);
@@ -79,4 +79,4 @@ std::optional<Result> fit(const std::vector<records::Answer>& answers, std::stop
     return fit_history(history_of(answers), stop);
 }
 
-} // namespace fit
+} // namespace pelmora::fit

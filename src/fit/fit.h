@@ -13,7 +13,7 @@
 #include "history.h"
 #include "parameters.h"
 
-namespace fit {
+namespace pelmora::fit {
 
 // Below this many items no fit is tried.
 inline constexpr std::size_t MIN_ITEMS = 64;
@@ -64,4 +64,4 @@ std::optional<Result> fit(const std::vector<records::Answer>& answers, std::stop
 // The same on a history made already.
 std::optional<Result> fit_history(const History& history, std::stop_token stop = {});
 
-} // namespace fit
+} // namespace pelmora::fit

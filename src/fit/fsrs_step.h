@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace fit {
+namespace pelmora::fit {
 
 inline constexpr double S_MIN = 0.001;
 inline constexpr double S_MAX = 36500;
@@ -84,4 +84,4 @@ template <class T> struct StepModel {
     }
 };
 
-} // namespace fit
+} // namespace pelmora::fit

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace fit {
+namespace pelmora::fit {
 
 History history_of(const std::vector<records::Answer>& answers) {
     const auto usable = [&](std::size_t i) {
@@ -114,4 +114,4 @@ std::optional<History> HistoryBuilder::finish() {
     return h;
 }
 
-} // namespace fit
+} // namespace pelmora::fit

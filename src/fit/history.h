@@ -15,7 +15,7 @@
 
 #include "answer.h"
 
-namespace fit {
+namespace pelmora::fit {
 
 // One answer of a card, eight bytes.
 struct Review {
@@ -72,4 +72,4 @@ private:
     bool sorted_ = true;
 };
 
-} // namespace fit
+} // namespace pelmora::fit

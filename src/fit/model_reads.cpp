@@ -2,10 +2,11 @@
 
 #include <utility>
 
-namespace fit {
+namespace pelmora::fit {
 
-memory_model::Parameters in_use(const std::optional<CachedFit>& model) {
-    return model ? memory_model::Parameters{model->parameters} : memory_model::Parameters{};
+records::memory_model::Parameters in_use(const std::optional<CachedFit>& model) {
+    return model ? records::memory_model::Parameters{model->parameters}
+                 : records::memory_model::Parameters{};
 }
 
 MemoryRead read_memory(records::AnswerSource& log, const std::optional<CachedFit>& known,
@@ -16,7 +17,7 @@ MemoryRead read_memory(records::AnswerSource& log, const std::optional<CachedFit
                                                                 : read_cache(cache_file);
     // Replayed with the fit's parameters as the answers come; in the rare case that
     // the fit turns out to be of another log, replayed again with the defaults.
-    memory_model::Replay first(in_use(cache));
+    records::memory_model::Replay first(in_use(cache));
     MarkCounter marker(cache ? cache->fitted_on.count : 0);
     records::ResultsLog results;
     if (!log.read_answers(results, [&](const records::Answer& a) {
@@ -28,17 +29,17 @@ MemoryRead read_memory(records::AnswerSource& log, const std::optional<CachedFit
     if (cache && fitted_on_log(*cache, marker)) {
         out.model = cache;
         out.fit_due = cache->refit_due(out.answers);
-        out.memory = memory_model::replay_log(first, results);
+        out.memory = records::memory_model::replay_log(first, results);
         return out;
     }
     out.fit_due = out.answers != 0;
     if (!cache) {
-        out.memory = memory_model::replay_log(first, results);
+        out.memory = records::memory_model::replay_log(first, results);
         return out;
     }
-    memory_model::Replay defaults;
+    records::memory_model::Replay defaults;
     results.read_again([&defaults](const records::Answer& a) { defaults.add(a); });
-    out.memory = memory_model::replay_log(defaults, results);
+    out.memory = records::memory_model::replay_log(defaults, results);
     return out;
 }
 
@@ -80,4 +81,4 @@ ModelReport model_report(const History& history, const std::optional<CachedFit>&
     return r;
 }
 
-} // namespace fit
+} // namespace pelmora::fit

@@ -18,13 +18,13 @@
 #include "parameter_cache.h"
 #include "records.h"
 
-namespace fit {
+namespace pelmora::fit {
 
 // The replay's parameter set of a fit: its parameters to use, else the defaults.
-memory_model::Parameters in_use(const std::optional<CachedFit>& model);
+records::memory_model::Parameters in_use(const std::optional<CachedFit>& model);
 
 struct MemoryRead {
-    std::vector<memory_model::WordMemory> memory;
+    std::vector<records::memory_model::WordMemory> memory;
     // The fit the memory was replayed with, when one matches the log.
     std::optional<CachedFit> model;
     // The log has no fit yet, one that no longer matches it, or has grown enough
@@ -37,7 +37,7 @@ struct MemoryRead {
 // start of this log, else with the fit in `cache_file` when that was (the file is
 // read only without `known`, and not at all when the path is empty), else with the
 // defaults. Throws RecordError as
-// memory_model::load_word_memory does.
+// records::memory_model::load_word_memory does.
 MemoryRead read_memory(records::AnswerSource& log, const std::optional<CachedFit>& known,
                        const std::filesystem::path& cache_file);
 
@@ -68,4 +68,4 @@ struct ModelReport {
 };
 ModelReport model_report(const History& history, const std::optional<CachedFit>& model);
 
-} // namespace fit
+} // namespace pelmora::fit

@@ -11,7 +11,7 @@
 #include "file_text.h"
 #include "replace_file.h"
 
-namespace fit {
+namespace pelmora::fit {
 
 namespace {
 
@@ -120,18 +120,18 @@ std::optional<CachedFit> load_cache(const std::filesystem::path& file,
 std::optional<CachedFit> read_cache(const std::filesystem::path& file) {
     std::optional<std::string> text;
     try {
-        text = file_io::read_if_exists(file);
+        text = platform::read_if_exists(file);
     } catch (const std::exception& e) {
-        error_log::error("the fitted parameters cannot be read, fitting again: " +
-                         std::string(e.what()));
+        platform::error_log::error("the fitted parameters cannot be read, fitting again: " +
+                                   std::string(e.what()));
         return std::nullopt;
     }
     if (!text)
         return std::nullopt;
     CachedFit c;
     const auto damaged = [&file](const std::string& why) {
-        error_log::error("the fitted parameters in " + file.string() + " are damaged (" + why +
-                         "), fitting again");
+        platform::error_log::error("the fitted parameters in " + file.string() + " are damaged (" +
+                                   why + "), fitting again");
         return std::nullopt;
     };
     const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
@@ -191,14 +191,15 @@ bool store_cache(const records::RecordPaths& paths, const Result& result, const 
     j["personal_parameters"] = result.personal;
     const std::filesystem::path file = cache_file(paths);
     try {
-        const file_io::Lock lock(paths.lock_file());
-        file_io::remove_stale_temporaries(file);
-        file_io::replace(file, j.dump(1) + "\n");
+        const platform::Lock lock(paths.lock_file());
+        platform::remove_stale_temporaries(file);
+        platform::replace(file, j.dump(1) + "\n");
         return true;
     } catch (const std::exception& e) {
-        error_log::error("the fitted parameters could not be kept: " + std::string(e.what()));
+        platform::error_log::error("the fitted parameters could not be kept: " +
+                                   std::string(e.what()));
         return false;
     }
 }
 
-} // namespace fit
+} // namespace pelmora::fit

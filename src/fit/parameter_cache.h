@@ -17,7 +17,7 @@
 #include "fit.h"
 #include "records.h"
 
-namespace fit {
+namespace pelmora::fit {
 
 inline const std::string CACHE_FILE = "fsrs_params.json";
 
@@ -91,4 +91,4 @@ bool store_cache(const records::RecordPaths& paths, const Result& result, const 
 // What the cache file keeps of `result` fitted on `mark`.
 CachedFit cached(const Result& result, const LogMark& mark);
 
-} // namespace fit
+} // namespace pelmora::fit

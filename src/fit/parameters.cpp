@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace fit {
+namespace pelmora::fit {
 
 Parameters clipped(Parameters w) {
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
@@ -10,4 +10,4 @@ Parameters clipped(Parameters w) {
     return w;
 }
 
-} // namespace fit
+} // namespace pelmora::fit

@@ -8,12 +8,12 @@
 
 #include "memory_model.h"
 
-namespace fit {
+namespace pelmora::fit {
 
 inline constexpr std::size_t PARAMETER_COUNT = 21;
 using Parameters = std::array<double, PARAMETER_COUNT>;
 
-inline constexpr Parameters DEFAULT_PARAMETERS = memory_model::DEFAULT_W;
+inline constexpr Parameters DEFAULT_PARAMETERS = records::memory_model::DEFAULT_W;
 
 // The bounds every step of the fit clips to: initial stabilities 0.001 to 100 days,
 // the initial difficulty 1 to 10, and the ranges outside which the model stops
@@ -34,4 +34,4 @@ inline constexpr Parameters PARAMETER_SPREAD = {6.43, 9.66, 17.58, 27.85, 0.57, 
 // Each parameter put within its bounds.
 Parameters clipped(Parameters w);
 
-} // namespace fit
+} // namespace pelmora::fit

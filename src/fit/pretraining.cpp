@@ -6,7 +6,7 @@
 
 #include "fsrs_step.h"
 
-namespace fit {
+namespace pelmora::fit {
 
 namespace {
 
@@ -172,4 +172,4 @@ Pretraining pretrain(const History& history, std::size_t cut) {
     return p;
 }
 
-} // namespace fit
+} // namespace pelmora::fit

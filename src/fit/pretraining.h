@@ -15,7 +15,7 @@
 #include "history.h"
 #include "parameters.h"
 
-namespace fit {
+namespace pelmora::fit {
 
 struct Pretraining {
     std::vector<char> card_kept; // per card of the history
@@ -37,4 +37,4 @@ Pretraining pretrain(const History& history, std::size_t cut);
 std::array<double, 4> fill_initial_stability(std::map<int, double> by_rating,
                                              const std::map<int, std::size_t>& rating_count);
 
-} // namespace fit
+} // namespace pelmora::fit

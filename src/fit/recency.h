@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace fit {
+namespace pelmora::fit {
 
 class Recency {
 public:
@@ -19,4 +19,4 @@ private:
     double span_;
 };
 
-} // namespace fit
+} // namespace pelmora::fit

@@ -11,7 +11,7 @@
 #include "fsrs_step.h"
 #include "recency.h"
 
-namespace fit {
+namespace pelmora::fit {
 
 namespace {
 
@@ -209,4 +209,4 @@ std::optional<Parameters> train(const History& h, std::size_t cut, const Pretrai
     return best;
 }
 
-} // namespace fit
+} // namespace pelmora::fit

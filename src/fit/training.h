@@ -14,7 +14,7 @@
 #include "parameters.h"
 #include "pretraining.h"
 
-namespace fit {
+namespace pelmora::fit {
 
 struct TrainingConfig {
     int epochs = 5;
@@ -31,4 +31,4 @@ std::optional<Parameters> train(const History& history, std::size_t cut, const P
                                 const Parameters& start, std::stop_token stop = {},
                                 const TrainingConfig& config = {});
 
-} // namespace fit
+} // namespace pelmora::fit

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lexicon {
+namespace pelmora::lexicon {
 
 enum class PartOfSpeech { Noun, Verb, Adjective, Adverb };
 
@@ -35,4 +35,4 @@ public:
     virtual bool share_sense(std::string_view a, std::string_view b, PartOfSpeech pos) const = 0;
 };
 
-} // namespace lexicon
+} // namespace pelmora::lexicon

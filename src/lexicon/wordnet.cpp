@@ -11,7 +11,7 @@
 // Last: the library's header defines short macro names (NOUN, bit, …).
 #include <wn.h>
 
-namespace lexicon {
+namespace pelmora::lexicon {
 
 namespace {
 
@@ -152,8 +152,8 @@ bool WordNet::ready() const {
     const std::optional<std::string> failure = open_library(folder_);
     if (failure) {
         usable_ = false;
-        error_log::warning("the WordNet database in " + folder_ + " " + *failure +
-                           ": irregular forms and synonyms are not recognised");
+        platform::error_log::warning("the WordNet database in " + folder_ + " " + *failure +
+                                     ": irregular forms and synonyms are not recognised");
         return false;
     }
     usable_ = true;
@@ -219,4 +219,4 @@ bool WordNet::share_sense(std::string_view a, std::string_view b, PartOfSpeech p
     return shared;
 }
 
-} // namespace lexicon
+} // namespace pelmora::lexicon

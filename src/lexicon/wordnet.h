@@ -15,7 +15,7 @@
 
 #include "lexicon.h"
 
-namespace lexicon {
+namespace pelmora::lexicon {
 
 class WordNet final : public Lexicon {
 public:
@@ -53,4 +53,4 @@ private:
     std::thread loader_;
 };
 
-} // namespace lexicon
+} // namespace pelmora::lexicon

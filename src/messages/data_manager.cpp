@@ -4,7 +4,7 @@
 #include "notices.h"
 #include "record_texts.h"
 
-namespace data_manager {
+namespace pelmora::messages::data_manager {
 
 using Kind = records::RecordError::Kind;
 
@@ -14,10 +14,10 @@ WordList load_words(const records::Records& records) {
     } catch (const records::RecordError& e) {
         // Only a failure to read has a detail of its own; the others say it all.
         if (e.kind() == Kind::WordsUnreadable)
-            error_log::error(e.what());
-        const std::string message = record_texts::user_text(e);
-        error_log::error(message);
-        notices::error("エラー", message);
+            platform::error_log::error(e.what());
+        const std::string message = messages::record_texts::user_text(e);
+        platform::error_log::error(message);
+        messages::notices::error("エラー", message);
         return {};
     }
 }
@@ -30,10 +30,10 @@ long long load_progress(const records::Records& records) {
             throw;
         // A progress file that cannot be used is not a silent restart: the next grade
         // replaces the position it held.
-        error_log::warning(std::string(e.what()) + "; starting from the first word");
-        notices::info("お知らせ", record_texts::MSG_PROGRESS_UNREADABLE);
+        platform::error_log::warning(std::string(e.what()) + "; starting from the first word");
+        messages::notices::info("お知らせ", messages::record_texts::MSG_PROGRESS_UNREADABLE);
         return 0;
     }
 }
 
-} // namespace data_manager
+} // namespace pelmora::messages::data_manager

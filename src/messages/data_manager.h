@@ -7,7 +7,7 @@
 
 #include "records.h"
 
-namespace data_manager {
+namespace pelmora::messages::data_manager {
 
 using WordRecord = records::WordRecord;
 using WordList = records::WordList;
@@ -26,4 +26,4 @@ WordList load_words(const records::Records& records);
 // cannot be made.
 long long load_progress(const records::Records& records);
 
-} // namespace data_manager
+} // namespace pelmora::messages::data_manager

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace notices {
+namespace pelmora::messages::notices {
 
 namespace {
 Handler& current() {
@@ -26,4 +26,4 @@ void error(const std::string& title, const std::string& text) {
     show(Kind::Error, title, text);
 }
 
-} // namespace notices
+} // namespace pelmora::messages::notices

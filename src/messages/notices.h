@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace notices {
+namespace pelmora::messages::notices {
 
 enum class Kind { Information, Error };
 
@@ -17,4 +17,4 @@ Handler set_handler(Handler handler);
 void info(const std::string& title, const std::string& text);
 void error(const std::string& title, const std::string& text);
 
-} // namespace notices
+} // namespace pelmora::messages::notices

@@ -3,7 +3,7 @@
 #include "error_log.h"
 #include "notices.h"
 
-namespace record_texts {
+namespace pelmora::messages::record_texts {
 
 namespace {
 
@@ -54,9 +54,13 @@ std::string user_text(const records::RecordError& e) {
     return usual_text(e.kind());
 }
 
-} // namespace record_texts
+} // namespace pelmora::messages::record_texts
+
+namespace pelmora::messages {
 
 void report_failure(const records::RecordError& error) {
-    error_log::error(error.what());
-    notices::error("エラー", record_texts::user_text(error));
+    platform::error_log::error(error.what());
+    messages::notices::error("エラー", messages::record_texts::user_text(error));
 }
+
+} // namespace pelmora::messages

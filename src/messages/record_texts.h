@@ -6,7 +6,7 @@
 
 #include "record_error.h"
 
-namespace record_texts {
+namespace pelmora::messages::record_texts {
 
 inline const char* const MSG_FOLDER = "データフォルダ Pelmora_data を作成できませんでした。";
 inline const char* const MSG_RESULT_NOT_SAVED =
@@ -30,7 +30,11 @@ inline const char* const MSG_NO_DATE =
 // first.
 std::string user_text(const records::RecordError& error);
 
-} // namespace record_texts
+} // namespace pelmora::messages::record_texts
+
+namespace pelmora::messages {
 
 // Tells the user and the error log that an operation failed; what is on disk stays.
 void report_failure(const records::RecordError& error);
+
+} // namespace pelmora::messages

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace error_log {
+namespace pelmora::platform::error_log {
 
 namespace {
 void write(const char* level, const std::string& message) {
@@ -20,4 +20,4 @@ void warning(const std::string& message) {
     write("WARNING", message);
 }
 
-} // namespace error_log
+} // namespace pelmora::platform::error_log

@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace error_log {
+namespace pelmora::platform::error_log {
 
 void error(const std::string& message);
 void warning(const std::string& message);
 
-} // namespace error_log
+} // namespace pelmora::platform::error_log

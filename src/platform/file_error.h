@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace file_io {
+namespace pelmora::platform {
 
 // Thrown with the path and the system's reason.
 class FileError : public std::runtime_error {
@@ -32,4 +32,4 @@ private:
     std::filesystem::path path_;
 };
 
-} // namespace file_io
+} // namespace pelmora::platform

@@ -3,7 +3,7 @@
 // own, so that the system calls under the file jobs can name it without including
 // the jobs themselves.
 
-namespace file_io {
+namespace pelmora::platform {
 
 // What tells one state of a file from another without reading it.
 struct FileIdentity {
@@ -15,4 +15,4 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-} // namespace file_io
+} // namespace pelmora::platform

@@ -9,3 +9,5 @@
 #include "file_text.h"
 #include "open_file.h"
 #include "replace_file.h"
+
+namespace pelmora::platform {} // namespace pelmora::platform

@@ -12,7 +12,7 @@
 #include "posix_file.h"
 #include "replace_file.h"
 
-namespace file_io {
+namespace pelmora::platform {
 
 namespace {
 
@@ -86,4 +86,4 @@ Lock::~Lock() {
         ::close(fd_); // closing releases the lock
 }
 
-} // namespace file_io
+} // namespace pelmora::platform

@@ -6,7 +6,7 @@
 
 #include "file_error.h"
 
-namespace file_io {
+namespace pelmora::platform {
 
 // Holds an exclusive advisory lock on `path` (created when missing) for its
 // lifetime, so that running programs take turns at a read-modify-write. Waits for
@@ -34,4 +34,4 @@ private:
     int fd_ = -1;
 };
 
-} // namespace file_io
+} // namespace pelmora::platform

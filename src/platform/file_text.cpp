@@ -10,7 +10,7 @@
 
 #include "posix_file.h"
 
-namespace file_io {
+namespace pelmora::platform {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::optional<FileText> read_text_if_exists(const std::filesystem::path& path,
     return FileText::read_from(file.fd.get(), file.st.st_size, padding, path);
 }
 
-} // namespace file_io
+} // namespace pelmora::platform

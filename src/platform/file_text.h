@@ -9,7 +9,7 @@
 
 #include "file_error.h"
 
-namespace file_io {
+namespace pelmora::platform {
 
 // The whole content, or nothing when no entry exists at `path` (a missing parent
 // folder, or a file where a folder should be, counts as no entry). Anything but a
@@ -64,4 +64,4 @@ private:
 // Like read_if_exists, with the same failures, into a padded buffer.
 std::optional<FileText> read_text_if_exists(const std::filesystem::path& path, std::size_t padding);
 
-} // namespace file_io
+} // namespace pelmora::platform

@@ -9,7 +9,7 @@
 
 #include "posix_file.h"
 
-namespace file_io {
+namespace pelmora::platform {
 
 std::optional<FileIdentity> identity_of(const std::filesystem::path& path) {
     struct stat st {};
@@ -136,4 +136,4 @@ void OpenFile::sync_data() {
         posix::fail("cannot flush", path_, errno);
 }
 
-} // namespace file_io
+} // namespace pelmora::platform

@@ -12,7 +12,7 @@
 #include "file_identity.h"
 #include "file_text.h"
 
-namespace file_io {
+namespace pelmora::platform {
 
 // The identity of the file at `path` (links followed), or nothing when none is there.
 std::optional<FileIdentity> identity_of(const std::filesystem::path& path);
@@ -66,4 +66,4 @@ private:
     FileIdentity opened_as_;
 };
 
-} // namespace file_io
+} // namespace pelmora::platform

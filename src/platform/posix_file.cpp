@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace file_io::posix {
+namespace pelmora::platform::posix {
 
 void fail(const std::string& what, const std::filesystem::path& path, int err) {
     throw FileError(what + " " + path.string() + ": " + std::strerror(err));
@@ -91,4 +91,4 @@ bool write_all(int fd, std::string_view bytes, off_t offset) {
     return true;
 }
 
-} // namespace file_io::posix
+} // namespace pelmora::platform::posix

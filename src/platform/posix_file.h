@@ -17,7 +17,7 @@
 #include "file_error.h"
 #include "file_identity.h"
 
-namespace file_io::posix {
+namespace pelmora::platform::posix {
 
 // FileError: "`what` `path`: the system's reason for `err`".
 [[noreturn]] void fail(const std::string& what, const std::filesystem::path& path, int err);
@@ -80,4 +80,4 @@ FileIdentity identity_from(const struct stat& st);
 // Writes all of `bytes` at `offset`. False, with errno set, when a write fails.
 bool write_all(int fd, std::string_view bytes, off_t offset);
 
-} // namespace file_io::posix
+} // namespace pelmora::platform::posix

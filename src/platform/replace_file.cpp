@@ -9,7 +9,7 @@
 
 #include "posix_file.h"
 
-namespace file_io {
+namespace pelmora::platform {
 
 namespace {
 
@@ -138,4 +138,4 @@ void remove_stale_temporaries(const std::filesystem::path& path) {
     }
 }
 
-} // namespace file_io
+} // namespace pelmora::platform

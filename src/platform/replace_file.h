@@ -7,7 +7,7 @@
 
 #include "file_error.h"
 
-namespace file_io {
+namespace pelmora::platform {
 
 // Replaces the file's content so that a reader only ever sees the old or the new
 // text: the new text goes to a temporary file in the same folder, is flushed to
@@ -31,4 +31,4 @@ void sync_folder(const std::filesystem::path& folder);
 // The folder that holds `file`: "." for a bare file name.
 std::filesystem::path folder_of(const std::filesystem::path& file);
 
-} // namespace file_io
+} // namespace pelmora::platform

@@ -7,11 +7,14 @@
 #include "record_texts.h"
 #include "speech_engine.h"
 
+namespace pelmora::quiz {
+
 BaseQuizApp::BaseQuizApp(QWidget* root_, std::unique_ptr<study::StudySession> session,
                          const QString& bg_color, const QString& title, const QString& header_text,
-                         const QString& sub_text, SpeechEngine* speech)
+                         const QString& sub_text, speech::SpeechEngine* speech)
     : QObject(root_), session_(std::move(session)), given_speech_(speech),
-      speech_(speech ? *speech : *new SpeechEngine(SpeechEngine::Output::Silent, this)),
+      speech_(speech ? *speech
+                     : *new speech::SpeechEngine(speech::SpeechEngine::Output::Silent, this)),
       view_(root_, bg_color, title, header_text, sub_text, speech_), root(root_),
       words(session_->words()), index(session_->index()), word_data(session_->card()),
       counter(session_->counter()), progress_var(session_->progress()),
@@ -51,7 +54,7 @@ void BaseQuizApp::draw(const study::Outcome& outcome) {
         graded();
     // Not logged, the card waits for its grade.
     if (outcome.failure)
-        report_failure(*outcome.failure);
+        messages::report_failure(*outcome.failure);
 }
 
 void BaseQuizApp::exit_quiz() {
@@ -85,9 +88,10 @@ void BaseQuizApp::create_progress_bar(int maximum) {
     view_.create_progress_bar(maximum);
 }
 
-memory_model::Hearing BaseQuizApp::hearing() const {
-    return speech_.status() == SpeechEngine::Status::Ready ? memory_model::Hearing::On
-                                                           : memory_model::Hearing::Off;
+records::memory_model::Hearing BaseQuizApp::hearing() const {
+    return speech_.status() == speech::SpeechEngine::Status::Ready
+               ? records::memory_model::Hearing::On
+               : records::memory_model::Hearing::Off;
 }
 
 void BaseQuizApp::present_word() {
@@ -110,3 +114,5 @@ void BaseQuizApp::close_window() {
     else
         root->close();
 }
+
+} // namespace pelmora::quiz

@@ -14,7 +14,14 @@
 #include "study_session.h"
 #include "word.h"
 
+namespace pelmora::speech {}
+
+namespace pelmora::speech {
 class SpeechEngine;
+}
+
+namespace pelmora::quiz {
+
 class ListeningCard;
 
 class BaseQuizApp : public QObject {
@@ -26,8 +33,8 @@ protected:
     std::unique_ptr<study::StudySession> session_;
 
 private:
-    SpeechEngine* given_speech_;
-    SpeechEngine& speech_;
+    speech::SpeechEngine* given_speech_;
+    speech::SpeechEngine& speech_;
     CardView view_;
 
 public:
@@ -37,7 +44,7 @@ public:
     // silent.
     BaseQuizApp(QWidget* root, std::unique_ptr<study::StudySession> session,
                 const QString& bg_color, const QString& title, const QString& header_text,
-                const QString& sub_text, SpeechEngine* speech = nullptr);
+                const QString& sub_text, speech::SpeechEngine* speech = nullptr);
 
     // Light ↔ dark; the modes differ only in the light background they gave.
     void toggle_theme();
@@ -46,11 +53,11 @@ public:
     void close_window();
     // The engine the window was given, for the window that comes after it; nullptr
     // for a silent window, whose own engine goes with it.
-    SpeechEngine* given_speech() const { return given_speech_; }
+    speech::SpeechEngine* given_speech() const { return given_speech_; }
     // The engine the window speaks through, its own silent one if it was given none.
-    SpeechEngine& speech_engine() const { return speech_; }
+    speech::SpeechEngine& speech_engine() const { return speech_; }
     // Whether the window can play sound now, so that cards to be heard can be asked.
-    memory_model::Hearing hearing() const;
+    records::memory_model::Hearing hearing() const;
 
     QWidget* const root;
     // What the session holds, read where it stands: the list it walks, its position,
@@ -74,7 +81,7 @@ public:
     QPushButton* const next_btn;
     QPushButton* const exit_btn;
     // The word and example pronunciation buttons, outside the packed layout.
-    SpeechButtons* const speech_buttons;
+    speech::SpeechButtons* const speech_buttons;
     // The field and notes of a typed card (日→英), made when the first one shows.
     TypedCard* const& typed_card;
     // What a dictation card (🎧) adds, made when the first one shows.
@@ -111,3 +118,5 @@ private:
     bool closing_ = false;
     bool in_close_request_ = false;
 };
+
+} // namespace pelmora::quiz

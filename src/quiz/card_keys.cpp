@@ -7,6 +7,8 @@
 #include <QShortcut>
 #include <QWidget>
 
+namespace pelmora::quiz {
+
 namespace {
 
 // A button outside the card takes Space, Return and Enter while it has the focus,
@@ -84,3 +86,5 @@ void takes_keys_when_focused(QPushButton* button) {
     button->setFocusPolicy(Qt::TabFocus);
     button->installEventFilter(new FocusedButtonKeys(button));
 }
+
+} // namespace pelmora::quiz

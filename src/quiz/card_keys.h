@@ -1,11 +1,13 @@
 #pragma once
+
+class QPushButton;
+class QWidget;
+
+namespace pelmora::quiz {
 // The keys of a flashcard window, all in one place: Space and Enter move the card
 // on, O and ← grade it right, X and → wrong, each pressing the first usable of its
 // buttons; the buttons outside the card take Space and Enter only while Tab has
 // given them the focus.
-
-class QPushButton;
-class QWidget;
 
 struct CardButtons {
     QPushButton* show_answer;
@@ -25,3 +27,5 @@ void bind_give_up_key(QWidget* root, QPushButton* give_up);
 // Only Tab brings the focus to `button`, and while it has it, Space and Enter press
 // it rather than the card's buttons.
 void takes_keys_when_focused(QPushButton* button);
+
+} // namespace pelmora::quiz

@@ -19,6 +19,8 @@
 #include "typed_card.h"
 #include "widget_style.h"
 
+namespace pelmora::quiz {
+
 namespace {
 
 const QString DARK_BG = QStringLiteral("gray15");
@@ -45,14 +47,14 @@ QLabel* make_label(QWidget* parent, const QString& name, int points, bool bold =
     auto* label = new LineLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText); // word list content is data, never markup
-    set_font(label, points, bold);
+    theme::set_font(label, points, bold);
     return label;
 }
 
 QPushButton* make_button(QWidget* parent, const QString& name, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
-    set_font(button, 12);
+    theme::set_font(button, 12);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }
@@ -90,46 +92,47 @@ void add_centered(QVBoxLayout* layout, QWidget* widget, int above, int below) {
 } // namespace
 
 CardView::CardView(QWidget* root_, const QString& bg_color, const QString& title,
-                   const QString& header_text, const QString& sub_text, SpeechEngine& speech)
+                   const QString& header_text, const QString& sub_text,
+                   speech::SpeechEngine& speech)
     : root(root_), bg_color_(bg_color), speech_(speech) {
     root->setWindowTitle(title);
     root->resize(500, 500);
-    set_colors(root, bg_color_);
+    theme::set_colors(root, bg_color_);
 
     header_label = make_label(root, QStringLiteral("header_label"), 14, true);
     header_label->setText(header_text);
-    set_colors(header_label, bg_color_, QStringLiteral("dark green"));
+    theme::set_colors(header_label, bg_color_, QStringLiteral("dark green"));
     sub_label = make_label(root, QStringLiteral("sub_label"), 10);
     sub_label->setText(sub_text);
-    set_colors(sub_label, bg_color_);
+    theme::set_colors(sub_label, bg_color_);
     question_label = make_label(root, QStringLiteral("question_label"), 16);
-    set_colors(question_label, bg_color_);
+    theme::set_colors(question_label, bg_color_);
     answer_frame = new QFrame(root);
     answer_frame->setObjectName(QStringLiteral("answer_frame"));
-    set_colors(answer_frame, bg_color_);
+    theme::set_colors(answer_frame, bg_color_);
     answer_label = make_label(answer_frame, QStringLiteral("answer_label"), 12);
     answer_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    set_colors(answer_label, bg_color_);
+    theme::set_colors(answer_label, bg_color_);
     answer_layout_ = new QVBoxLayout(answer_frame);
     answer_layout_->setContentsMargins(0, 0, 0, 0);
     answer_layout_->addWidget(answer_label);
 
     show_answer_btn =
         make_button(root, QStringLiteral("show_answer_btn"), QStringLiteral("答えを見る"));
-    set_button_colors(show_answer_btn, QStringLiteral("light blue"));
+    theme::set_button_colors(show_answer_btn, QStringLiteral("light blue"));
     correct_btn = make_button(root, QStringLiteral("correct_btn"), QStringLiteral("正解"));
-    set_button_colors(correct_btn, QStringLiteral("light green"), QStringLiteral("white"),
-                      QStringLiteral("dark green"));
+    theme::set_button_colors(correct_btn, QStringLiteral("light green"), QStringLiteral("white"),
+                             QStringLiteral("dark green"));
     correct_btn->setEnabled(false);
     incorrect_btn = make_button(root, QStringLiteral("incorrect_btn"), QStringLiteral("不正解"));
-    set_button_colors(incorrect_btn, QStringLiteral("tomato"), QStringLiteral("white"),
-                      QStringLiteral("firebrick"));
+    theme::set_button_colors(incorrect_btn, QStringLiteral("tomato"), QStringLiteral("white"),
+                             QStringLiteral("firebrick"));
     incorrect_btn->setEnabled(false);
     next_btn = make_button(root, QStringLiteral("next_btn"), QStringLiteral("🌱 次の問題へ"));
-    set_button_colors(next_btn, QStringLiteral("light yellow"));
+    theme::set_button_colors(next_btn, QStringLiteral("light yellow"));
     next_btn->setEnabled(false);
     exit_btn = make_button(root, QStringLiteral("exit_btn"), QStringLiteral("終了"));
-    set_button_colors(exit_btn, QStringLiteral("gray90"));
+    theme::set_button_colors(exit_btn, QStringLiteral("gray90"));
     takes_keys_when_focused(exit_btn);
 
     // Rows from the top, then the two grading buttons at the sides of the space
@@ -174,7 +177,7 @@ CardView::CardView(QWidget* root_, const QString& bg_color, const QString& title
     add_to_column(exit_btn, 5, 5);
 
     bind_card_keys(root, {show_answer_btn, correct_btn, incorrect_btn, next_btn});
-    speech_buttons = new SpeechButtons(root, speech);
+    speech_buttons = new speech::SpeechButtons(root, speech);
 }
 
 void CardView::enable_for(study::CardState state) {
@@ -200,7 +203,7 @@ void CardView::present(const records::Word& card, long long number, study::CardK
     }
     if (listening_card)
         listening_card->hide();
-    question_label->setText(QString::fromStdString(card_text::question_text(card, number)));
+    question_label->setText(QString::fromStdString(study::card_text::question_text(card, number)));
     answer_label->setWordWrap(false);
     answer_label->clear();
     if (typed_card) {
@@ -209,7 +212,7 @@ void CardView::present(const records::Word& card, long long number, study::CardK
         show_answer_btn->setText(QStringLiteral("答えを見る"));
         show_answer_btn->show();
     }
-    speech_buttons->show_card(card, speech_text::CardStep::Presented);
+    speech_buttons->show_card(card, speech::speech_text::CardStep::Presented);
 }
 
 void CardView::present_typed(const records::Word& card, long long number) {
@@ -221,7 +224,7 @@ void CardView::present_typed(const records::Word& card, long long number) {
                          &QPushButton::click);
         give_up_btn =
             make_button(root, QStringLiteral("give_up_btn"), QStringLiteral("わからない"));
-        set_button_colors(give_up_btn, QStringLiteral("gray90"));
+        theme::set_button_colors(give_up_btn, QStringLiteral("gray90"));
         takes_keys_when_focused(give_up_btn);
         bind_give_up_key(root, give_up_btn);
         button_row_->insertWidget(2, give_up_btn);
@@ -232,12 +235,13 @@ void CardView::present_typed(const records::Word& card, long long number) {
                 give_up_();
         });
     }
-    question_label->setText(QString::fromStdString(card_text::typed_question_text(card, number)));
+    question_label->setText(
+        QString::fromStdString(study::card_text::typed_question_text(card, number)));
     answer_label->setWordWrap(true);
-    answer_label->setText(QString::fromStdString(card_text::typed_prompt_text(card)));
+    answer_label->setText(QString::fromStdString(study::card_text::typed_prompt_text(card)));
     show_answer_btn->setText(QStringLiteral("答え合わせ"));
     // Nothing may give the word away before the check.
-    speech_buttons->show_card(records::Word{}, speech_text::CardStep::None);
+    speech_buttons->show_card(records::Word{}, speech::speech_text::CardStep::None);
     show_answer_btn->show();
     give_up_btn->show();
     typed_card->ask();
@@ -250,10 +254,10 @@ void CardView::present_listening(const records::Word& card, long long number) {
     if (!listening_card)
         listening_card = new ListeningCard(answer_frame, answer_layout_, speech_);
     question_label->setText(
-        QString::fromStdString(card_text::listening_question_text(card, number)));
-    answer_label->setText(QString::fromStdString(card_text::listening_prompt_text()));
+        QString::fromStdString(study::card_text::listening_question_text(card, number)));
+    answer_label->setText(QString::fromStdString(study::card_text::listening_prompt_text()));
     // The word is what is heard: 🔊 and P speak it; the example waits for the check.
-    speech_buttons->show_card(card, speech_text::CardStep::Presented);
+    speech_buttons->show_card(card, speech::speech_text::CardStep::Presented);
     listening_card->ask(card);
 }
 
@@ -270,8 +274,8 @@ void CardView::draw(const records::Word& card, const study::Outcome& outcome) {
     case CardState::Answer:
         // A grade that was not logged leaves the answer as it stands.
         if (!outcome.failure) {
-            answer_label->setText(QString::fromStdString(card_text::answer_text(card)));
-            speech_buttons->show_card(card, speech_text::CardStep::Revealed);
+            answer_label->setText(QString::fromStdString(study::card_text::answer_text(card)));
+            speech_buttons->show_card(card, speech::speech_text::CardStep::Revealed);
         }
         break;
     case CardState::Graded:
@@ -279,8 +283,8 @@ void CardView::draw(const records::Word& card, const study::Outcome& outcome) {
             const bool right = study::graded_right(outcome.check->verdict);
             answer_label->setText(
                 QString::fromStdString(listening_card && listening_card->shown()
-                                           ? card_text::listening_result_text(card, right)
-                                           : card_text::typed_result_text(card, right)));
+                                           ? study::card_text::listening_result_text(card, right)
+                                           : study::card_text::typed_result_text(card, right)));
             typed_card->show_check(*outcome.check, QString::fromStdString(outcome.note),
                                    QString::fromStdString(outcome.typed_meaning));
             if (listening_card && listening_card->shown())
@@ -288,7 +292,7 @@ void CardView::draw(const records::Word& card, const study::Outcome& outcome) {
             // Done with, the check's buttons give their room to the result.
             set_shown(show_answer_btn, false);
             set_shown(give_up_btn, false);
-            speech_buttons->show_card(card, speech_text::CardStep::Revealed);
+            speech_buttons->show_card(card, speech::speech_text::CardStep::Revealed);
         }
         break;
     case CardState::Question:
@@ -303,7 +307,7 @@ void CardView::draw(const records::Word& card, const study::Outcome& outcome) {
 }
 
 void CardView::show_progress(double value, const char* style_name) {
-    set_progress_style(progress_bar, QLatin1String(style_name));
+    theme::set_progress_style(progress_bar, QLatin1String(style_name));
     progress_bar->setValue(static_cast<int>(value));
 }
 
@@ -320,7 +324,7 @@ void CardView::add_to_column(QWidget* widget, int space_above, int space_below) 
 
 QPushButton* CardView::add_button(const QString& text, const QString& background, int space) {
     auto* button = make_button(root, QString(), text);
-    set_button_colors(button, background);
+    theme::set_button_colors(button, background);
     takes_keys_when_focused(button);
     add_to_column(button, space, space);
     return button;
@@ -331,8 +335,8 @@ QPushButton* CardView::add_corner_button(const QString& text, const QString& bac
     constexpr int LEFT = 6;
     constexpr int TOP = 4;
     auto* button = new QPushButton(text, root);
-    set_font(button, 10);
-    set_button_colors(button, background);
+    theme::set_font(button, 10);
+    theme::set_button_colors(button, background);
     takes_keys_when_focused(button);
     button->move(LEFT, TOP);
     button->resize(button->sizeHint());
@@ -354,7 +358,8 @@ void CardView::create_progress_bar(int maximum) {
     progress_bar->setRange(0, maximum);
     progress_bar->setValue(0);
     progress_bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    set_progress_style(progress_bar, QLatin1String(card_text::style_name(card_text::Stage::Red)));
+    theme::set_progress_style(
+        progress_bar, QLatin1String(study::card_text::style_name(study::card_text::Stage::Red)));
     add_to_column(progress_bar, 5, 5);
 }
 
@@ -362,17 +367,21 @@ void CardView::switch_theme() {
     const bool to_dark = !dark_;
     const QString background = to_dark ? DARK_BG : bg_color_;
     const QString text = to_dark ? QStringLiteral("white") : QStringLiteral("black");
-    set_colors(root, background);
+    theme::set_colors(root, background);
     for (QLabel* label : {header_label, sub_label, question_label, answer_label})
-        set_colors(label, background, text);
+        theme::set_colors(label, background, text);
     if (typed_card)
         typed_card->set_theme(background, to_dark);
     if (to_dark) {
         toggle_theme_btn->setText(QStringLiteral("☀️ ライトモード"));
-        set_button_colors(toggle_theme_btn, QStringLiteral("dim gray"), QStringLiteral("white"));
+        theme::set_button_colors(toggle_theme_btn, QStringLiteral("dim gray"),
+                                 QStringLiteral("white"));
     } else {
         toggle_theme_btn->setText(QStringLiteral("🌙 ダークモード"));
-        set_button_colors(toggle_theme_btn, QStringLiteral("light gray"), QStringLiteral("black"));
+        theme::set_button_colors(toggle_theme_btn, QStringLiteral("light gray"),
+                                 QStringLiteral("black"));
     }
     dark_ = to_dark;
 }
+
+} // namespace pelmora::quiz

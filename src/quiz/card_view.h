@@ -19,8 +19,21 @@ class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+
+namespace pelmora::speech {}
+
+namespace pelmora::speech {}
+
+namespace pelmora::speech {
 class SpeechButtons;
+}
+
+namespace pelmora::speech {
 class SpeechEngine;
+}
+
+namespace pelmora::quiz {
+
 class TypedCard;
 class ListeningCard;
 
@@ -28,7 +41,7 @@ class CardView {
 public:
     // Fills `root` with the card in the light theme of `bg_color`.
     CardView(QWidget* root, const QString& bg_color, const QString& title,
-             const QString& header_text, const QString& sub_text, SpeechEngine& speech);
+             const QString& header_text, const QString& sub_text, speech::SpeechEngine& speech);
     CardView(const CardView&) = delete;
     CardView& operator=(const CardView&) = delete;
 
@@ -66,7 +79,7 @@ public:
     QPushButton* incorrect_btn;
     QPushButton* next_btn;
     QPushButton* exit_btn;
-    SpeechButtons* speech_buttons;
+    speech::SpeechButtons* speech_buttons;
     // The field and notes of a typed card (日→英), made when the first one shows.
     TypedCard* typed_card = nullptr;
     ListeningCard* listening_card = nullptr;
@@ -82,7 +95,7 @@ private:
     void present_listening(const records::Word& card, long long number);
 
     QString bg_color_;
-    SpeechEngine& speech_;
+    speech::SpeechEngine& speech_;
     bool dark_ = false;
     study::CardKind kind_ = study::CardKind::Recognition;
     std::function<void()> give_up_;
@@ -90,3 +103,5 @@ private:
     QVBoxLayout* column_ = nullptr;
     QVBoxLayout* answer_layout_ = nullptr;
 };
+
+} // namespace pelmora::quiz

@@ -7,7 +7,9 @@
 #include "widget_style.h"
 #include "wordnet.h"
 
-DueReviewApp::DueReviewApp(QWidget* root_, study::DueReview due, SpeechEngine* speech)
+namespace pelmora::quiz {
+
+DueReviewApp::DueReviewApp(QWidget* root_, study::DueReview due, speech::SpeechEngine* speech)
     : ReviewApp(root_, std::make_unique<study::DueReview>(std::move(due)),
                 {QStringLiteral("alice blue"), QStringLiteral("Pelmora（今日の復習）"),
                  QStringLiteral("📅 今日の復習"),
@@ -17,7 +19,7 @@ DueReviewApp::DueReviewApp(QWidget* root_, study::DueReview due, SpeechEngine* s
     auto& review = static_cast<study::DueReview&>(session);
     if (review.asks_listening()) {
         // Both load on threads of their own while the first card shows.
-        pronunciations_ = std::make_unique<CmuPronunciations>();
+        pronunciations_ = std::make_unique<speech::CmuPronunciations>();
         lexicon_ = std::make_unique<lexicon::WordNet>();
         lexicon_->start_loading();
         review.use_pronunciations(pronunciations_.get(), lexicon_.get());
@@ -27,9 +29,11 @@ DueReviewApp::DueReviewApp(QWidget* root_, study::DueReview due, SpeechEngine* s
         no_sound_label->setObjectName(QStringLiteral("no_sound_label"));
         no_sound_label->setTextFormat(Qt::PlainText);
         no_sound_label->setWordWrap(true);
-        set_font(no_sound_label, 10);
+        theme::set_font(no_sound_label, 10);
         view().add_to_column(no_sound_label, 2, 2);
     }
 }
 
 DueReviewApp::~DueReviewApp() = default;
+
+} // namespace pelmora::quiz

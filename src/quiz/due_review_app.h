@@ -6,17 +6,25 @@
 
 #include "review_app.h"
 
-class CmuPronunciations;
 class QLabel;
-namespace lexicon {
+
+namespace pelmora::speech {}
+
+namespace pelmora::lexicon {
 class WordNet;
 }
+
+namespace pelmora::speech {
+class CmuPronunciations;
+}
+
+namespace pelmora::quiz {
 
 class DueReviewApp : public ReviewApp {
     Q_OBJECT
 
 public:
-    DueReviewApp(QWidget* root, study::DueReview due, SpeechEngine* speech = nullptr);
+    DueReviewApp(QWidget* root, study::DueReview due, speech::SpeechEngine* speech = nullptr);
     ~DueReviewApp() override;
 
     // The line saying that the dictation cards were left out for want of sound;
@@ -26,6 +34,8 @@ public:
 private:
     // What the dictation cards' check hears words with, made only for a sitting
     // that asks them.
-    std::unique_ptr<CmuPronunciations> pronunciations_;
+    std::unique_ptr<speech::CmuPronunciations> pronunciations_;
     std::unique_ptr<lexicon::WordNet> lexicon_;
 };
+
+} // namespace pelmora::quiz

@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+namespace pelmora::quiz {
+
 QSize fitted_size(const QLabel& label) {
     const QFontMetrics fm = label.fontMetrics();
     const QMargins margins = label.contentsMargins();
@@ -18,3 +20,5 @@ QSize fitted_size(const QLabel& label) {
     const int width = std::min(line, room);
     return {width, std::max(label.heightForWidth(width), fm.height())};
 }
+
+} // namespace pelmora::quiz

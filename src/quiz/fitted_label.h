@@ -8,8 +8,12 @@
 
 class QLabel;
 
+namespace pelmora::quiz {
+
 // The margin the card keeps free at each side of the window.
 inline constexpr int CARD_SIDE_MARGIN = 10;
 
 // The size `label` (word-wrapped, plain text) asks for, at least one line high.
 QSize fitted_size(const QLabel& label);
+
+} // namespace pelmora::quiz

@@ -5,6 +5,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+namespace pelmora::quiz {
+
 namespace history_reader {
 
 namespace {
@@ -64,3 +66,5 @@ void Waiting::finish() {
 } // namespace detail
 
 } // namespace history_reader
+
+} // namespace pelmora::quiz

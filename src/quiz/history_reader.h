@@ -27,6 +27,8 @@
 
 class QThreadPool;
 
+namespace pelmora::quiz {
+
 namespace history_reader {
 
 // What a read gave: its value, or the failure that stopped it.
@@ -133,3 +135,5 @@ void read(QObject* context, records::Records& records, std::function<T(records::
 }
 
 } // namespace history_reader
+
+} // namespace pelmora::quiz

@@ -14,18 +14,20 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
+namespace pelmora::quiz {
+
 class ListeningCard : public QObject {
     Q_OBJECT
 
 public:
     // Its widgets go at the end of `layout`, in `parent`; it speaks through `engine`,
     // which must outlive it.
-    ListeningCard(QWidget* parent, QVBoxLayout* layout, SpeechEngine& engine);
+    ListeningCard(QWidget* parent, QVBoxLayout* layout, speech::SpeechEngine& engine);
 
     // A new card: its word is spoken at once.
     void ask(const records::Word& card);
     // Speaks the card's word again, slowly or not.
-    void speak(SpeechEngine::Pace pace);
+    void speak(speech::SpeechEngine::Pace pace);
     // After the check the word is shown, and 🔊 in the corner speaks it: the slow
     // button gives its room to the answer.
     void checked();
@@ -40,7 +42,7 @@ public:
 private:
     void show_sound();
 
-    SpeechEngine& engine_;
+    speech::SpeechEngine& engine_;
     QString word_;
     bool shown_ = false;
 };
@@ -49,3 +51,5 @@ private:
 // sound, and the one a dictation card shows while its word cannot be played.
 QString no_sound_text();
 QString no_sound_card_text();
+
+} // namespace pelmora::quiz

@@ -18,6 +18,8 @@
 #include "speech_engine.h"
 #include "stats.h"
 
+namespace pelmora::quiz {
+
 namespace {
 
 const QString STATS_TEXT = QStringLiteral("📊 統計を見る");
@@ -27,14 +29,14 @@ const QString BUSY_MARK = QStringLiteral(" …");
 
 } // namespace
 
-QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records, SpeechEngine* speech,
-                 const lexicon::Lexicon* lexicon)
+QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records,
+                 speech::SpeechEngine* speech, const lexicon::Lexicon* lexicon)
     : BaseQuizApp(
           root_, std::make_unique<study::NormalWalk>(std::move(words_), records, 0, lexicon),
           QStringLiteral("honeydew"), QStringLiteral("Pelmora"), QStringLiteral("📝 Pelmora"),
           QStringLiteral("英単語フラッシュカード ・ 制作：Pelmora 開発チーム"), speech),
       session(static_cast<study::NormalWalk&>(*session_)) {
-    session.resume_at(data_manager::load_progress(records));
+    session.resume_at(messages::data_manager::load_progress(records));
     stats_btn = view().add_button(STATS_TEXT, QStringLiteral("light cyan"), 5);
     stats_btn->setObjectName(QStringLiteral("stats_btn"));
     connect(stats_btn, &QPushButton::clicked, this, &QuizApp::press_stats);
@@ -46,7 +48,7 @@ QuizApp::QuizApp(QWidget* root_, WordList words_, records::Records& records, Spe
     connect(due_btn, &QPushButton::clicked, this, &QuizApp::press_due);
     show_due_count();
     // The dictation cards count only while sound can be played.
-    connect(&speech_engine(), &SpeechEngine::status_changed, this, [this] {
+    connect(&speech_engine(), &speech::SpeechEngine::status_changed, this, [this] {
         session.count_heard(hearing());
         show_due_count();
     });
@@ -75,7 +77,7 @@ void QuizApp::check_the_day() {
     if (!counted_day_)
         return;
     try {
-        if (memory_model::today(session.records()) == *counted_day_)
+        if (records::memory_model::today(session.records()) == *counted_day_)
             return;
     } catch (const records::RecordError&) {
         return; // no day by the clock: the count stays as it is
@@ -89,7 +91,7 @@ void QuizApp::next_question() {
         // While the notice is up the walk stands at the start of the list, and the
         // card on screen stays.
         session.start_over();
-        notices::info("お知らせ", "すべての問題が終了しました！最初の問題に戻ります。");
+        messages::notices::info("お知らせ", "すべての問題が終了しました！最初の問題に戻ります。");
     }
     session.next();
     present_word();
@@ -149,14 +151,15 @@ study::DueCount QuizApp::memory_now(Memory memory, std::size_t mark) const {
 void QuizApp::read_memory(bool& running, MemoryRead done) {
     running = true;
     const std::size_t mark = begin_memory_read();
-    history_reader::read<Memory>(
+    quiz::history_reader::read<Memory>(
         this, session.records(),
         // The kept fit is read once, at the first read: a damaged file is told once.
         [known = model_, file = std::exchange(cache_read_, true)
                                     ? std::filesystem::path()
                                     : fit::cache_file(session.records().paths())](
             records::LogSnapshot& log) { return fit::read_memory(log, known, file); },
-        [this, mark, &running, done = std::move(done)](history_reader::Outcome<Memory> outcome) {
+        [this, mark, &running,
+         done = std::move(done)](quiz::history_reader::Outcome<Memory> outcome) {
             running = false;
             if (leaving_) {
                 end_memory_read();
@@ -191,7 +194,7 @@ void QuizApp::start_due_count() {
         if (const study::DueCount* counted = session.due_count())
             open_due_review(*counted);
         else if (failure)
-            report_failure(*failure);
+            messages::report_failure(*failure);
     });
 }
 
@@ -199,14 +202,14 @@ void QuizApp::start_fit() {
     if (fitting_)
         return;
     fitting_ = true;
-    history_reader::read<std::optional<fit::FitRead>>(
+    quiz::history_reader::read<std::optional<fit::FitRead>>(
         this, session.records(),
         [](records::LogSnapshot& log, std::stop_token stop) { return fit::fit_log(log, stop); },
-        [this](history_reader::Outcome<std::optional<fit::FitRead>> outcome) {
+        [this](quiz::history_reader::Outcome<std::optional<fit::FitRead>> outcome) {
             fitting_ = false;
             if (outcome.failure) {
                 // Only the fit is lost; the defaults or the kept fit go on.
-                error_log::error(outcome.failure->what());
+                platform::error_log::error(outcome.failure->what());
                 return;
             }
             if (!outcome.value || !*outcome.value)
@@ -221,10 +224,10 @@ void QuizApp::start_fit() {
 }
 
 void QuizApp::check_log_form() {
-    using Checked = std::optional<file_io::FileIdentity>;
-    history_reader::read<Checked>(
+    using Checked = std::optional<platform::FileIdentity>;
+    quiz::history_reader::read<Checked>(
         this, session.records(), [](records::LogSnapshot& log) { return log.check_form(); },
-        [this](history_reader::Outcome<Checked> outcome) {
+        [this](quiz::history_reader::Outcome<Checked> outcome) {
             if (outcome.value && *outcome.value)
                 session.records().vouch_for_form(**outcome.value);
         });
@@ -245,7 +248,7 @@ void QuizApp::press_due() {
         if (count)
             open_due_review(*count);
         else if (failure)
-            report_failure(*failure);
+            messages::report_failure(*failure);
     });
 }
 
@@ -253,10 +256,10 @@ void QuizApp::open_due_review(const study::DueCount& count) {
     std::optional<study::DueReview> due;
     try {
         due.emplace(study::DueReview::from_memory(count.words(), session.records(), words,
-                                                  memory_model::DUE_LIMIT, hearing(),
+                                                  records::memory_model::DUE_LIMIT, hearing(),
                                                   session.lexicon()));
     } catch (const records::RecordError& e) {
-        report_failure(e);
+        messages::report_failure(e);
         return;
     }
     emit due_review_requested(root, dark_mode, *due);
@@ -268,21 +271,21 @@ void QuizApp::press_review() {
     try {
         session.records().ensure_data_folder();
     } catch (const records::RecordError& e) {
-        report_failure(e);
+        messages::report_failure(e);
         return;
     }
     review_reading_ = true;
-    history_reader::read<WordList>(
+    quiz::history_reader::read<WordList>(
         this, session.records(),
         [](records::LogSnapshot& log) { return records::recent_incorrect_words(log, 20); },
-        [this](history_reader::Outcome<WordList> outcome) {
+        [this](quiz::history_reader::Outcome<WordList> outcome) {
             review_reading_ = false;
             if (leaving_)
                 return;
             if (outcome.value)
                 emit review_requested(root, dark_mode, *outcome.value);
             else if (outcome.failure)
-                report_failure(*outcome.failure);
+                messages::report_failure(*outcome.failure);
         },
         busy(review_btn));
 }
@@ -291,23 +294,23 @@ void QuizApp::press_stats() {
     if (stats_reading_)
         return;
     stats_reading_ = true;
-    history_reader::read<DailyStats>(
+    quiz::history_reader::read<chart::DailyStats>(
         this, session.records(),
-        [request = stats_request(session.records(), session.words(), model_)](
-            records::LogSnapshot& log) { return read_daily_stats(log, request); },
-        [this](history_reader::Outcome<DailyStats> outcome) {
+        [request = chart::stats_request(session.records(), session.words(), model_)](
+            records::LogSnapshot& log) { return chart::read_daily_stats(log, request); },
+        [this](quiz::history_reader::Outcome<chart::DailyStats> outcome) {
             stats_reading_ = false;
             if (leaving_)
                 return;
             if (outcome.value)
-                show_daily_stats(*outcome.value, session.words());
+                chart::show_daily_stats(*outcome.value, session.words());
             else if (outcome.failure)
-                report_failure(*outcome.failure);
+                messages::report_failure(*outcome.failure);
         },
         busy(stats_btn));
 }
 
-history_reader::Busy QuizApp::busy(QPushButton* button) {
+quiz::history_reader::Busy QuizApp::busy(QPushButton* button) {
     return [this, button](bool on) {
         busy_[button] += on ? 1 : -1;
         busy_reads_ += on ? 1 : -1;
@@ -335,11 +338,11 @@ void QuizApp::show_due_count() {
     counted_day_.reset();
     if (const study::DueCount* count = session.due_count()) {
         try {
-            const memory_model::Day today = memory_model::today(session.records());
+            const records::Day today = records::memory_model::today(session.records());
             due = count->count(today);
             counted_day_ = today;
         } catch (const records::RecordError& e) {
-            error_log::error(e.what());
+            platform::error_log::error(e.what());
         }
     }
     if (due) {
@@ -360,9 +363,11 @@ void QuizApp::exit_quiz() {
     const std::optional<records::RecordError> unsaved = session.leave();
     show_progress();
     if (unsaved)
-        report_failure(*unsaved);
+        messages::report_failure(*unsaved);
     else
-        notices::info("終了", "進捗を保存しました。またいつでも再開できます！");
+        messages::notices::info("終了", "進捗を保存しました。またいつでも再開できます！");
     // Chart windows stay open; the program ends with the last of them.
     close_window();
 }
+
+} // namespace pelmora::quiz

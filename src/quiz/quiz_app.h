@@ -15,6 +15,8 @@
 
 class QTimer;
 
+namespace pelmora::quiz {
+
 class QuizApp : public BaseQuizApp {
     Q_OBJECT
 
@@ -22,7 +24,7 @@ public:
     // Resumes at the position saved in `records`, which must outlive the window, as
     // must `lexicon`, which checks the typed cards of the windows opened from it.
     QuizApp(QWidget* root, WordList words, records::Records& records,
-            SpeechEngine* speech = nullptr, const lexicon::Lexicon* lexicon = nullptr);
+            speech::SpeechEngine* speech = nullptr, const lexicon::Lexicon* lexicon = nullptr);
 
     // The walk this window draws; index, counter and the bar read it.
     study::NormalWalk& session;
@@ -87,11 +89,11 @@ private:
     // come and its read found a fit due; the reads after it use what it gave.
     void start_fit();
     // A read of this button's taking long: it says so.
-    history_reader::Busy busy(QPushButton* button);
+    quiz::history_reader::Busy busy(QPushButton* button);
     void show_busy(QPushButton* button, const QString& text);
 
     // The day the shown count is of, while it shows one.
-    std::optional<memory_model::Day> counted_day_;
+    std::optional<records::Day> counted_day_;
     // From the learner's asking to leave on, no read's outcome is taken.
     bool leaving_ = false;
     bool counting_ = false;   // the count's read is running
@@ -111,3 +113,5 @@ private:
     bool fit_due_ = false;
     bool fitting_ = false;
 };
+
+} // namespace pelmora::quiz

@@ -6,8 +6,10 @@
 #include "notices.h"
 #include "record_texts.h"
 
+namespace pelmora::quiz {
+
 ReviewApp::ReviewApp(QWidget* root_, WordList words_, records::Records& records,
-                     SpeechEngine* speech, const lexicon::Lexicon* lexicon)
+                     speech::SpeechEngine* speech, const lexicon::Lexicon* lexicon)
     : ReviewApp(root_, std::make_unique<study::ReviewSession>(std::move(words_), records, lexicon),
                 {QStringLiteral("mistyrose"), QStringLiteral("Pelmora（復習モード）"),
                  QStringLiteral("🔁 復習モード"),
@@ -15,7 +17,7 @@ ReviewApp::ReviewApp(QWidget* root_, WordList words_, records::Records& records,
                 speech) {}
 
 ReviewApp::ReviewApp(QWidget* root_, std::unique_ptr<study::ReviewSession> queue, const Look& look,
-                     SpeechEngine* speech)
+                     speech::SpeechEngine* speech)
     : BaseQuizApp(root_, std::move(queue), look.bg_color, look.title, look.header, look.sub,
                   speech),
       session(static_cast<study::ReviewSession&>(*session_)),
@@ -28,8 +30,9 @@ ReviewApp::ReviewApp(QWidget* root_, std::unique_ptr<study::ReviewSession> queue
 
 void ReviewApp::next_question() {
     if (session.next() == study::Advance::Finished) {
-        notices::info("復習完了", "すべての復習が終わりました！\n今回の復習で " +
-                                      std::to_string(correct_count) + " 問クリアしました！");
+        messages::notices::info("復習完了", "すべての復習が終わりました！\n今回の復習で " +
+                                                std::to_string(correct_count) +
+                                                " 問クリアしました！");
         const bool dark = finish_keeps_theme_ && dark_mode;
         close_window();
         emit normal_requested(dark);
@@ -39,8 +42,10 @@ void ReviewApp::next_question() {
 }
 
 void ReviewApp::exit_quiz() {
-    notices::info("終了", mode_name_ + "を終了し、通常モードに戻ります。");
+    messages::notices::info("終了", mode_name_ + "を終了し、通常モードに戻ります。");
     const bool dark = dark_mode;
     close_window();
     emit normal_requested(dark);
 }
+
+} // namespace pelmora::quiz

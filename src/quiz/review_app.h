@@ -6,6 +6,8 @@
 
 #include "base_quiz_app.h"
 
+namespace pelmora::quiz {
+
 class ReviewApp : public BaseQuizApp {
     Q_OBJECT
 
@@ -13,7 +15,7 @@ public:
     // Logs the answers to `records`, which must outlive the window, as must
     // `lexicon`, handed on to the window after it.
     ReviewApp(QWidget* root, WordList words, records::Records& records,
-              SpeechEngine* speech = nullptr, const lexicon::Lexicon* lexicon = nullptr);
+              speech::SpeechEngine* speech = nullptr, const lexicon::Lexicon* lexicon = nullptr);
 
     // What tells one queue of review from another on screen.
     struct Look {
@@ -40,7 +42,7 @@ signals:
 protected:
     // Another queue of review in this window: `queue` logs to its own records.
     ReviewApp(QWidget* root, std::unique_ptr<study::ReviewSession> queue, const Look& look,
-              SpeechEngine* speech);
+              speech::SpeechEngine* speech);
     void next_question() override;
     void exit_quiz() override;
 
@@ -48,3 +50,5 @@ private:
     std::string mode_name_;
     bool finish_keeps_theme_;
 };
+
+} // namespace pelmora::quiz

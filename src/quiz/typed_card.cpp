@@ -7,6 +7,8 @@
 #include "fitted_label.h"
 #include "widget_style.h"
 
+namespace pelmora::quiz {
+
 namespace {
 
 // A line under the card that wraps only where it must, so that the frame it sits in
@@ -25,7 +27,7 @@ QLabel* make_note(QWidget* parent, const QString& name) {
     label->setObjectName(name);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    set_font(label, 12);
+    theme::set_font(label, 12);
     label->hide();
     return label;
 }
@@ -90,7 +92,7 @@ TypedCard::TypedCard(QWidget* parent, QVBoxLayout* layout) : QObject(parent) {
         QStringLiteral("意味に合う英単語を原形で入力し、Enter で答え合わせ"));
     answer_edit->setPlaceholderText(QStringLiteral("英単語（原形）"));
     answer_edit->setFocusPolicy(Qt::StrongFocus);
-    set_font(answer_edit, 14);
+    theme::set_font(answer_edit, 14);
     comparison_label = make_note(parent, QStringLiteral("comparison_label"));
     comparison_label->setTextFormat(Qt::RichText);
     note_label = make_note(parent, QStringLiteral("note_label"));
@@ -169,10 +171,10 @@ void TypedCard::set_theme(const QString& background, bool dark) {
     dark_ = dark;
     const QString text = dark ? QStringLiteral("white") : QStringLiteral("black");
     // The frame shows between the card's widgets, so it takes the theme too.
-    set_colors(answer_edit->parentWidget(), background);
-    set_colors(comparison_label, background, text);
-    set_colors(note_label, background, text);
-    set_colors(meaning_label, background, text);
+    theme::set_colors(answer_edit->parentWidget(), background);
+    theme::set_colors(comparison_label, background, text);
+    theme::set_colors(note_label, background, text);
+    theme::set_colors(meaning_label, background, text);
     if (comparison_label->isVisible())
         show_comparison();
 }
@@ -180,3 +182,5 @@ void TypedCard::set_theme(const QString& background, bool dark) {
 QString TypedCard::typed() const {
     return answer_edit->text();
 }
+
+} // namespace pelmora::quiz

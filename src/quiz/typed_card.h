@@ -14,6 +14,8 @@ class QLineEdit;
 class QVBoxLayout;
 class QWidget;
 
+namespace pelmora::quiz {
+
 class TypedCard : public QObject {
     Q_OBJECT
 
@@ -56,3 +58,5 @@ private:
 // "◌", so that neither can hide; each line runs left to right in its letters'
 // order, whatever their direction, set apart so that it turns nothing around it.
 QString comparison_html(const study::TypedCheck& check, bool dark);
+
+} // namespace pelmora::quiz

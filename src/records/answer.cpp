@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace records {
+namespace pelmora::records {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::string date_text(Day day) {
     return buf;
 }
 
-} // namespace records
+} // namespace pelmora::records

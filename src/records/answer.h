@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace records {
+namespace pelmora::records {
 
 // A calendar date as a count of days since 1970-01-01.
 using Day = long;
@@ -67,4 +67,4 @@ struct Answer {
 
 using AnswerSink = std::function<void(const Answer&)>;
 
-} // namespace records
+} // namespace pelmora::records

@@ -8,7 +8,7 @@
 
 #include <zlib.h>
 
-namespace append_journal {
+namespace pelmora::records::append_journal {
 
 namespace {
 
@@ -121,7 +121,7 @@ bool cleared(std::string_view text) {
 }
 
 // Writes in two halves when a test watches the steps, so that it can stop between.
-void write_watched(const Watch& watch, file_io::OpenFile& file, long long offset,
+void write_watched(const Watch& watch, platform::OpenFile& file, long long offset,
                    std::string_view bytes, const char* between) {
     if (watch.step_hook && bytes.size() > 1) {
         const std::size_t half = bytes.size() / 2;
@@ -133,13 +133,13 @@ void write_watched(const Watch& watch, file_io::OpenFile& file, long long offset
     file.write_at(offset, bytes);
 }
 
-void clear(file_io::OpenFile& journal, std::size_t size) {
+void clear(platform::OpenFile& journal, std::size_t size) {
     journal.write_at(0, std::string(std::max(size, JOURNAL_SIZE), '\0'));
 }
 
 // Writes only what differs, so that putting back an end that never changed needs
 // no write at all (a file-size limit below the file's size allows none).
-void roll_back(const Watch& watch, file_io::OpenFile& file, const Record& r) {
+void roll_back(const Watch& watch, platform::OpenFile& file, const Record& r) {
     if (file.identity().size != r.old_size)
         file.truncate(r.old_size);
     step(watch, "rollback-truncated");
@@ -154,23 +154,23 @@ void roll_back(const Watch& watch, file_io::OpenFile& file, const Record& r) {
 } // namespace
 
 std::optional<Journal> Journal::open(const std::filesystem::path& path, Watch& watch) {
-    std::optional<file_io::OpenFile> file = file_io::OpenFile::open_own(path);
+    std::optional<platform::OpenFile> file = platform::OpenFile::open_own(path);
     if (!file)
         return std::nullopt;
     if (!file->writable())
-        throw file_io::FileError("cannot write " + path.string());
+        throw platform::FileError("cannot write " + path.string());
     return Journal(std::move(*file), false, watch);
 }
 
 Journal Journal::open_or_create(const std::filesystem::path& path, Watch& watch) {
     bool created = false;
-    file_io::OpenFile file = file_io::OpenFile::open_or_create_own(path, created);
+    platform::OpenFile file = platform::OpenFile::open_or_create_own(path, created);
     return Journal(std::move(file), created, watch);
 }
 
-void Journal::replace_end(file_io::OpenFile& file, long long at, std::string_view bytes) {
+void Journal::replace_end(platform::OpenFile& file, long long at, std::string_view bytes) {
     Record r;
-    const file_io::FileIdentity& id = file.opened_as();
+    const platform::FileIdentity& id = file.opened_as();
     r.device = id.device;
     r.inode = id.inode;
     r.old_size = id.size;
@@ -178,7 +178,7 @@ void Journal::replace_end(file_io::OpenFile& file, long long at, std::string_vie
     // The caller saw the file end at at + old end; a file changed since, by a program
     // that does not take the lock, is not written.
     if (at < 0 || at >= r.old_size || r.old_size - at > CONTEXT)
-        throw file_io::FileError("changed while being written: " + file.path().string());
+        throw platform::FileError("changed while being written: " + file.path().string());
     const long long from = at >= CONTEXT ? at - CONTEXT : 0;
     r.old_end = file.read_at(from, static_cast<std::size_t>(r.old_size - from));
     r.new_size = at + static_cast<long long>(bytes.size());
@@ -193,16 +193,16 @@ void Journal::replace_end(file_io::OpenFile& file, long long at, std::string_vie
         step(*watch_, "journal-written");
         file_.sync_data();
         step(*watch_, "journal-synced");
-    } catch (const file_io::FileError&) {
+    } catch (const platform::FileError&) {
         try {
             clear(file_, record.size());
-        } catch (const file_io::FileError&) {
+        } catch (const platform::FileError&) {
         }
         throw;
     }
     const Watch::JournalId this_journal{file_.opened_as().device, file_.opened_as().inode};
     if (created_ || watch_->durable != this_journal) {
-        file_io::sync_folder(file_io::folder_of(file_.path()));
+        platform::sync_folder(platform::folder_of(file_.path()));
         watch_->durable = this_journal;
         created_ = false;
         step(*watch_, "journal-durable");
@@ -213,12 +213,12 @@ void Journal::replace_end(file_io::OpenFile& file, long long at, std::string_vie
         step(*watch_, "appended");
         file.sync_data();
         step(*watch_, "file-synced");
-    } catch (const file_io::FileError&) {
+    } catch (const platform::FileError&) {
         try {
             roll_back(*watch_, file, r);
             clear(file_, record.size());
             file_.sync_data();
-        } catch (const file_io::FileError&) {
+        } catch (const platform::FileError&) {
             // The record stays; the next access rolls back.
         }
         throw;
@@ -227,7 +227,7 @@ void Journal::replace_end(file_io::OpenFile& file, long long at, std::string_vie
         // Left unflushed: should the cleared journal not reach the disk, its record
         // is found to describe an end that is all there, and is cleared then.
         clear(file_, record.size());
-    } catch (const file_io::FileError&) {
+    } catch (const platform::FileError&) {
     }
     step(*watch_, "journal-cleared");
 }
@@ -235,7 +235,7 @@ void Journal::replace_end(file_io::OpenFile& file, long long at, std::string_vie
 namespace {
 
 // The start of the journal, room enough for any record.
-std::string read_journal(const file_io::OpenFile& journal) {
+std::string read_journal(const platform::OpenFile& journal) {
     constexpr long long MOST = 4096;
     return journal.read_at(0, static_cast<std::size_t>(std::min(journal.opened_as().size, MOST)));
 }
@@ -243,7 +243,7 @@ std::string read_journal(const file_io::OpenFile& journal) {
 } // namespace
 
 bool pending(const std::filesystem::path& path) {
-    const std::optional<file_io::OpenFile> journal = file_io::OpenFile::open_own(path);
+    const std::optional<platform::OpenFile> journal = platform::OpenFile::open_own(path);
     return journal && !cleared(read_journal(*journal));
 }
 
@@ -264,10 +264,10 @@ Outcome Journal::recover(const std::filesystem::path& path) {
         // cut short means the file never was.
         return settle(Outcome::Torn);
     }
-    std::optional<file_io::OpenFile> file = file_io::OpenFile::open(path);
+    std::optional<platform::OpenFile> file = platform::OpenFile::open(path);
     bool described = false;
     if (file) {
-        const file_io::FileIdentity& id = file->opened_as();
+        const platform::FileIdentity& id = file->opened_as();
         const std::size_t context = static_cast<std::size_t>(r->at - r->from());
         // An append cut short leaves the file between its old and its new size.
         described =
@@ -275,8 +275,8 @@ Outcome Journal::recover(const std::filesystem::path& path) {
             id.size <= r->new_size &&
             file->read_at(r->from(), context) == std::string_view(r->old_end).substr(0, context);
         if (described && !file->writable())
-            throw file_io::FileError("cannot put back the end of " + path.string() +
-                                     ": it may not be written");
+            throw platform::FileError("cannot put back the end of " + path.string() +
+                                      ": it may not be written");
     }
     if (!described) {
         // Another program has put a different file there since: not ours to cut.
@@ -293,4 +293,4 @@ Outcome Journal::recover(const std::filesystem::path& path) {
     return settle(Outcome::RolledBack);
 }
 
-} // namespace append_journal
+} // namespace pelmora::records::append_journal

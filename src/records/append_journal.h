@@ -14,7 +14,7 @@
 
 #include "file_io.h"
 
-namespace append_journal {
+namespace pelmora::records::append_journal {
 
 enum class Outcome {
     NoJournal,  // no record: none was left, or it was cleared
@@ -58,12 +58,12 @@ public:
     // Writes `bytes` over the end of `file` from offset `at` (at most 64 bytes before
     // its end). On a failure the old end is put back at once and FileError is
     // thrown; only when even that fails does the record stay for recover().
-    void replace_end(file_io::OpenFile& file, long long at, std::string_view bytes);
+    void replace_end(platform::OpenFile& file, long long at, std::string_view bytes);
 
 private:
-    Journal(file_io::OpenFile file, bool created, Watch& watch)
+    Journal(platform::OpenFile file, bool created, Watch& watch)
         : file_(std::move(file)), created_(created), watch_(&watch) {}
-    file_io::OpenFile file_;
+    platform::OpenFile file_;
     bool created_ = false;
     Watch* watch_;
 };
@@ -72,4 +72,4 @@ private:
 // and makes nothing. Throws as Journal::open() when the journal cannot be read.
 bool pending(const std::filesystem::path& path);
 
-} // namespace append_journal
+} // namespace pelmora::records::append_journal

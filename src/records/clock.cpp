@@ -4,7 +4,7 @@
 
 #include <sys/time.h>
 
-namespace records {
+namespace pelmora::records {
 
 std::string format_timestamp(const std::tm& t, long microseconds) {
     char buf[48];
@@ -28,4 +28,4 @@ std::string local_timestamp_now() {
     return local_timestamp(tv.tv_sec, tv.tv_usec);
 }
 
-} // namespace records
+} // namespace pelmora::records

@@ -5,6 +5,8 @@
 
 #include "records.h"
 
+namespace pelmora::records {
+
 namespace {
 
 [[noreturn]] void unreadable(const std::string& why) {
@@ -86,3 +88,5 @@ std::optional<DailyTally> load_daily_tally(records::AnswerSource& records) {
         return std::nullopt;
     return tally.result();
 }
+
+} // namespace pelmora::records

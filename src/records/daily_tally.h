@@ -11,6 +11,8 @@
 #include "records.h"
 #include "results_reader.h"
 
+namespace pelmora::records {
+
 // One element per day with answers, days ascending; a day's place in these lists
 // is its position on the chart.
 struct DailyTally {
@@ -26,8 +28,6 @@ double round_to_tenth(double value);
 
 // `correct` ÷ `total` × 100, rounded to one decimal.
 double correct_rate(long long correct, long long total);
-
-using records::day_key;
 
 // Counts answers one at a time, as they are read, each on the day of its day key.
 class DayTally {
@@ -55,3 +55,5 @@ DailyTally tally_by_day(const std::vector<records::Answer>& answers);
 // nothing. Throws RecordError (ResultsUnreadable) when the file cannot be read or is not a results
 // log.
 std::optional<DailyTally> load_daily_tally(records::AnswerSource& records);
+
+} // namespace pelmora::records

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-namespace records {
+namespace pelmora::records {
 
 void Records::ensure_data_folder() const {
     const std::string folder = paths_.data_folder.string();
@@ -16,4 +16,4 @@ void Records::ensure_data_folder() const {
                           "cannot create " + folder + ": " + ec.message());
 }
 
-} // namespace records
+} // namespace pelmora::records

@@ -6,6 +6,8 @@
 
 #include "answer.h"
 
+namespace pelmora::records {
+
 namespace {
 
 // The key that days of one column share, and the column's name.
@@ -81,3 +83,5 @@ ChartColumns chart_columns(const DailyTally& tally) {
         c.by_span[static_cast<std::size_t>(span)] = group_days(tally, span);
     return c;
 }
+
+} // namespace pelmora::records

@@ -11,6 +11,8 @@
 
 #include "daily_tally.h"
 
+namespace pelmora::records {
+
 // What one column of the chart stands for. Weeks begin on Monday.
 enum class ColumnSpan : std::uint8_t { Day, Week, Month, Year };
 
@@ -56,3 +58,5 @@ struct ChartColumns {
 };
 
 ChartColumns chart_columns(const DailyTally& tally);
+
+} // namespace pelmora::records

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace memory_model {
+namespace pelmora::records::memory_model {
 
 DueForecast due_forecast(const std::vector<WordMemory>& memory,
                          const std::vector<std::string>& list, Day today, int days) {
@@ -24,4 +24,4 @@ DueForecast due_forecast(const std::vector<WordMemory>& memory,
     return f;
 }
 
-} // namespace memory_model
+} // namespace pelmora::records::memory_model

@@ -8,7 +8,7 @@
 
 #include "memory_model.h"
 
-namespace memory_model {
+namespace pelmora::records::memory_model {
 
 // How many days the forecast looks ahead, today included.
 inline constexpr int FORECAST_DAYS = 30;
@@ -30,4 +30,4 @@ struct DueForecast {
 DueForecast due_forecast(const std::vector<WordMemory>& memory,
                          const std::vector<std::string>& list, Day today, int days = FORECAST_DAYS);
 
-} // namespace memory_model
+} // namespace pelmora::records::memory_model

@@ -9,7 +9,7 @@
 
 #include "answer.h"
 
-namespace records {
+namespace pelmora::records {
 
 // The kind of a member's value, as a reader sees it before reading it.
 enum class ValueKind : unsigned char { Object, Array, String, Number, Boolean, Null };
@@ -122,4 +122,4 @@ bool record_member(Answer& a, std::string_view name, ValueKind kind, Reader& rea
     return read.other();
 }
 
-} // namespace records
+} // namespace pelmora::records

@@ -20,7 +20,7 @@ static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3 && simdjson::SIMDJSON_VERSIO
               "count, and that the reader's tests pass on every kernel (also with "
               "SIMDJSON_FORCE_IMPLEMENTATION=fallback), then update this check");
 
-namespace records {
+namespace pelmora::records {
 
 namespace {
 
@@ -144,8 +144,8 @@ bool EntryRuns::run(char* text, std::size_t to) {
         return false;
     // The parser nests no deeper than the walk allows, so that it never takes a
     // text the walk would refuse; a deeper one goes to the walk, which says so.
-    if (parser_.capacity() < length || parser_.max_depth() != json::MAX_NESTING) {
-        if (parser_.allocate(std::max(length, 2 * run_bytes_), json::MAX_NESTING))
+    if (parser_.capacity() < length || parser_.max_depth() != records::json_text::MAX_NESTING) {
+        if (parser_.allocate(std::max(length, 2 * run_bytes_), records::json_text::MAX_NESTING))
             return false;
     }
     const char open = base[0], close = base[length - 1];
@@ -323,7 +323,7 @@ bool EntryRuns::value(int depth) {
     switch (peek()) {
     case '{':
     case '[': {
-        if (depth > json::MAX_NESTING)
+        if (depth > records::json_text::MAX_NESTING)
             return false;
         const char close = next() == '{' ? '}' : ']';
         if (peek() == close) {
@@ -398,4 +398,4 @@ std::optional<Day> EntryRuns::day(std::string_view timestamp) {
     return day_;
 }
 
-} // namespace records
+} // namespace pelmora::records

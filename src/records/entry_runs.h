@@ -21,7 +21,7 @@
 
 #include "answer.h"
 
-namespace records {
+namespace pelmora::records {
 
 class EntryRuns {
 public:
@@ -86,4 +86,4 @@ private:
     std::optional<Day> day_;
 };
 
-} // namespace records
+} // namespace pelmora::records

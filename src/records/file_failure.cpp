@@ -2,16 +2,16 @@
 
 #include "file_io.h"
 
-namespace records {
+namespace pelmora::records {
 
 RecordError unreadable(RecordError::Kind kind) {
     try {
         throw;
-    } catch (const file_io::NotPlainFile& e) {
+    } catch (const platform::NotPlainFile& e) {
         return RecordError(kind, e.what()).about(e.path().string());
-    } catch (const file_io::FileError& e) {
+    } catch (const platform::FileError& e) {
         return RecordError(kind, e.what());
     }
 }
 
-} // namespace records
+} // namespace pelmora::records

@@ -5,11 +5,11 @@
 
 #include "record_error.h"
 
-namespace records {
+namespace pelmora::records {
 
 // The FileError being handled, as a RecordError of `kind` with its detail; a
 // NotPlainFile names the place of the program's own file it found taken. Only
-// inside a catch block of file_io::FileError.
+// inside a catch block of platform::FileError.
 RecordError unreadable(RecordError::Kind kind);
 
-} // namespace records
+} // namespace pelmora::records

@@ -9,7 +9,7 @@
 #include "json_space.h"
 #include "json_text.h"
 
-namespace records {
+namespace pelmora::records {
 
 // Whether a text is in the indented form, told token by token as a walk meets them:
 // `at_` is where the next token must begin in that form, and the bytes between tokens
@@ -25,7 +25,9 @@ public:
     void to(const char* p) { at_ = p; }
     void lose() { kept_ = false; }
     // Whether each escape in the text of a string is the one the indented writer uses.
-    void escapes(std::string_view body) { kept_ = kept_ && json::escapes_in_indented_form(body); }
+    void escapes(std::string_view body) {
+        kept_ = kept_ && records::json_text::escapes_in_indented_form(body);
+    }
     // `"key": value`, with one space: `close` is the key's closing quotation mark.
     void key(const char* close, const char* value_at) {
         if (!kept_)
@@ -52,8 +54,9 @@ public:
             return;
         }
         const std::size_t spaces = 2 * static_cast<std::size_t>(depth);
-        kept_ = at_line_start(p, spaces) && !is_space(p[json::LINE_BREAK.size() + spaces]);
-        at_ = p + json::LINE_BREAK.size() + spaces;
+        kept_ = at_line_start(p, spaces) &&
+                !is_space(p[records::json_text::LINE_BREAK.size() + spaces]);
+        at_ = p + records::json_text::LINE_BREAK.size() + spaces;
     }
 
     // After the last member or element: a new line indented `level` levels and then
@@ -62,7 +65,7 @@ public:
         if (!kept_)
             return;
         const std::size_t spaces = empty ? 0 : 2 * static_cast<std::size_t>(level);
-        const std::size_t skip = empty ? 0 : json::LINE_BREAK.size() + spaces;
+        const std::size_t skip = empty ? 0 : records::json_text::LINE_BREAK.size() + spaces;
         kept_ = (empty || at_line_start(at_, spaces)) && at_[skip] == bracket;
         at_ += skip + 1;
     }
@@ -73,11 +76,11 @@ public:
 private:
     // Whether a line break and `spaces` spaces stand at `p`.
     bool at_line_start(const char* p, std::size_t spaces) const {
-        const std::size_t n = json::LINE_BREAK.size();
+        const std::size_t n = records::json_text::LINE_BREAK.size();
         if (static_cast<std::size_t>(end_ - p) <= n + spaces)
             return false;
         for (std::size_t i = 0; i < n; ++i)
-            if (p[i] != json::LINE_BREAK[i])
+            if (p[i] != records::json_text::LINE_BREAK[i])
                 return false;
         for (std::size_t i = n; i < n + spaces; ++i)
             if (p[i] != ' ')
@@ -101,4 +104,4 @@ struct NoForm {
     void line_break(bool, int) {}
     void closing(bool, char, int) {}
 };
-} // namespace records
+} // namespace pelmora::records

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace records {
+namespace pelmora::records {
 
 namespace {
 const std::string_view FSI = "\u2068";
@@ -90,4 +90,4 @@ std::string isolated(std::string_view text) {
     return out;
 }
 
-} // namespace records
+} // namespace pelmora::records

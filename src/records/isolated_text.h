@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace records {
+namespace pelmora::records {
 
 // A field from the files as it is shown beside the program's own text: unchanged,
 // unless it holds a character that steers the direction of text (U+200E, U+200F,
@@ -14,4 +14,4 @@ namespace records {
 // nothing in it can reorder the text around it.
 std::string isolated(std::string_view text);
 
-} // namespace records
+} // namespace pelmora::records

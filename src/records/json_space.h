@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace records {
+namespace pelmora::records {
 
 inline bool is_space(char c) {
     // One comparison and one bit test: this is asked of every byte between tokens.
@@ -18,4 +18,4 @@ inline std::string_view trim_end(std::string_view s) {
         s.remove_suffix(1);
     return s;
 }
-} // namespace records
+} // namespace pelmora::records

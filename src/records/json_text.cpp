@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace json {
+namespace pelmora::records::json_text {
 
 namespace {
 
@@ -264,4 +264,4 @@ bool escapes_in_indented_form(std::string_view body) {
     return true;
 }
 
-} // namespace json
+} // namespace pelmora::records::json_text

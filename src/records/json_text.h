@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace json {
+namespace pelmora::records::json_text {
 
 inline constexpr std::string_view LINE_BREAK = "\n";
 
@@ -48,4 +48,4 @@ bool canonicalize(std::string_view text, std::string& out);
 // string, is the one append_quoted() writes.
 bool escapes_in_indented_form(std::string_view body);
 
-} // namespace json
+} // namespace pelmora::records::json_text

@@ -13,7 +13,7 @@
 #include "json_text.h"
 #include "word.h"
 
-namespace memory_model {
+namespace pelmora::records::memory_model {
 
 namespace {
 
@@ -148,10 +148,11 @@ std::vector<WordMemory> Replay::finish() {
     if (!r.problem.empty())
         damaged(r.problem);
     if (r.undated != 0)
-        error_log::warning("the results file holds " + std::to_string(r.undated) +
-                           " answer(s) whose timestamp is not a date, left out of the memory "
-                           "model (first: " +
-                           r.first_undated + ")");
+        platform::error_log::warning(
+            "the results file holds " + std::to_string(r.undated) +
+            " answer(s) whose timestamp is not a date, left out of the memory "
+            "model (first: " +
+            r.first_undated + ")");
     std::vector<WordMemory> out(r.cards.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const Impl::Card& c = r.cards[i];
@@ -406,7 +407,7 @@ records::WordList load_due_words(records::Records& records, std::size_t limit) {
 records::WordList due_records(const std::vector<WordMemory>& words, Day today, std::size_t limit) {
     records::WordList out;
     for (const WordMemory* m : due_words(words, today, limit)) {
-        std::optional<records::WordRecord> record = json::parse_tree(m->word_data);
+        std::optional<records::WordRecord> record = records::json_text::parse_tree(m->word_data);
         if (!record)
             damaged("holds a word record that cannot be read");
         out.push_back(std::move(*record));
@@ -414,4 +415,4 @@ records::WordList due_records(const std::vector<WordMemory>& words, Day today, s
     return out;
 }
 
-} // namespace memory_model
+} // namespace pelmora::records::memory_model

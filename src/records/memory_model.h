@@ -19,7 +19,7 @@
 #include "records.h"
 #include "results_reader.h"
 
-namespace memory_model {
+namespace pelmora::records::memory_model {
 
 // FSRS-6's default w[0..20].
 inline constexpr std::array<double, 21> DEFAULT_W = {
@@ -44,11 +44,6 @@ enum class Hearing { Off, On };
 struct Parameters {
     std::array<double, 21> w = DEFAULT_W;
 };
-
-using records::date_text;
-using records::Day;
-using records::day_of;
-using records::Direction;
 
 // The memory state of a card.
 struct State {
@@ -191,4 +186,4 @@ records::WordList load_due_words(records::Records& records, std::size_t limit = 
 records::WordList due_records(const std::vector<WordMemory>& words, Day today,
                               std::size_t limit = DUE_LIMIT);
 
-} // namespace memory_model
+} // namespace pelmora::records::memory_model

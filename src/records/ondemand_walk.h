@@ -18,7 +18,7 @@
 #include "json_space.h"
 #include "json_text.h"
 
-namespace records {
+namespace pelmora::records {
 
 // Walks one document and checks every value in it, telling `form` each token.
 // simdjson has checked UTF-8, control characters in strings and the brackets already;
@@ -81,7 +81,7 @@ public:
     // The elements of an array `depth` containers deep, each handed to `on_element`.
     template <typename OnElement>
     bool elements(simdjson::ondemand::value v, int depth, OnElement on_element) {
-        if (depth > json::MAX_NESTING)
+        if (depth > records::json_text::MAX_NESTING)
             return fail("nested too deep");
         simdjson::ondemand::array array;
         if (const auto error = v.get_array().get(array))
@@ -105,7 +105,7 @@ public:
     // value handed to `on_value` with its name and type.
     template <typename OnValue>
     bool members(simdjson::ondemand::value v, int depth, OnValue on_value) {
-        if (depth > json::MAX_NESTING)
+        if (depth > records::json_text::MAX_NESTING)
             return fail("nested too deep");
         simdjson::ondemand::object object;
         if (const auto error = v.get_object().get(object))
@@ -335,4 +335,4 @@ struct AnswerPass {
         });
     }
 };
-} // namespace records
+} // namespace pelmora::records

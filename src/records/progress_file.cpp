@@ -8,7 +8,7 @@
 #include "file_io.h"
 #include "json_text.h"
 
-namespace records {
+namespace pelmora::records {
 
 using nlohmann::ordered_json;
 
@@ -17,13 +17,13 @@ long long Records::load_progress() const {
     const std::string progress = paths_.progress_file().string();
     std::optional<std::string> text;
     try {
-        text = file_io::read_if_exists(progress);
-    } catch (const file_io::FileError&) {
+        text = platform::read_if_exists(progress);
+    } catch (const platform::FileError&) {
         throw unreadable(RecordError::Kind::ProgressUnreadable);
     }
     if (!text)
         return 0;
-    const std::optional<ordered_json> parsed = json::parse_tree(*text);
+    const std::optional<ordered_json> parsed = records::json_text::parse_tree(*text);
     if (parsed && parsed->is_object()) {
         const auto it = parsed->find("index");
         if (it == parsed->end())
@@ -45,18 +45,18 @@ void Records::write_progress_locked(long long index, bool look_for_temporaries) 
     // Under the data folder's lock, a temporary progress file is one that a program
     // left behind when it ended part-way, never one being written.
     if (look_for_temporaries)
-        file_io::remove_stale_temporaries(paths_.progress_file());
-    file_io::replace(paths_.progress_file(), "{\"index\": " + std::to_string(index) + "}");
+        platform::remove_stale_temporaries(paths_.progress_file());
+    platform::replace(paths_.progress_file(), "{\"index\": " + std::to_string(index) + "}");
 }
 
 void Records::save_progress(long long index) {
     ensure_data_folder();
     try {
-        file_io::Lock lock(paths_.lock_file());
+        platform::Lock lock(paths_.lock_file());
         write_progress_locked(index, true);
-    } catch (const file_io::FileError&) {
+    } catch (const platform::FileError&) {
         throw not_saved(RecordError::Kind::ProgressNotSaved);
     }
 }
 
-} // namespace records
+} // namespace pelmora::records

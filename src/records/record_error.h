@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace records {
+namespace pelmora::records {
 
 class RecordError : public std::runtime_error {
 public:
@@ -56,4 +56,4 @@ private:
     std::string field_;
 };
 
-} // namespace records
+} // namespace pelmora::records

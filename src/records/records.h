@@ -20,7 +20,7 @@
 #include "record_error.h"
 #include "results_reader.h"
 
-namespace records {
+namespace pelmora::records {
 
 // A word record is kept whole, keys in file order, as the word list holds it.
 using WordRecord = nlohmann::ordered_json;
@@ -107,13 +107,13 @@ public:
     // when it is valid, in the indented form and holds an entry, unchanged since, so
     // that a grade may append to it in place (Records::vouch_for_form); nothing
     // otherwise, and nothing without a file.
-    std::optional<file_io::FileIdentity> check_form() const;
+    std::optional<platform::FileIdentity> check_form() const;
 
 private:
     friend class Records;
     std::shared_ptr<const std::atomic<bool>> stop_;
     std::string path_;
-    std::optional<file_io::OpenFile> file_;
+    std::optional<platform::OpenFile> file_;
     long long length_ = 0;
     std::string known_end_;
 };
@@ -127,7 +127,7 @@ struct RecordOptions {
     bool whole_file_writes = false;
     // Called at each step of an append and of putting one back, with the step's
     // name; tests stop a writer there.
-    append_journal::StepHook step_hook = nullptr;
+    records::append_journal::StepHook step_hook = nullptr;
 };
 
 class Records : public AnswerSource {
@@ -182,7 +182,7 @@ public:
     // Takes a check of the whole log made off the window's thread
     // (LogSnapshot::check_form): while the file keeps that identity, the next grade
     // appends in place without reading the log again.
-    void vouch_for_form(const file_io::FileIdentity& checked) { vouched_ = checked; }
+    void vouch_for_form(const platform::FileIdentity& checked) { vouched_ = checked; }
 
     // The timestamp for a new result entry, from the clock.
     std::string stamp_now() const { return options_.clock(); }
@@ -192,18 +192,18 @@ private:
     void write_progress_locked(long long index, bool look_for_temporaries);
     // The error of the kind for the file_io error being handled.
     RecordError not_saved(RecordError::Kind kind);
-    void settle_journal(append_journal::Journal& journal);
-    std::optional<append_journal::Journal> open_settled_journal();
+    void settle_journal(records::append_journal::Journal& journal);
+    std::optional<records::append_journal::Journal> open_settled_journal();
 
     RecordPaths paths_;
     RecordOptions options_;
     // The results file as this object last wrote it or last checked it whole, when
     // it was valid, in the indented form and held an entry. While the file keeps
     // that identity, nobody else has changed it, and it needs no new check.
-    std::optional<file_io::FileIdentity> known_good_;
+    std::optional<platform::FileIdentity> known_good_;
     // The same, checked by a read elsewhere (vouch_for_form) and not yet used.
-    std::optional<file_io::FileIdentity> vouched_;
-    append_journal::Watch journal_watch_;
+    std::optional<platform::FileIdentity> vouched_;
+    records::append_journal::Watch journal_watch_;
     ResultsParser parser_;
 };
 
@@ -211,4 +211,4 @@ private:
 // follows "the results file ".
 [[noreturn]] void results_damaged(const std::string& why);
 
-} // namespace records
+} // namespace pelmora::records

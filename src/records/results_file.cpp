@@ -11,7 +11,7 @@
 #include "json_text.h"
 #include "results_reader.h"
 
-namespace records {
+namespace pelmora::records {
 
 using nlohmann::ordered_json;
 using Kind = RecordError::Kind;
@@ -37,14 +37,14 @@ bool found_array(ResultsLog::Verdict verdict, const ResultsLog& log, const std::
 
 // Reads and checks the whole log. Its text in the indented form: the text read into
 // `log` itself or, for a valid text in another layout, `rendered`.
-std::string_view checked_log_text(const file_io::OpenFile& file, ResultsLog& log,
+std::string_view checked_log_text(const platform::OpenFile& file, ResultsLog& log,
                                   std::string& rendered, const std::string& path) {
     if (!found_array(log.check_form(file.read_text(ResultsLog::padding())), log, path,
                      Kind::ResultNotSaved))
         return "[]";
     if (log.in_indented_form())
         return log.text();
-    if (!json::canonicalize(log.text(), rendered))
+    if (!records::json_text::canonicalize(log.text(), rendered))
         throw RecordError(Kind::ResultNotSaved, path + " is not valid JSON");
     return rendered;
 }
@@ -58,18 +58,18 @@ Records::Records(RecordPaths paths, RecordOptions options)
 
 // Under the exclusive lock: puts back the end of a grade that a program ended
 // part-way through.
-void Records::settle_journal(append_journal::Journal& journal) {
+void Records::settle_journal(records::append_journal::Journal& journal) {
     const std::string results = paths_.results_file().string();
-    const append_journal::Outcome outcome = journal.recover(results);
-    if (outcome == append_journal::Outcome::NoJournal)
+    const records::append_journal::Outcome outcome = journal.recover(results);
+    if (outcome == records::append_journal::Outcome::NoJournal)
         return;
     known_good_.reset();
     switch (outcome) {
-    case append_journal::Outcome::RolledBack:
-        error_log::warning(results + ": an answer cut off part-way was taken back");
+    case records::append_journal::Outcome::RolledBack:
+        platform::error_log::warning(results + ": an answer cut off part-way was taken back");
         break;
-    case append_journal::Outcome::Completed:
-        error_log::warning(results + ": an answer written in full was kept");
+    case records::append_journal::Outcome::Completed:
+        platform::error_log::warning(results + ": an answer written in full was kept");
         break;
     default:
         break;
@@ -78,9 +78,9 @@ void Records::settle_journal(append_journal::Journal& journal) {
 
 // The journal, when there is one, with whatever a program that ended part-way
 // through a grade left in it settled. Under the exclusive lock.
-std::optional<append_journal::Journal> Records::open_settled_journal() {
-    std::optional<append_journal::Journal> journal =
-        append_journal::Journal::open(paths_.journal_file(), journal_watch_);
+std::optional<records::append_journal::Journal> Records::open_settled_journal() {
+    std::optional<records::append_journal::Journal> journal =
+        records::append_journal::Journal::open(paths_.journal_file(), journal_watch_);
     if (journal)
         settle_journal(*journal);
     return journal;
@@ -91,7 +91,7 @@ std::optional<append_journal::Journal> Records::open_settled_journal() {
 // another program may have left temporary files behind. Throws file_io errors.
 std::string Records::append_locked(const Grade& grade, bool& fresh) {
     const std::string results = paths_.results_file().string();
-    std::string old_end(json::LINE_BREAK);
+    std::string old_end(records::json_text::LINE_BREAK);
     old_end += ']';
 
     // Stamped only now, so that of two programs grading at once, the one that
@@ -107,15 +107,15 @@ std::string Records::append_locked(const Grade& grade, bool& fresh) {
     }
     // The new end of the log: the entry after the last one, and the closing bracket.
     std::string tail = ",";
-    tail.append(json::LINE_BREAK);
+    tail.append(records::json_text::LINE_BREAK);
     tail += "  ";
-    json::render(entry, 1, tail);
-    tail.append(json::LINE_BREAK);
+    records::json_text::render(entry, 1, tail);
+    tail.append(records::json_text::LINE_BREAK);
     tail += ']';
 
     // Made at the first append, so that a log never appended to has none.
-    std::optional<append_journal::Journal> journal = open_settled_journal();
-    std::optional<file_io::OpenFile> file = file_io::OpenFile::open(results);
+    std::optional<records::append_journal::Journal> journal = open_settled_journal();
+    std::optional<platform::OpenFile> file = platform::OpenFile::open(results);
     fresh = !(file && known_good_ == file->opened_as());
     // Checked whole by this object, or by a read of the history for it.
     const bool known = file && (!fresh || vouched_ == file->opened_as());
@@ -124,13 +124,13 @@ std::string Records::append_locked(const Grade& grade, bool& fresh) {
         // Every temporary results file is made under this lock, so any left now is
         // from a program that ended part-way through a write. An append makes
         // none, so they are looked for only when the file is new to this program.
-        file_io::remove_stale_temporaries(results);
+        platform::remove_stale_temporaries(results);
     }
     std::string_view log_text = "[]";
     ResultsLog old(&parser_);
     std::string rendered; // only when the old text is not in the indented form
     if (file) {
-        const file_io::FileIdentity& id = file->opened_as();
+        const platform::FileIdentity& id = file->opened_as();
         const long long at = id.size - static_cast<long long>(old_end.size());
         const bool can_append = !options_.whole_file_writes && file->writable();
         // Where it cannot be appended to, the log is read whole to be written whole.
@@ -144,12 +144,12 @@ std::string Records::append_locked(const Grade& grade, bool& fresh) {
                          static_cast<long long>(log_text.size()) == id.size &&
                          log_text.ends_with(old_end) && log_text != "[]";
             if (appendable && file->identity().size != id.size)
-                throw file_io::FileError(results + " changed while being read");
+                throw platform::FileError(results + " changed while being read");
         }
         if (appendable) {
             if (!journal)
-                journal.emplace(
-                    append_journal::Journal::open_or_create(paths_.journal_file(), journal_watch_));
+                journal.emplace(records::append_journal::Journal::open_or_create(
+                    paths_.journal_file(), journal_watch_));
             journal->replace_end(*file, at, tail);
             known_good_ = file->identity();
             return stamp;
@@ -158,25 +158,25 @@ std::string Records::append_locked(const Grade& grade, bool& fresh) {
     // A new log, an empty one or one in another layout is written whole.
     log_text.remove_suffix(1);
     if (log_text.size() > 1)
-        log_text.remove_suffix(json::LINE_BREAK.size());
+        log_text.remove_suffix(records::json_text::LINE_BREAK.size());
     else
         tail.erase(0, 1); // no entry before this one
     file.reset();
-    file_io::replace(results, {log_text, tail});
-    known_good_ = options_.whole_file_writes ? std::nullopt : file_io::identity_of(results);
+    platform::replace(results, {log_text, tail});
+    known_good_ = options_.whole_file_writes ? std::nullopt : platform::identity_of(results);
     return stamp;
 }
 
 RecordError Records::not_saved(Kind kind) {
     try {
         throw;
-    } catch (const file_io::LockBusy& e) {
+    } catch (const platform::LockBusy& e) {
         return RecordError(kind == Kind::ResultNotSaved ? Kind::ResultsBusy : kind, e.what());
-    } catch (const file_io::NotPlainFile& e) {
+    } catch (const platform::NotPlainFile& e) {
         if (kind == Kind::ResultNotSaved)
             known_good_.reset();
         return RecordError(kind, e.what()).about(e.path().string());
-    } catch (const file_io::FileError& e) {
+    } catch (const platform::FileError& e) {
         if (kind == Kind::ResultNotSaved)
             known_good_.reset();
         // A file or a link to nothing in the data folder's place: nothing has ever
@@ -208,12 +208,12 @@ Logged Records::record_grade(const Grade& grade) {
     // One lock for both files: the answer first, then the position after it. Two
     // running programs must not both read the old log and each drop the other's
     // entry.
-    std::optional<file_io::Lock> lock;
+    std::optional<platform::Lock> lock;
     bool fresh = false;
     try {
         lock.emplace(paths_.lock_file());
         logged.timestamp = append_locked(grade, fresh);
-    } catch (const file_io::FileError&) {
+    } catch (const platform::FileError&) {
         logged.failure = not_saved(Kind::ResultNotSaved);
         return logged;
     } catch (const RecordError& e) {
@@ -223,7 +223,7 @@ Logged Records::record_grade(const Grade& grade) {
     if (grade.position) {
         try {
             write_progress_locked(*grade.position, fresh);
-        } catch (const file_io::FileError&) {
+        } catch (const platform::FileError&) {
             logged.failure = not_saved(Kind::ProgressNotSaved);
         }
     }
@@ -232,12 +232,12 @@ Logged Records::record_grade(const Grade& grade) {
 
 void Records::settle_results_file() {
     try {
-        if (!append_journal::pending(paths_.journal_file()))
+        if (!records::append_journal::pending(paths_.journal_file()))
             return;
-        file_io::Lock lock(paths_.lock_file());
+        platform::Lock lock(paths_.lock_file());
         open_settled_journal();
-    } catch (const file_io::FileError& e) {
-        error_log::warning(std::string(e.what()) + "; the next access tries again");
+    } catch (const platform::FileError& e) {
+        platform::error_log::warning(std::string(e.what()) + "; the next access tries again");
     }
 }
 
@@ -247,18 +247,18 @@ LogSnapshot Records::snapshot_log() {
     try {
         // Without a results file there is nothing to wait for, and no lock file is
         // made. A grade replaces the file by renaming, so it never seems to vanish.
-        if (!file_io::identity_of(snapshot.path_))
+        if (!platform::identity_of(snapshot.path_))
             return snapshot;
         // Shared: readers take turns with a grade, never with each other, and so
         // never see the end of the log half-written.
-        std::optional<file_io::Lock> lock;
-        lock.emplace(paths_.lock_file(), file_io::Lock::Shared);
-        if (append_journal::pending(paths_.journal_file())) {
+        std::optional<platform::Lock> lock;
+        lock.emplace(paths_.lock_file(), platform::Lock::Shared);
+        if (records::append_journal::pending(paths_.journal_file())) {
             lock.reset();
             lock.emplace(paths_.lock_file());
             open_settled_journal();
         }
-        std::optional<file_io::OpenFile> file = file_io::OpenFile::open(paths_.results_file());
+        std::optional<platform::OpenFile> file = platform::OpenFile::open(paths_.results_file());
         if (!file)
             return snapshot;
         snapshot.file_.emplace(std::move(*file));
@@ -266,13 +266,13 @@ LogSnapshot Records::snapshot_log() {
         // that ends in them, and only under the exclusive lock; every byte before
         // them stays as it is now.
         const long long size = snapshot.file_->opened_as().size;
-        std::string end(json::LINE_BREAK);
+        std::string end(records::json_text::LINE_BREAK);
         end += ']';
         snapshot.length_ = size;
         if (size >= static_cast<long long>(end.size()) &&
             snapshot.file_->read_at(size - static_cast<long long>(end.size()), end.size()) == end)
             snapshot.known_end_ = std::move(end);
-    } catch (const file_io::FileError&) {
+    } catch (const platform::FileError&) {
         throw unreadable(Kind::ResultsUnreadable);
     }
     return snapshot;
@@ -285,17 +285,17 @@ bool LogSnapshot::read_answers(ResultsLog& log, const AnswerSink& sink) {
     log.stop_when(stop_.get());
     try {
         verdict = log.read_answers(*file_, length_, known_end_, sink);
-    } catch (const file_io::FileError&) {
+    } catch (const platform::FileError&) {
         throw unreadable(Kind::ResultsUnreadable);
     }
     return found_array(verdict, log, path_, Kind::ResultsUnreadable);
 }
 
-std::optional<file_io::FileIdentity> LogSnapshot::check_form() const {
+std::optional<platform::FileIdentity> LogSnapshot::check_form() const {
     if (!file_)
         return std::nullopt;
-    const file_io::FileIdentity& id = file_->opened_as();
-    std::string end(json::LINE_BREAK);
+    const platform::FileIdentity& id = file_->opened_as();
+    std::string end(records::json_text::LINE_BREAK);
     end += ']';
     try {
         ResultsLog log;
@@ -309,7 +309,7 @@ std::optional<file_io::FileIdentity> LogSnapshot::check_form() const {
         // Read without the lock: only a file still as it was opened was read whole.
         if (file_->identity() != id)
             return std::nullopt;
-    } catch (const file_io::FileError&) {
+    } catch (const platform::FileError&) {
         return std::nullopt;
     }
     return id;
@@ -324,4 +324,4 @@ void results_damaged(const std::string& why) {
     throw RecordError(Kind::ResultsUnreadable, "the results file " + why);
 }
 
-} // namespace records
+} // namespace pelmora::records

@@ -14,7 +14,7 @@
 #include "indented_form.h"
 #include "ondemand_walk.h"
 
-namespace records {
+namespace pelmora::records {
 
 struct ResultsParser::Buffers {
     simdjson::ondemand::parser parser;
@@ -31,17 +31,17 @@ constexpr std::size_t PIECE = 512 * 1024;
 
 ResultsLog::Verdict ResultsLog::read_answers(const std::filesystem::path& path,
                                              const AnswerSink& sink) {
-    const std::optional<file_io::OpenFile> file = file_io::OpenFile::open(path);
+    const std::optional<platform::OpenFile> file = platform::OpenFile::open(path);
     if (!file)
         return Verdict::Missing;
     return read_answers(*file, file->opened_as().size, {}, sink);
 }
 
-ResultsLog::Verdict ResultsLog::read_answers(const file_io::OpenFile& file, long long length,
+ResultsLog::Verdict ResultsLog::read_answers(const platform::OpenFile& file, long long length,
                                              std::string_view known_end, const AnswerSink& sink) {
     start_read();
     const auto whole = static_cast<std::size_t>(std::max(length, 0LL));
-    text_ = file_io::FileText::with_room(whole, simdjson::SIMDJSON_PADDING);
+    text_ = platform::FileText::with_room(whole, simdjson::SIMDJSON_PADDING);
     if (!sink)
         answers_.reserve(whole / 256 + 1);
     EntryRuns runs(parser().buffers().dom, parser().run_bytes(), decoded_, sink, answers_);
@@ -64,7 +64,7 @@ ResultsLog::Verdict ResultsLog::read_answers(const file_io::OpenFile& file, long
     return finish_read(runs, sink);
 }
 
-ResultsLog::Verdict ResultsLog::read_answers(file_io::FileText text, const AnswerSink& sink) {
+ResultsLog::Verdict ResultsLog::read_answers(platform::FileText text, const AnswerSink& sink) {
     start_read();
     text_ = std::move(text);
     EntryRuns runs(parser().buffers().dom, parser().run_bytes(), decoded_, sink, answers_);
@@ -73,7 +73,7 @@ ResultsLog::Verdict ResultsLog::read_answers(file_io::FileText text, const Answe
 
 ResultsLog::Verdict ResultsLog::read_answers(std::string_view text, const AnswerSink& sink) {
     // Copied into a padded buffer, as a file would be read.
-    return read_answers(file_io::FileText::copy_of(text, simdjson::SIMDJSON_PADDING), sink);
+    return read_answers(platform::FileText::copy_of(text, simdjson::SIMDJSON_PADDING), sink);
 }
 
 ResultsLog::Verdict ResultsLog::read_again(const AnswerSink& sink) {
@@ -116,7 +116,7 @@ ResultsLog::Verdict ResultsLog::finish_read(EntryRuns& runs, const AnswerSink& s
     return verdict;
 }
 
-ResultsLog::Verdict ResultsLog::check_form(file_io::FileText text) {
+ResultsLog::Verdict ResultsLog::check_form(platform::FileText text) {
     start_read();
     text_ = std::move(text);
     FormPass pass{IndentedForm(text_.view())};
@@ -126,7 +126,7 @@ ResultsLog::Verdict ResultsLog::check_form(file_io::FileText text) {
 }
 
 ResultsLog::Verdict ResultsLog::check_form(std::string_view text) {
-    return check_form(file_io::FileText::copy_of(text, simdjson::SIMDJSON_PADDING));
+    return check_form(platform::FileText::copy_of(text, simdjson::SIMDJSON_PADDING));
 }
 
 std::size_t ResultsLog::padding() {
@@ -193,4 +193,4 @@ ResultsLog::Verdict ResultsLog::fail_read() {
     return Verdict::NotJson;
 }
 
-} // namespace records
+} // namespace pelmora::records

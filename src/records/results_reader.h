@@ -1,6 +1,6 @@
 #pragma once
 // Reading the results file: the whole text is checked as JSON by simdjson (structure,
-// UTF-8, escapes, nesting no deeper than json::MAX_NESTING). A read takes each entry
+// UTF-8, escapes, nesting no deeper than records::json_text::MAX_NESTING). A read takes each entry
 // as a checked Answer and builds no tree of the history; a save instead asks whether
 // the text is in the indented form, so that it can keep it as it is.
 
@@ -16,7 +16,7 @@
 #include "answer.h"
 #include "file_io.h"
 
-namespace records {
+namespace pelmora::records {
 
 // A parser's buffers, kept by whoever reads the log again and again: once touched,
 // their pages cost no faults at the next read. It holds nothing of a file after the
@@ -58,7 +58,7 @@ public:
     // Reads every entry as an Answer: each is handed to `sink` as soon as it is read,
     // or, without a sink, kept in answers(). A text found not to be JSON later still
     // gives NotJson. The texts of an answer live as long as this log. The file: Missing
-    // when nothing is there; throws file_io::FileError when it exists but cannot be
+    // when nothing is there; throws platform::FileError when it exists but cannot be
     // read.
     Verdict read_answers(const std::filesystem::path& path, const AnswerSink& sink = {});
     // The same for the first `length` bytes of an open file, read a piece at a time
@@ -66,11 +66,11 @@ public:
     // it goes. When all `length` bytes are there, their last ones are taken to be
     // `known_end`: the end seen when the length was known to be whole, which another
     // program's append may be rewriting meanwhile.
-    Verdict read_answers(const file_io::OpenFile& file, long long length,
+    Verdict read_answers(const platform::OpenFile& file, long long length,
                          std::string_view known_end, const AnswerSink& sink = {});
     // The same for a text already read into a padded buffer of at least padding()
     // bytes past its end, or for a text in memory.
-    Verdict read_answers(file_io::FileText text, const AnswerSink& sink = {});
+    Verdict read_answers(platform::FileText text, const AnswerSink& sink = {});
     Verdict read_answers(std::string_view text, const AnswerSink& sink = {});
 
     // A read of a file from now on looks at `stop` between its pieces and, once it is
@@ -82,7 +82,7 @@ public:
     Verdict read_again(const AnswerSink& sink);
 
     // Only checks the text, and tells whether it is in the indented form.
-    Verdict check_form(file_io::FileText text);
+    Verdict check_form(platform::FileText text);
     Verdict check_form(std::string_view text);
 
     static std::size_t padding();
@@ -105,7 +105,7 @@ private:
     template <typename Pass> Verdict walk(Pass& pass, std::size_t from);
     Verdict fail_read();
 
-    file_io::FileText text_;
+    platform::FileText text_;
     std::vector<Answer> answers_;
     ResultsParser* parser_;
     std::unique_ptr<ResultsParser> own_parser_; // when none was given
@@ -115,4 +115,4 @@ private:
     bool indented_ = false;
 };
 
-} // namespace records
+} // namespace pelmora::records

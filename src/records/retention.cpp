@@ -1,6 +1,6 @@
 #include "retention.h"
 
-namespace memory_model {
+namespace pelmora::records::memory_model {
 
 void KeptTally::add(const Applied& a) {
     if (!a.before || a.day < a.due_day)
@@ -29,4 +29,4 @@ std::vector<WordMemory> replay_log(Replay& first_pass, records::ResultsLog&, Kep
     return first_pass.finish();
 }
 
-} // namespace memory_model
+} // namespace pelmora::records::memory_model

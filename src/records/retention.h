@@ -12,7 +12,7 @@
 
 #include "memory_model.h"
 
-namespace memory_model {
+namespace pelmora::records::memory_model {
 
 struct Kept {
     long right = 0;
@@ -64,4 +64,4 @@ private:
 // observing it.
 std::vector<WordMemory> replay_log(Replay& first_pass, records::ResultsLog& log, KeptTally& kept);
 
-} // namespace memory_model
+} // namespace pelmora::records::memory_model

@@ -7,7 +7,7 @@
 #include "json_text.h"
 #include "results_reader.h"
 
-namespace records {
+namespace pelmora::records {
 
 WordList extract_unique_incorrect(const std::vector<Answer>& results, int limit) {
     WordList unique_words;
@@ -21,7 +21,7 @@ WordList extract_unique_incorrect(const std::vector<Answer>& results, int limit)
                 results_damaged("holds a wrong answer without a word");
             if (seen.insert(e.word).second) {
                 // The record as the file holds it, numbers and key order included.
-                std::optional<WordRecord> record = json::parse_tree(e.word_data);
+                std::optional<WordRecord> record = records::json_text::parse_tree(e.word_data);
                 if (!record)
                     results_damaged("holds a word record that cannot be read");
                 unique_words.push_back(std::move(*record));
@@ -51,4 +51,4 @@ WordList Records::load_recent_incorrect_words(int limit) {
     return recent_incorrect_words(*this, limit);
 }
 
-} // namespace records
+} // namespace pelmora::records

@@ -6,7 +6,7 @@
 #include "answer.h"
 #include "records.h"
 
-namespace records {
+namespace pelmora::records {
 
 // Walks `results` (the log's answers, oldest first) from the newest entry and takes the "word_data"
 // of each miss whose word is not taken yet, until `limit` words are taken. Throws RecordError
@@ -17,4 +17,4 @@ WordList extract_unique_incorrect(const std::vector<Answer>& results, int limit 
 // (ResultsUnreadable) as AnswerSource::read_answers does.
 WordList recent_incorrect_words(AnswerSource& source, int limit = 20);
 
-} // namespace records
+} // namespace pelmora::records

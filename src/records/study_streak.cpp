@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+namespace pelmora::records {
+
 StudyStreak study_streak(const DailyTally& tally, records::Day today) {
     std::vector<records::Day> days;
     days.reserve(tally.days.size());
@@ -22,3 +24,5 @@ StudyStreak study_streak(const DailyTally& tally, records::Day today) {
     }
     return s;
 }
+
+} // namespace pelmora::records

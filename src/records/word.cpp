@@ -2,7 +2,7 @@
 
 #include "json_text.h"
 
-namespace records {
+namespace pelmora::records {
 
 Word word_from(const records::WordRecord& record) {
     Word w;
@@ -11,7 +11,7 @@ Word word_from(const records::WordRecord& record) {
         return w;
     const auto text_of = [&](const char* key) {
         const auto it = record.find(key);
-        return it == record.end() ? std::string() : json::plain_text(*it);
+        return it == record.end() ? std::string() : records::json_text::plain_text(*it);
     };
     const auto is_text = [&](const char* key) {
         const auto it = record.find(key);
@@ -22,9 +22,9 @@ Word word_from(const records::WordRecord& record) {
     if (const auto d = record.find("derivatives"); d != record.end()) {
         if (d->is_array())
             for (const auto& item : *d)
-                w.derivatives.push_back(json::plain_text(item));
+                w.derivatives.push_back(records::json_text::plain_text(item));
         else
-            w.derivatives.push_back(json::plain_text(*d));
+            w.derivatives.push_back(records::json_text::plain_text(*d));
     }
     w.example = text_of("example");
     if (record.contains("rank"))
@@ -34,4 +34,4 @@ Word word_from(const records::WordRecord& record) {
     return w;
 }
 
-} // namespace records
+} // namespace pelmora::records

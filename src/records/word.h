@@ -8,7 +8,7 @@
 
 #include "records.h"
 
-namespace records {
+namespace pelmora::records {
 
 struct Word {
     // Each field as a card shows it: a text as it stands, a number as written, any
@@ -32,4 +32,4 @@ struct Word {
 // The word of a record; a null record gives the empty word of no card.
 Word word_from(const records::WordRecord& record);
 
-} // namespace records
+} // namespace pelmora::records

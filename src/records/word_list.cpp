@@ -6,7 +6,7 @@
 #include "file_io.h"
 #include "json_text.h"
 
-namespace records {
+namespace pelmora::records {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -35,7 +35,7 @@ const char* bad_field(const ordered_json& r) {
     // A whole number of any length: one beyond 64 bits is kept as written.
     const auto rank = r.find("rank");
     if (rank != r.end() && !rank->is_number_integer() && !rank->is_string() &&
-        !json::number_as_written(*rank))
+        !records::json_text::number_as_written(*rank))
         return "rank";
     return nullptr;
 }
@@ -48,16 +48,16 @@ std::string Records::words_path() const {
 
 WordList Records::load_words() const {
     const std::string path = words_path();
-    std::optional<file_io::FileText> text;
+    std::optional<platform::FileText> text;
     try {
         // Parsed where it was read, without a copy: the word list is read at every start.
-        text = file_io::read_text_if_exists(path, 0);
-    } catch (const file_io::FileError&) {
+        text = platform::read_text_if_exists(path, 0);
+    } catch (const platform::FileError&) {
         throw unreadable(Kind::WordsUnreadable).about(path);
     }
     if (!text)
         throw RecordError(Kind::WordsMissing, path + " is missing").about(path);
-    std::optional<ordered_json> parsed = json::parse_tree(text->view());
+    std::optional<ordered_json> parsed = records::json_text::parse_tree(text->view());
     if (!parsed)
         throw RecordError(Kind::WordsNotJson, path + " is not valid JSON").about(path);
     if (!parsed->is_array())
@@ -75,4 +75,4 @@ WordList Records::load_words() const {
     return words;
 }
 
-} // namespace records
+} // namespace pelmora::records

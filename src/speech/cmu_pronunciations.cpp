@@ -9,6 +9,8 @@ extern "C" {
 cst_lexicon* cmu_lex_init(void);
 }
 
+namespace pelmora::speech {
+
 struct CmuPronunciations::Library {
     decltype(&::cmu_lex_init) lex_init = nullptr;
     decltype(&::lex_lookup) lookup = nullptr;
@@ -90,3 +92,5 @@ bool CmuPronunciations::listed(std::string_view word) const {
     const std::string w(word);
     return l->in_lex(l->lexicon, w.c_str(), nullptr, nullptr) != 0;
 }
+
+} // namespace pelmora::speech

@@ -12,6 +12,8 @@
 
 #include "homophones.h"
 
+namespace pelmora::speech {
+
 class CmuPronunciations final : public study::Pronunciations {
 public:
     CmuPronunciations();
@@ -29,3 +31,5 @@ private:
     const Library* library() const;
     std::shared_future<const Library*> loaded_;
 };
+
+} // namespace pelmora::speech

@@ -10,8 +10,10 @@
 #include "speech_engine.h"
 #include "widget_style.h"
 
-using speech_text::CardStep;
-using speech_text::Part;
+namespace pelmora::speech {
+
+using speech::speech_text::CardStep;
+using speech::speech_text::Part;
 
 namespace {
 
@@ -43,8 +45,8 @@ QPushButton* make_button(QWidget* root, const QString& name, const QString& text
     auto* button = new QPushButton(text, root);
     button->setObjectName(name);
     button->setAccessibleName(accessible_name);
-    set_font(button, 10);
-    set_button_colors(button, QStringLiteral("lavender"));
+    theme::set_font(button, 10);
+    theme::set_button_colors(button, QStringLiteral("lavender"));
     // Pressed with the mouse or its key only: Space stays the card's key.
     button->setFocusPolicy(Qt::NoFocus);
     button->resize(button->sizeHint());
@@ -110,7 +112,7 @@ void SpeechButtons::update_buttons() {
 }
 
 QString SpeechButtons::text_for(Part part) const {
-    return QString::fromStdString(speech_text::spoken_text(word_, step_, part));
+    return QString::fromStdString(speech::speech_text::spoken_text(word_, step_, part));
 }
 
 void SpeechButtons::speak(Part part) {
@@ -118,3 +120,5 @@ void SpeechButtons::speak(Part part) {
     if (!text.isEmpty())
         engine_.say(text);
 }
+
+} // namespace pelmora::speech

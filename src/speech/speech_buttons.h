@@ -10,8 +10,11 @@
 #include "speech_text.h"
 
 class QPushButton;
-class SpeechEngine;
 class QWidget;
+
+namespace pelmora::speech {
+
+class SpeechEngine;
 
 class SpeechButtons : public QObject {
     Q_OBJECT
@@ -21,7 +24,7 @@ public:
     SpeechButtons(QWidget* root, SpeechEngine& engine);
 
     // The card on screen and the step it is at.
-    void show_card(const records::Word& word, speech_text::CardStep step);
+    void show_card(const records::Word& word, speech::speech_text::CardStep step);
 
     QPushButton* word_btn;
     QPushButton* example_btn;
@@ -32,11 +35,13 @@ protected:
 private:
     void place();
     void update_buttons();
-    void speak(speech_text::Part part);
-    QString text_for(speech_text::Part part) const;
+    void speak(speech::speech_text::Part part);
+    QString text_for(speech::speech_text::Part part) const;
 
     QWidget* root_;
     SpeechEngine& engine_;
     records::Word word_;
-    speech_text::CardStep step_ = speech_text::CardStep::None;
+    speech::speech_text::CardStep step_ = speech::speech_text::CardStep::None;
 };
+
+} // namespace pelmora::speech

@@ -25,6 +25,8 @@ cst_voice* register_cmu_us_slt(const char* voxdir);
 void unregister_cmu_us_slt(cst_voice* voice);
 }
 
+namespace pelmora::speech {
+
 namespace {
 
 // Flite and the PulseAudio client are loaded once the event loop runs, not
@@ -293,7 +295,7 @@ bool SpeechEngine::Shared::speak(const std::string& text, bool slow, std::uint64
     pa_simple* out = nullptr;
     int rate = 0;
     bool ok = true;
-    for (const std::string& piece : speech_text::pieces(text, PIECE_BYTES)) {
+    for (const std::string& piece : speech::speech_text::pieces(text, PIECE_BYTES)) {
         if (cancelled(generation))
             break;
         cst_wave* wave = libraries().flite_text_to_wave(piece.c_str(), voice);
@@ -338,3 +340,5 @@ bool SpeechEngine::Shared::play(pa_simple* out, const cst_wave* wave, std::uint6
     }
     return true;
 }
+
+} // namespace pelmora::speech

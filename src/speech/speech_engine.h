@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+namespace pelmora::speech {
+
 class SpeechEngine : public QObject {
     Q_OBJECT
 
@@ -61,3 +63,5 @@ private:
     std::uint64_t asked_ = 0; // generation of the last say, on the window's thread
     std::shared_ptr<Shared> shared_;
 };
+
+} // namespace pelmora::speech

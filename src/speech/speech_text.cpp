@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace pelmora::speech {
+
 namespace speech_text {
 
 namespace {
@@ -70,3 +72,5 @@ std::vector<std::string> pieces(const std::string& text, std::size_t longest) {
 }
 
 } // namespace speech_text
+
+} // namespace pelmora::speech

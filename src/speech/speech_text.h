@@ -8,6 +8,8 @@
 
 #include "word.h"
 
+namespace pelmora::speech {
+
 namespace speech_text {
 
 // The steps of one card, as far as hearing it goes.
@@ -27,3 +29,5 @@ std::string spoken_text(const records::Word& word, CardStep step, Part part);
 std::vector<std::string> pieces(const std::string& text, std::size_t longest);
 
 } // namespace speech_text
+
+} // namespace pelmora::speech

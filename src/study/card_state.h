@@ -8,7 +8,7 @@
 #include "record_error.h"
 #include "typed_answer.h"
 
-namespace study {
+namespace pelmora::study {
 
 // How the card asks, decided once when it is presented.
 enum class CardKind {
@@ -48,4 +48,4 @@ struct Outcome {
     std::string typed_meaning;
 };
 
-} // namespace study
+} // namespace pelmora::study

@@ -6,7 +6,7 @@
 
 #include "isolated_text.h"
 
-namespace card_text {
+namespace pelmora::study::card_text {
 
 using records::isolated;
 
@@ -324,4 +324,4 @@ const char* style_name(Stage stage) {
     return "Green.Horizontal.TProgressbar";
 }
 
-} // namespace card_text
+} // namespace pelmora::study::card_text

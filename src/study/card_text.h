@@ -10,7 +10,7 @@
 #include "lexicon.h"
 #include "word.h"
 
-namespace card_text {
+namespace pelmora::study::card_text {
 
 // "Q{counter}: {word}（登録番号#{rank}）", with "?" for a word without a rank.
 std::string question_text(const records::Word& word, long long counter);
@@ -70,4 +70,4 @@ enum class Stage { Red, Yellow, Green };
 Stage stage_for(double ratio);
 const char* style_name(Stage stage);
 
-} // namespace card_text
+} // namespace pelmora::study::card_text

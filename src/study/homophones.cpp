@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace study {
+namespace pelmora::study {
 
 namespace {
 
@@ -69,4 +69,4 @@ TypedCheck check_heard(std::string_view typed, const Asked& asked,
     return check;
 }
 
-} // namespace study
+} // namespace pelmora::study

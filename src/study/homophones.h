@@ -13,7 +13,7 @@
 #include "lexicon.h"
 #include "typed_answer.h"
 
-namespace study {
+namespace pelmora::study {
 
 // A pronouncing dictionary. Words are asked in lower case.
 class Pronunciations {
@@ -41,4 +41,4 @@ TypedCheck check_heard(std::string_view typed, const Asked& asked,
                        const Pronunciations* pronunciations, const lexicon::Lexicon* lexicon,
                        std::span<const std::pair<std::string, std::string>> meanings);
 
-} // namespace study
+} // namespace pelmora::study

@@ -7,7 +7,7 @@
 
 #include "json_text.h"
 
-namespace study {
+namespace pelmora::study {
 
 StudySession::StudySession(WordList words, records::Records& records, long long start,
                            const lexicon::Lexicon* lexicon)
@@ -37,7 +37,7 @@ void StudySession::show(long long at) {
 void StudySession::set_progress(double value, double ratio) {
     progress_ = value;
     ratio_ = ratio;
-    style_name_ = card_text::style_name(stage());
+    style_name_ = study::card_text::style_name(stage());
 }
 
 void StudySession::count_due(DueCount count) {
@@ -145,10 +145,10 @@ Outcome StudySession::log_answer(bool correct, std::optional<std::string> typed)
     return out;
 }
 
-std::optional<RecordError> StudySession::save_position(long long position) const {
+std::optional<records::RecordError> StudySession::save_position(long long position) const {
     try {
         records_.save_progress(position);
-    } catch (const RecordError& e) {
+    } catch (const records::RecordError& e) {
         return e;
     }
     return std::nullopt;
@@ -180,7 +180,7 @@ Advance NormalWalk::next() {
     return step;
 }
 
-std::optional<RecordError> NormalWalk::leave() {
+std::optional<records::RecordError> NormalWalk::leave() {
     set_progress(static_cast<double>(index_ - 1), ratio());
     return save_position(index_ - 1);
 }
@@ -237,14 +237,16 @@ std::vector<std::string> word_order(const WordList& list) {
 } // namespace
 
 DueReview DueReview::for_today(records::Records& records, const WordList& list, std::size_t limit,
-                               memory_model::Hearing hearing, const lexicon::Lexicon* lexicon) {
-    return from_memory(memory_model::load_word_memory(records), records, list, limit, hearing,
-                       lexicon);
+                               records::memory_model::Hearing hearing,
+                               const lexicon::Lexicon* lexicon) {
+    return from_memory(records::memory_model::load_word_memory(records), records, list, limit,
+                       hearing, lexicon);
 }
 
-DueReview DueReview::from_memory(const std::vector<memory_model::WordMemory>& memory,
+DueReview DueReview::from_memory(const std::vector<records::memory_model::WordMemory>& memory,
                                  records::Records& records, const WordList& list, std::size_t limit,
-                                 memory_model::Hearing hearing, const lexicon::Lexicon* lexicon) {
+                                 records::memory_model::Hearing hearing,
+                                 const lexicon::Lexicon* lexicon) {
     std::unordered_map<std::string, const WordRecord*> current;
     for (const WordRecord& record : list)
         if (const records::Word w = records::word_from(record); w.word_is_text)
@@ -252,13 +254,14 @@ DueReview DueReview::from_memory(const std::vector<memory_model::WordMemory>& me
     const std::vector<std::string> order = word_order(list);
     WordList due;
     std::vector<records::Direction> directions;
-    for (memory_model::DueCard& card :
-         memory_model::due_cards(memory, order, memory_model::today(records), limit, hearing)) {
+    for (records::memory_model::DueCard& card : records::memory_model::due_cards(
+             memory, order, records::memory_model::today(records), limit, hearing)) {
         // A word still in the list is asked as the list has it now, so a corrected
         // meaning reaches the learner and is what gets logged.
         if (const auto it = current.find(card.word); it != current.end()) {
             due.push_back(*it->second);
-        } else if (std::optional<WordRecord> logged = json::parse_tree(card.word_data)) {
+        } else if (std::optional<WordRecord> logged =
+                       records::json_text::parse_tree(card.word_data)) {
             due.push_back(std::move(*logged));
         } else {
             records::results_damaged("holds a word record that cannot be read");
@@ -267,9 +270,10 @@ DueReview DueReview::from_memory(const std::vector<memory_model::WordMemory>& me
     }
     DueReview review(std::move(due), records, std::move(directions), list, lexicon);
     review.hearing_ = hearing;
-    if (hearing == memory_model::Hearing::Off)
-        for (const memory_model::DueCard& card : memory_model::due_cards(
-                 memory, order, memory_model::today(records), limit, memory_model::Hearing::On))
+    if (hearing == records::memory_model::Hearing::Off)
+        for (const records::memory_model::DueCard& card :
+             records::memory_model::due_cards(memory, order, records::memory_model::today(records),
+                                              limit, records::memory_model::Hearing::On))
             review.left_unheard_ += card.direction == records::Direction::Listening ? 1 : 0;
     return review;
 }
@@ -280,11 +284,11 @@ std::string DueReview::typed_meaning(std::string_view typed) const {
 
 std::vector<std::string> DueReview::same_meaning_as(const records::Word& word) const {
     std::vector<std::string> out;
-    const std::vector<std::string> mine = card_text::glosses(word.meaning);
+    const std::vector<std::string> mine = study::card_text::glosses(word.meaning);
     for (const auto& [other, meaning] : meanings_) {
         if (other == word.word)
             continue;
-        const std::vector<std::string> theirs = card_text::glosses(meaning);
+        const std::vector<std::string> theirs = study::card_text::glosses(meaning);
         if (std::find_first_of(mine.begin(), mine.end(), theirs.begin(), theirs.end()) !=
             mine.end())
             out.push_back(other);
@@ -292,4 +296,4 @@ std::vector<std::string> DueReview::same_meaning_as(const records::Word& word) c
     return out;
 }
 
-} // namespace study
+} // namespace pelmora::study

@@ -20,18 +20,17 @@
 #include "typed_answer.h"
 #include "word.h"
 
-namespace study {
+namespace pelmora::study {
 
 using WordRecord = records::WordRecord;
 using WordList = records::WordList;
-using records::RecordError;
 
 // An answer as it was logged: the card, right or wrong, the day of its stamp
 // (nothing when the clock's stamp is no date) and the way the card asked.
 struct LoggedAnswer {
     records::Word word;
     bool correct = false;
-    std::optional<memory_model::Day> day;
+    std::optional<records::Day> day;
     records::Direction direction = records::Direction::EnglishToJapanese;
 };
 
@@ -83,7 +82,7 @@ public:
     void count_due(DueCount count);
     const DueCount* due_count() const { return due_count_ ? &*due_count_ : nullptr; }
     // Whether the due count takes the dictation cards, once it is known.
-    void count_heard(memory_model::Hearing hearing) {
+    void count_heard(records::memory_model::Hearing hearing) {
         if (due_count_)
             due_count_->set_hearing(hearing);
     }
@@ -113,7 +112,7 @@ public:
     int bar_length() const { return bar_length_; }
     const double& progress() const { return progress_; }
     double ratio() const { return ratio_; }
-    card_text::Stage stage() const { return card_text::stage_for(ratio_); }
+    study::card_text::Stage stage() const { return study::card_text::stage_for(ratio_); }
     // The name of the stage's style; stays in place while the session lives.
     const char* const& style_name() const { return style_name_; }
 
@@ -122,7 +121,7 @@ protected:
     void show(long long at);
     void set_progress(double value, double ratio);
     // Saves where to resume; a failure comes back as the value.
-    std::optional<RecordError> save_position(long long position) const;
+    std::optional<records::RecordError> save_position(long long position) const;
     // The mode's rules of a grade: the position saved with the answer, if any, and
     // what a logged answer changes in the mode's list.
     virtual std::optional<long long> position_after_grade() const { return std::nullopt; }
@@ -168,7 +167,7 @@ private:
     int bar_length_;
     double progress_ = 0;
     double ratio_ = 0;
-    const char* style_name_ = card_text::style_name(card_text::Stage::Red);
+    const char* style_name_ = study::card_text::style_name(study::card_text::Stage::Red);
 };
 
 // Normal mode: the whole list in order from the saved position, starting over after
@@ -189,7 +188,7 @@ public:
     // Leaving: the bar steps back to the card on show, whose position is saved so
     // that it comes again next time. A failure comes back as the value; the answers
     // are logged already and it must not keep the learner from leaving.
-    std::optional<RecordError> leave();
+    std::optional<records::RecordError> leave();
 
 protected:
     // Each answer saves the position after the card.
@@ -228,20 +227,22 @@ public:
               const lexicon::Lexicon* lexicon = nullptr);
     // Today's due cards from the results file, at most `limit`, each with its record
     // from `list` (the current word list) where the word is still in it. Throws
-    // RecordError when the file cannot be read or is damaged; reads only.
-    static DueReview for_today(records::Records& records, const WordList& list = {},
-                               std::size_t limit = memory_model::DUE_LIMIT,
-                               memory_model::Hearing hearing = memory_model::Hearing::Off,
-                               const lexicon::Lexicon* lexicon = nullptr);
-    // The same from every card's memory, read from the file already. Throws RecordError
+    // records::RecordError when the file cannot be read or is damaged; reads only.
+    static DueReview
+    for_today(records::Records& records, const WordList& list = {},
+              std::size_t limit = records::memory_model::DUE_LIMIT,
+              records::memory_model::Hearing hearing = records::memory_model::Hearing::Off,
+              const lexicon::Lexicon* lexicon = nullptr);
+    // The same from every card's memory, read from the file already. Throws records::RecordError
     // when the clock gives no date or a word's logged record cannot be read.
-    static DueReview from_memory(const std::vector<memory_model::WordMemory>& memory,
-                                 records::Records& records, const WordList& list = {},
-                                 std::size_t limit = memory_model::DUE_LIMIT,
-                                 memory_model::Hearing hearing = memory_model::Hearing::Off,
-                                 const lexicon::Lexicon* lexicon = nullptr);
+    static DueReview
+    from_memory(const std::vector<records::memory_model::WordMemory>& memory,
+                records::Records& records, const WordList& list = {},
+                std::size_t limit = records::memory_model::DUE_LIMIT,
+                records::memory_model::Hearing hearing = records::memory_model::Hearing::Off,
+                const lexicon::Lexicon* lexicon = nullptr);
     // Whether the sitting may ask dictation cards: it was made with sound.
-    memory_model::Hearing hearing() const { return hearing_; }
+    records::memory_model::Hearing hearing() const { return hearing_; }
     // Whether a card of the sitting is a dictation card.
     bool asks_listening() const {
         return std::find(directions_.begin(), directions_.end(), records::Direction::Listening) !=
@@ -260,8 +261,8 @@ protected:
 private:
     // Each word of the list with its meaning.
     std::vector<std::pair<std::string, std::string>> meanings_;
-    memory_model::Hearing hearing_ = memory_model::Hearing::Off;
+    records::memory_model::Hearing hearing_ = records::memory_model::Hearing::Off;
     std::size_t left_unheard_ = 0;
 };
 
-} // namespace study
+} // namespace pelmora::study

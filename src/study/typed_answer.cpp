@@ -9,7 +9,7 @@
 #include "isolated_text.h"
 #include "word_forms.h"
 
-namespace study {
+namespace pelmora::study {
 
 namespace {
 
@@ -711,12 +711,12 @@ bool inflected(const std::string& t, const std::string& h, std::span<const PartO
                 return true;
         return false;
     };
-    word_forms::Listed listed;
+    study::word_forms::Listed listed;
     if (lexicon)
         listed = [&](const std::string& form) {
             return irregular(form);
         };
-    for (const std::string& form : word_forms::regular_forms(h, parts, listed))
+    for (const std::string& form : study::word_forms::regular_forms(h, parts, listed))
         if (t == form || variants(decode(t), decode(form)))
             return true;
     return lexicon && trest == hrest && irregular(tf);
@@ -758,12 +758,12 @@ TypedCheck check(std::string_view typed, const Asked& asked, const lexicon::Lexi
     if (retries) {
         const bool usable = lexicon && lexicon->usable();
         const lexicon::Lexicon* known = usable ? lexicon : nullptr;
-        const std::vector<PartOfSpeech> parts = card_text::parts_of_speech(asked.meaning);
+        const std::vector<PartOfSpeech> parts = study::card_text::parts_of_speech(asked.meaning);
         if (inflected(ts, hs, parts, known)) {
             check.verdict = Verdict::InflectedForm;
             return check;
         }
-        if (synonym(ts, hs, card_text::first_part_of_speech(asked.meaning), known)) {
+        if (synonym(ts, hs, study::card_text::first_part_of_speech(asked.meaning), known)) {
             check.verdict = Verdict::Synonym;
             return check;
         }
@@ -848,4 +848,4 @@ const char* verdict_note(Verdict verdict) {
     }
 }
 
-} // namespace study
+} // namespace pelmora::study

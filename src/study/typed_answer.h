@@ -14,7 +14,7 @@
 
 #include "lexicon.h"
 
-namespace study {
+namespace pelmora::study {
 
 enum class Verdict {
     Right,
@@ -126,4 +126,4 @@ const char* mistake_text(Mistake mistake);
 // ones), one line that names no letter of the word asked; empty for the others.
 const char* verdict_note(Verdict verdict);
 
-} // namespace study
+} // namespace pelmora::study

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace word_forms {
+namespace pelmora::study::word_forms {
 
 namespace {
 
@@ -155,4 +155,4 @@ std::vector<std::string> regular_forms(std::string_view word, std::span<const Pa
     return out;
 }
 
-} // namespace word_forms
+} // namespace pelmora::study::word_forms

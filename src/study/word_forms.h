@@ -12,7 +12,7 @@
 
 #include "lexicon.h"
 
-namespace word_forms {
+namespace pelmora::study::word_forms {
 
 // Whether a form with its final consonant doubled is one the lexicon lists for the
 // word (controlled, beginning).
@@ -28,4 +28,4 @@ std::vector<std::string> regular_forms(std::string_view word,
                                        std::span<const lexicon::PartOfSpeech> parts,
                                        const Listed& listed = {});
 
-} // namespace word_forms
+} // namespace pelmora::study::word_forms

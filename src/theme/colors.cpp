@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+namespace pelmora::theme {
+
 QColor x11_color(const QString& name) {
     QString key = name.toLower();
     key.remove(u' ');
@@ -28,3 +30,5 @@ QColor x11_color(const QString& name) {
         return QColor(0xA0, 0x20, 0xF0);
     return QColor::fromString(key);
 }
+
+} // namespace pelmora::theme

@@ -5,4 +5,8 @@
 #include <QColor>
 #include <QString>
 
+namespace pelmora::theme {
+
 QColor x11_color(const QString& name);
+
+} // namespace pelmora::theme

@@ -6,6 +6,8 @@
 
 #include "colors.h"
 
+namespace pelmora::theme {
+
 void set_font(QWidget* widget, int points, bool bold) {
     QFont font(QStringLiteral("Arial"), points);
     font.setBold(bold);
@@ -56,3 +58,5 @@ void set_progress_style(QProgressBar* bar, const QString& style_name) {
         }
     }
 }
+
+} // namespace pelmora::theme

@@ -7,6 +7,8 @@ class QPushButton;
 class QProgressBar;
 class QWidget;
 
+namespace pelmora::theme {
+
 void set_font(QWidget* widget, int points, bool bold = false);
 // Background and, where given, text colour of a label, frame or window.
 void set_colors(QWidget* widget, const QString& background, const QString& text = {});
@@ -16,3 +18,5 @@ void set_button_colors(QPushButton* button, const QString& background, const QSt
                        const QString& active = {});
 // One of the three named progress-bar styles.
 void set_progress_style(QProgressBar* bar, const QString& style_name);
+
+} // namespace pelmora::theme

@@ -14,6 +14,11 @@
 #include "quiz_app.h"
 #include "test_support.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 namespace fs = std::filesystem;
 using namespace test_support;
 
@@ -59,7 +64,7 @@ void TestDamagedProgress::damaged_progress_told_once_before_first_card() {
     QFETCH(std::string, text);
     TempWorkDir dir;
     write_words(3);
-    write_file(data_manager::PROGRESS_FILE, text);
+    write_file(messages::data_manager::PROGRESS_FILE, text);
 
     NoticeRecorder notices;
     QStringList question_while_told;
@@ -72,25 +77,25 @@ void TestDamagedProgress::damaged_progress_told_once_before_first_card() {
 
     QVERIFY(app);
     QCOMPARE(notices.shown.size(), std::size_t{1});
-    QCOMPARE(notices.shown[0].kind, notices::Kind::Information);
+    QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Information);
     QCOMPARE(notices.shown[0].title, std::string("お知らせ"));
     QCOMPARE(notices.shown[0].text, PROGRESS_UNREADABLE);
     QCOMPARE(question_while_told, QStringList{QString()}); // no card yet
     QVERIFY2(log.starts_with("WARNING:root:"), log.c_str());
     QCOMPARE(app->question_label->text(), QStringLiteral("Q1: w0（登録番号#1）"));
     // Told before anything overwrote it.
-    QCOMPARE(read_file(data_manager::PROGRESS_FILE), text);
+    QCOMPARE(read_file(messages::data_manager::PROGRESS_FILE), text);
 
     answer(app, true);
     press(app->next_btn);
     QCOMPARE(notices.shown.size(), std::size_t{1});
-    QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string(R"({"index": 1})"));
+    QCOMPARE(read_file(messages::data_manager::PROGRESS_FILE), std::string(R"({"index": 1})"));
 }
 
 void TestDamagedProgress::sound_progress_no_notice() {
     TempWorkDir dir;
     write_words(3);
-    write_file(data_manager::PROGRESS_FILE, R"({"index": 2})");
+    write_file(messages::data_manager::PROGRESS_FILE, R"({"index": 2})");
     NoticeRecorder notices;
     QuizApp* app = open_normal_window(dir.records);
     QVERIFY(app);

@@ -24,6 +24,12 @@
 #include "stats.h"
 #include "test_support.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::chart;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 using namespace test_support;
 
 namespace {
@@ -64,7 +70,7 @@ void TestNoticeParent::leave_notice_while_its_window_goes_no_crash() {
     QFETCH(int, gone);
     TempWorkDir dir;
     write_words(3);
-    dir.records.save_result(data_manager::load_words(dir.records)[0], true);
+    dir.records.save_result(messages::data_manager::load_words(dir.records)[0], true);
 
     QuizApp* app = open_normal_window(dir.records);
     QVERIFY(app);
@@ -124,7 +130,7 @@ void TestNoticeParent::leave_notice_while_its_window_goes_no_crash() {
         QVERIFY(chart && chart->isVisible());
         QCOMPARE(visible_windows(), 1);
     }
-    QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string(R"({"index": 0})"));
+    QCOMPARE(read_file(messages::data_manager::PROGRESS_FILE), std::string(R"({"index": 0})"));
 }
 
 QTEST_MAIN(TestNoticeParent)

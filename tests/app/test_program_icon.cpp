@@ -11,6 +11,11 @@
 #include "quiz_app.h"
 #include "test_support.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 class ProgramIcon : public QObject {
     Q_OBJECT
 

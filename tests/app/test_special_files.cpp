@@ -25,6 +25,11 @@
 #include "quiz_app.h"
 #include "test_support.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 namespace fs = std::filesystem;
 using namespace test_support;
 
@@ -93,62 +98,64 @@ void TestSpecialFiles::word_list_not_regular_no_window() {
     TempWorkDir dir;
     if (linked) {
         make_fifo(dir.path() / "pipe");
-        fs::create_symlink("pipe", dir.path() / data_manager::WORDS_FILE);
+        fs::create_symlink("pipe", dir.path() / messages::data_manager::WORDS_FILE);
     } else {
-        make_fifo(dir.path() / data_manager::WORDS_FILE);
+        make_fifo(dir.path() / messages::data_manager::WORDS_FILE);
     }
 
     NoticeRecorder notices;
     QCOMPARE(open_normal_window(dir.records), nullptr);
 
     QCOMPARE(notices.shown.size(), std::size_t{1});
-    QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+    QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
     QCOMPARE(notices.shown[0].title, std::string("エラー"));
-    QCOMPARE(notices.shown[0].text,
-             (dir.path() / data_manager::WORDS_FILE).string() + " を読み込めませんでした。");
+    QCOMPARE(notices.shown[0].text, (dir.path() / messages::data_manager::WORDS_FILE).string() +
+                                        " を読み込めませんでした。");
     QCOMPARE(visible_windows(), 0);
 }
 
 void TestSpecialFiles::results_not_regular_refused_everywhere() {
     TempWorkDir dir;
     write_words(3);
-    make_fifo(data_manager::RESULTS_FILE);
+    make_fifo(messages::data_manager::RESULTS_FILE);
 
     NoticeRecorder notices;
-    auto* app = new QuizApp(make_root(), data_manager::load_words(dir.records), dir.records);
+    auto* app =
+        new QuizApp(make_root(), messages::data_manager::load_words(dir.records), dir.records);
     link_modes(app);
     app->root->show();
     press(app->show_answer_btn);
     press(app->correct_btn);
     QCOMPARE(notices.shown.size(), std::size_t{1});
-    QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+    QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
     QCOMPARE(notices.shown[0].text, RESULT_NOT_SAVED);
     QVERIFY(app->correct_btn->isEnabled()); // not logged: still to be graded
     QVERIFY(!app->next_btn->isEnabled());
-    QVERIFY(!fs::exists(data_manager::PROGRESS_FILE));
+    QVERIFY(!fs::exists(messages::data_manager::PROGRESS_FILE));
 
     press(app->stats_btn);
     press(app->review_btn);
     QCOMPARE(notices.shown.size(), std::size_t{3});
     for (std::size_t i : {1, 2}) {
-        QCOMPARE(notices.shown[i].kind, notices::Kind::Error);
+        QCOMPARE(notices.shown[i].kind, messages::notices::Kind::Error);
         QCOMPARE(notices.shown[i].text, RESULTS_UNREADABLE);
     }
     QCOMPARE(live_window<QuizApp>(), app);
-    QVERIFY(is_fifo(data_manager::RESULTS_FILE));
+    QVERIFY(is_fifo(messages::data_manager::RESULTS_FILE));
 }
 
 void TestSpecialFiles::progress_not_regular_starts_over_and_keeps_it() {
     TempWorkDir dir;
     write_words(3);
-    make_fifo(data_manager::PROGRESS_FILE);
+    make_fifo(messages::data_manager::PROGRESS_FILE);
 
     NoticeRecorder notices;
-    auto* app = new QuizApp(make_root(), data_manager::load_words(dir.records), dir.records);
+    auto* app =
+        new QuizApp(make_root(), messages::data_manager::load_words(dir.records), dir.records);
     link_modes(app);
     app->root->show();
     QCOMPARE(notices.shown.size(), std::size_t{1});
-    QCOMPARE(notices.shown[0].kind, notices::Kind::Information);
+    QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Information);
     QCOMPARE(notices.shown[0].title, std::string("お知らせ"));
     QCOMPARE(notices.shown[0].text, PROGRESS_UNREADABLE);
     QCOMPARE(app->question_label->text(), QStringLiteral("Q1: w0（登録番号#1）"));
@@ -158,18 +165,20 @@ void TestSpecialFiles::progress_not_regular_starts_over_and_keeps_it() {
     QCOMPARE(notices.shown.size(), std::size_t{2});
     QCOMPARE(notices.shown[1].text, POSITION_NOT_SAVED);
     QVERIFY(app->next_btn->isEnabled());
-    QVERIFY(read_file(data_manager::RESULTS_FILE).find("\"word\": \"w0\"") != std::string::npos);
-    QVERIFY(is_fifo(data_manager::PROGRESS_FILE));
+    QVERIFY(read_file(messages::data_manager::RESULTS_FILE).find("\"word\": \"w0\"") !=
+            std::string::npos);
+    QVERIFY(is_fifo(messages::data_manager::PROGRESS_FILE));
 }
 
 void TestSpecialFiles::results_locked_by_another_grade_not_logged() {
     TempWorkDir dir;
     write_words(3);
-    dir.records.save_result(data_manager::load_words(dir.records)[2], false);
-    const std::string old_results = read_file(data_manager::RESULTS_FILE);
+    dir.records.save_result(messages::data_manager::load_words(dir.records)[2], false);
+    const std::string old_results = read_file(messages::data_manager::RESULTS_FILE);
 
     NoticeRecorder notices;
-    auto* app = new QuizApp(make_root(), data_manager::load_words(dir.records), dir.records);
+    auto* app =
+        new QuizApp(make_root(), messages::data_manager::load_words(dir.records), dir.records);
     link_modes(app);
     app->root->show();
     press(app->show_answer_btn);
@@ -177,8 +186,9 @@ void TestSpecialFiles::results_locked_by_another_grade_not_logged() {
         // Another program's hold on the lock: a lock of an open file of its own. It
         // lets go after 15 s at the latest, so that a grade that waits for it longer
         // than a few seconds ends all the same, logged, and is seen to have waited.
-        const int other = ::open((data_manager::DATA_FOLDER + "/.quiz_results.lock").c_str(),
-                                 O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        const int other =
+            ::open((messages::data_manager::DATA_FOLDER + "/.quiz_results.lock").c_str(),
+                   O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         QVERIFY(other >= 0);
         QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
         std::mutex mutex;
@@ -201,19 +211,19 @@ void TestSpecialFiles::results_locked_by_another_grade_not_logged() {
         QVERIFY2(!held_to_the_end, "the grade waited for the lock until it was let go");
     }
     QCOMPARE(notices.shown.size(), std::size_t{1});
-    QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+    QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
     QCOMPARE(notices.shown[0].title, std::string("エラー"));
     QCOMPARE(notices.shown[0].text, RESULTS_BUSY);
     QVERIFY(app->correct_btn->isEnabled());
     QVERIFY(!app->next_btn->isEnabled());
-    QCOMPARE(read_file(data_manager::RESULTS_FILE), old_results);
-    QVERIFY(!fs::exists(data_manager::PROGRESS_FILE));
+    QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), old_results);
+    QVERIFY(!fs::exists(messages::data_manager::PROGRESS_FILE));
 
     // Once the other program lets go, the same grade is logged.
     press(app->correct_btn);
     QCOMPARE(notices.shown.size(), std::size_t{1});
     QVERIFY(app->next_btn->isEnabled());
-    QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string(R"({"index": 1})"));
+    QCOMPARE(read_file(messages::data_manager::PROGRESS_FILE), std::string(R"({"index": 1})"));
 }
 
 void TestSpecialFiles::own_file_not_plain_refused_by_name_data() {
@@ -241,8 +251,8 @@ void TestSpecialFiles::own_file_not_plain_refused_by_name() {
     QFETCH(std::string, name);
     TempWorkDir dir;
     write_words(3);
-    dir.records.save_result(data_manager::load_words(dir.records)[2], false);
-    const std::string old_results = read_file(data_manager::RESULTS_FILE);
+    dir.records.save_result(messages::data_manager::load_words(dir.records)[2], false);
+    const std::string old_results = read_file(messages::data_manager::RESULTS_FILE);
 
     const fs::path path = file == Journal ? JOURNAL : LOCK;
     std::error_code ec;
@@ -295,23 +305,24 @@ void TestSpecialFiles::own_file_not_plain_refused_by_name() {
         return;
 
     NoticeRecorder notices;
-    auto* app = new QuizApp(make_root(), data_manager::load_words(dir.records), dir.records);
+    auto* app =
+        new QuizApp(make_root(), messages::data_manager::load_words(dir.records), dir.records);
     link_modes(app);
     app->root->show();
     press(app->show_answer_btn);
     press(app->correct_btn);
     QCOMPARE(notices.shown.size(), std::size_t{1});
-    QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+    QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
     QCOMPARE(notices.shown[0].title, std::string("エラー"));
     QCOMPARE(notices.shown[0].text, name + " が通常のファイルではないため、" + RESULT_NOT_SAVED);
     QVERIFY(app->correct_btn->isEnabled());
-    QVERIFY(!fs::exists(data_manager::PROGRESS_FILE));
+    QVERIFY(!fs::exists(messages::data_manager::PROGRESS_FILE));
 
     press(app->stats_btn);
     press(app->review_btn);
     QCOMPARE(notices.shown.size(), std::size_t{3});
     for (std::size_t i : {1, 2}) {
-        QCOMPARE(notices.shown[i].kind, notices::Kind::Error);
+        QCOMPARE(notices.shown[i].kind, messages::notices::Kind::Error);
         QCOMPARE(notices.shown[i].text,
                  name + " が通常のファイルではないため、" + RESULTS_UNREADABLE);
     }
@@ -319,7 +330,7 @@ void TestSpecialFiles::own_file_not_plain_refused_by_name() {
 
     // Nothing was written through what stands there, and it stands as it was.
     stands_as_it_was();
-    QCOMPARE(read_file(data_manager::RESULTS_FILE), old_results);
+    QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), old_results);
 }
 
 QTEST_MAIN(TestSpecialFiles)

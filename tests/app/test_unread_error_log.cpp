@@ -18,6 +18,9 @@
 #include "data_manager.h"
 #include "test_support.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -102,8 +105,9 @@ private slots:
             ended = ::waitpid(pid, &status, WNOHANG);
             if (ended != 0)
                 break;
-            idle_in_a_row =
-                fs::is_directory(data_manager::DATA_FOLDER) && idle(pid) ? idle_in_a_row + 1 : 0;
+            idle_in_a_row = fs::is_directory(messages::data_manager::DATA_FOLDER) && idle(pid)
+                                ? idle_in_a_row + 1
+                                : 0;
         }
         if (ended == 0) {
             ::kill(pid, SIGTERM);
@@ -123,7 +127,7 @@ private slots:
         if (!reader_gone) {
             // What the other case could not write.
             const std::string line =
-                "ERROR:root:" + (fs::current_path() / data_manager::WORDS_FILE).string() +
+                "ERROR:root:" + (fs::current_path() / messages::data_manager::WORDS_FILE).string() +
                 " が見つかりません。\n";
             QVERIFY2(logged.find(line) != std::string::npos, logged.c_str());
         }

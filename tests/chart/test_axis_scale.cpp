@@ -4,6 +4,9 @@
 
 #include "axis_scale.h"
 
+using namespace pelmora;
+using namespace pelmora::chart;
+
 class TestAxisScale : public QObject {
     Q_OBJECT
 

@@ -4,6 +4,9 @@
 
 #include "day_labels.h"
 
+using namespace pelmora;
+using namespace pelmora::chart;
+
 using Days = std::vector<std::size_t>;
 
 class TestDayLabels : public QObject {

@@ -8,6 +8,10 @@
 #include "known_words.h"
 #include "memory_model.h"
 
+using namespace pelmora;
+using namespace pelmora::chart;
+using namespace pelmora::records;
+
 class TestKnownWordsRows : public QObject {
     Q_OBJECT
 
@@ -29,7 +33,7 @@ private slots:
     // The counts of the list asked by ear come from the dictation memories alone.
     void counted_by_their_own_direction() {
         const records::WordList list = {{{"word", "a"}}, {{"word", "b"}}, {{"word", "c"}}};
-        std::vector<memory_model::WordMemory> memory(3);
+        std::vector<records::memory_model::WordMemory> memory(3);
         memory[0].word = "a"; // recognised only
         memory[1].word = "b";
         memory[1].direction = records::Direction::Listening;
@@ -37,8 +41,8 @@ private slots:
         memory[2].word = "c";
         memory[2].direction = records::Direction::Listening;
         memory[2].state.stability = 3;
-        const memory_model::ListCounts heard =
-            memory_model::count_list(list, memory, records::Direction::Listening);
+        const records::memory_model::ListCounts heard =
+            records::memory_model::count_list(list, memory, records::Direction::Listening);
         QCOMPARE(heard.never_answered, 1L);
         QCOMPARE(heard.learning, 1L);
         QCOMPARE(heard.known, 1L);

@@ -22,6 +22,10 @@
 #include "model_panel.h"
 #include "stats.h"
 
+using namespace pelmora;
+using namespace pelmora::chart;
+using namespace pelmora::records;
+
 using namespace test_support;
 
 namespace {

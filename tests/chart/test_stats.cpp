@@ -38,6 +38,12 @@
 #include "test_support.h"
 #include "write_fault.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::chart;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 namespace fs = std::filesystem;
 using test_support::NoticeRecorder;
 using test_support::read_file;
@@ -52,8 +58,8 @@ const QColor SKYBLUE(135, 206, 235);
 const QColor ORANGE(255, 165, 0);
 const char* const UNREADABLE = "学習記録を読み込めませんでした（記録ファイルは変更していません）。";
 
-data_manager::WordList some_words() {
-    data_manager::WordList words;
+messages::data_manager::WordList some_words() {
+    messages::data_manager::WordList words;
     for (const char* w : {"apple", "borrow", "candle"})
         words.push_back({{"word", w}, {"meaning", "意味"}, {"derivatives", {}}, {"example", "-"}});
     return words;
@@ -72,7 +78,7 @@ std::string day_entries(const QString& day, int right, int wrong) {
 // Every entry of the data folder: name, time of last change and content.
 std::map<std::string, std::string> data_folder_state() {
     std::map<std::string, std::string> state;
-    for (const auto& entry : fs::directory_iterator(data_manager::DATA_FOLDER))
+    for (const auto& entry : fs::directory_iterator(messages::data_manager::DATA_FOLDER))
         state[entry.path().filename().string()] =
             std::to_string(entry.last_write_time().time_since_epoch().count()) + "\n" +
             read_file(entry.path());
@@ -250,7 +256,8 @@ class TestStats : public QObject {
 private:
     QPointer<QWidget> root_;
 
-    QuizApp* open_quiz(records::Records& records, data_manager::WordList words = some_words()) {
+    QuizApp* open_quiz(records::Records& records,
+                       messages::data_manager::WordList words = some_words()) {
         root_ = make_root();
         auto* quiz = new QuizApp(root_, std::move(words), records);
         root_->show();
@@ -409,21 +416,21 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         QuizApp* quiz = open_quiz(dir.records);
-        fs::remove_all(data_manager::DATA_FOLDER); // the window made it as it opened
+        fs::remove_all(messages::data_manager::DATA_FOLDER); // the window made it as it opened
         if (folder)
-            fs::create_directory(data_manager::DATA_FOLDER);
+            fs::create_directory(messages::data_manager::DATA_FOLDER);
 
         QTest::mouseClick(quiz->stats_btn, Qt::LeftButton);
         test_support::wait_for_history();
 
         QCOMPARE(notices.shown.size(), 1u);
-        QCOMPARE(notices.shown[0].kind, notices::Kind::Information);
+        QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Information);
         QCOMPARE(notices.shown[0].title, "統計");
         QCOMPARE(notices.shown[0].text, "まだ記録がありません。");
         QVERIFY(chart_windows().isEmpty());
-        QCOMPARE(fs::exists(data_manager::DATA_FOLDER), folder);
+        QCOMPARE(fs::exists(messages::data_manager::DATA_FOLDER), folder);
         if (folder) // not even a lock file
-            QVERIFY(fs::is_empty(data_manager::DATA_FOLDER));
+            QVERIFY(fs::is_empty(messages::data_manager::DATA_FOLDER));
     }
 
     void stats_button_damaged_file_shows_error_and_no_chart_data() {
@@ -435,18 +442,18 @@ private slots:
         QFETCH(QByteArray, text);
         TempWorkDir dir;
         NoticeRecorder notices;
-        write_file(data_manager::RESULTS_FILE, text.toStdString());
+        write_file(messages::data_manager::RESULTS_FILE, text.toStdString());
         QuizApp* quiz = open_quiz(dir.records);
 
         QTest::mouseClick(quiz->stats_btn, Qt::LeftButton);
         test_support::wait_for_history();
 
         QCOMPARE(notices.shown.size(), 1u);
-        QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+        QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
         QCOMPARE(notices.shown[0].title, "エラー");
         QCOMPARE(notices.shown[0].text, UNREADABLE);
         QVERIFY(chart_windows().isEmpty());
-        QCOMPARE(QByteArray::fromStdString(read_file(data_manager::RESULTS_FILE)), text);
+        QCOMPARE(QByteArray::fromStdString(read_file(messages::data_manager::RESULTS_FILE)), text);
     }
 
     void known_word_counts_under_the_chart_data() {
@@ -485,8 +492,8 @@ private slots:
         QFETCH(QStringList, legends);
         TempWorkDir dir;
         NoticeRecorder notices;
-        write_file(data_manager::RESULTS_FILE, results.toStdString());
-        data_manager::WordList words = some_words();
+        write_file(messages::data_manager::RESULTS_FILE, results.toStdString());
+        messages::data_manager::WordList words = some_words();
         words.push_back(
             {{"word", "dove"}, {"meaning", "鳩"}, {"derivatives", {}}, {"example", "-"}});
         QuizApp* quiz = open_quiz(dir.records, words);
@@ -495,7 +502,8 @@ private slots:
         QVERIFY(window);
         QVERIFY(notices.shown.empty());
         QTRY_COMPARE(window->chart_view->size(), QSize(1000, 500)); // the chart keeps its size
-        QCOMPARE(QByteArray::fromStdString(read_file(data_manager::RESULTS_FILE)), results);
+        QCOMPARE(QByteArray::fromStdString(read_file(messages::data_manager::RESULTS_FILE)),
+                 results);
 
         auto* panel = window->findChild<KnownWordsPanel*>();
         if (legends.isEmpty()) {
@@ -589,7 +597,7 @@ private slots:
         QFETCH(qreal, count_step);
         TempWorkDir dir;
         NoticeRecorder notices;
-        write_file(data_manager::RESULTS_FILE, results.toStdString());
+        write_file(messages::data_manager::RESULTS_FILE, results.toStdString());
         QuizApp* quiz = open_quiz(dir.records);
 
         ChartWindow* window = open_chart(quiz);
@@ -743,7 +751,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         const History h = history(count);
-        write_file(data_manager::RESULTS_FILE, h.json);
+        write_file(messages::data_manager::RESULTS_FILE, h.json);
         ChartWindow* window = open_chart(open_quiz(dir.records));
         QVERIFY(window);
         window->resize(width, window->height());
@@ -809,7 +817,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         const History h = history(400);
-        write_file(data_manager::RESULTS_FILE, h.json);
+        write_file(messages::data_manager::RESULTS_FILE, h.json);
         ChartWindow* window = open_chart(open_quiz(dir.records));
         QVERIFY(window);
         window->activateWindow();
@@ -885,7 +893,7 @@ private slots:
     void save_png_zoomed_saves_what_is_shown() {
         TempWorkDir dir;
         NoticeRecorder notices;
-        write_file(data_manager::RESULTS_FILE, history(400).json);
+        write_file(messages::data_manager::RESULTS_FILE, history(400).json);
         ChartWindow* window = open_chart(open_quiz(dir.records));
         QVERIFY(window);
         window->findChild<QAction*>("zoom_30_action")->trigger();
@@ -933,8 +941,9 @@ private slots:
         picture.fill(magenta);
         QVERIFY(picture.save("a", "PNG"));
         const QString json_day = QString(day).replace(u'"', QStringLiteral("\\\""));
-        write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 1, 0) + ",\n" +
-                                                   day_entries(json_day + ".png>", 2, 1) + "]");
+        write_file(messages::data_manager::RESULTS_FILE,
+                   "[" + day_entries("2024-05-01", 1, 0) + ",\n" +
+                       day_entries(json_day + ".png>", 2, 1) + "]");
         ChartWindow* window = open_chart(open_quiz(dir.records));
         QVERIFY(window);
         QVERIFY(notices.shown.empty());
@@ -959,7 +968,8 @@ private slots:
     void chart_text_prefers_meiryo_then_noto_cjk() {
         TempWorkDir dir;
         NoticeRecorder notices;
-        write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 1, 1) + "]");
+        write_file(messages::data_manager::RESULTS_FILE,
+                   "[" + day_entries("2024-05-01", 1, 1) + "]");
         ChartWindow* window = open_chart(open_quiz(dir.records));
         QVERIFY(window);
         QChart* chart = window->chart_view->chart();
@@ -979,7 +989,8 @@ private slots:
     void chart_windows_neither_block_nor_close_with_normal_mode() {
         TempWorkDir dir;
         NoticeRecorder notices;
-        write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 2, 1) + "]");
+        write_file(messages::data_manager::RESULTS_FILE,
+                   "[" + day_entries("2024-05-01", 2, 1) + "]");
         QuizApp* quiz = open_quiz(dir.records);
         QPointer<ChartWindow> first = open_chart(quiz);
         QPointer<ChartWindow> second = open_chart(quiz);
@@ -1025,7 +1036,7 @@ private slots:
         QVERIFY(!second);
         QCOMPARE(notices.shown.size(), 1u);
         QCOMPARE(notices.shown[0].title, "終了");
-        QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string(R"({"index": 0})"));
+        QCOMPARE(read_file(messages::data_manager::PROGRESS_FILE), std::string(R"({"index": 0})"));
         QVERIFY2(data_folder_state() == after_exit, "a record file changed after leaving");
     }
 
@@ -1040,7 +1051,8 @@ private slots:
         QFETCH(bool, saved);
         TempWorkDir dir;
         NoticeRecorder notices;
-        write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 2, 1) + "]");
+        write_file(messages::data_manager::RESULTS_FILE,
+                   "[" + day_entries("2024-05-01", 2, 1) + "]");
         ChartWindow* window = open_chart(open_quiz(dir.records));
         QVERIFY(window);
 
@@ -1065,7 +1077,7 @@ private slots:
             QCOMPARE(image.size(), QSize(1000, 500));
         } else {
             QCOMPARE(notices.shown.size(), 1u);
-            QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+            QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
             QCOMPARE(notices.shown[0].title, "エラー");
             QVERIFY(!QFile::exists(path));
         }
@@ -1086,7 +1098,8 @@ private slots:
         QDir(config).removeRecursively();
         TempWorkDir dir;
         NoticeRecorder notices;
-        write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 2, 1) + "]");
+        write_file(messages::data_manager::RESULTS_FILE,
+                   "[" + day_entries("2024-05-01", 2, 1) + "]");
         ChartWindow* window = open_chart(open_quiz(dir.records));
         QVERIFY(window);
         for (int round = 0; round < 2; ++round) {
@@ -1143,7 +1156,8 @@ private slots:
         const std::string earlier_image = "\x89PNG an earlier image";
         if (earlier)
             write_file("images/chart.png", earlier_image);
-        write_file(data_manager::RESULTS_FILE, "[" + day_entries("2024-05-01", 2, 1) + "]");
+        write_file(messages::data_manager::RESULTS_FILE,
+                   "[" + day_entries("2024-05-01", 2, 1) + "]");
         ChartWindow* window = open_chart(open_quiz(dir.records));
         QVERIFY(window);
 
@@ -1153,7 +1167,7 @@ private slots:
 
         QVERIFY(!saved);
         QCOMPARE(notices.shown.size(), 1u);
-        QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+        QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
         QCOMPARE(notices.shown[0].title, "エラー");
         QCOMPARE(notices.shown[0].text, "グラフの画像を保存できませんでした。");
         QStringList left = QDir("images").entryList(QDir::Files | QDir::Hidden);

@@ -22,6 +22,12 @@
 #include "stats.h"
 #include "test_support.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::chart;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 using test_support::NoticeRecorder;
 using test_support::TempDir;
 using test_support::write_file;
@@ -64,8 +70,8 @@ std::string kept_history() {
     return out + "]";
 }
 
-data_manager::WordList words_of(std::initializer_list<const char*> words) {
-    data_manager::WordList list;
+messages::data_manager::WordList words_of(std::initializer_list<const char*> words) {
+    messages::data_manager::WordList list;
     for (const char* w : words)
         list.push_back({{"word", w}, {"meaning", "意味"}, {"derivatives", {}}, {"example", "-"}});
     return list;
@@ -112,7 +118,7 @@ class TestStatsFooter : public QObject {
                                  }}};
     };
 
-    ChartWindow* open_chart(records::Records& records, data_manager::WordList words) {
+    ChartWindow* open_chart(records::Records& records, messages::data_manager::WordList words) {
         root_ = make_root();
         quiz_ = new QuizApp(root_, std::move(words), records);
         root_->show();
@@ -142,7 +148,7 @@ private slots:
     void forecast_kept_and_streak_under_the_chart() {
         Dir dir;
         NoticeRecorder notices;
-        write_file(data_manager::RESULTS_FILE, kept_history());
+        write_file(messages::data_manager::RESULTS_FILE, kept_history());
         ChartWindow* window =
             open_chart(dir.records, words_of({"a", "b", "c", "e", "f", "k1", "k2", "z"}));
         QVERIFY(window);
@@ -221,7 +227,7 @@ private slots:
         QFETCH(int, columns);
         Dir dir;
         NoticeRecorder notices;
-        write_file(data_manager::RESULTS_FILE, daily_history(days));
+        write_file(messages::data_manager::RESULTS_FILE, daily_history(days));
         ChartWindow* window = open_chart(dir.records, words_of({"apple"}));
         QVERIFY(window);
         DailyChart* chart = window->chart();

@@ -12,7 +12,7 @@
 
 #include "answer.h"
 
-namespace test_support {
+namespace pelmora::test_support {
 
 class MadeLog {
 public:
@@ -77,4 +77,4 @@ private:
     std::vector<records::Answer> answers_;
 };
 
-} // namespace test_support
+} // namespace pelmora::test_support

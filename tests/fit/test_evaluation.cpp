@@ -12,6 +12,9 @@
 #include "evaluation.h"
 #include "made_history.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using namespace fit;
 
 class TestEvaluation : public QObject {

@@ -15,6 +15,9 @@
 #include "fit.h"
 #include "made_history.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using namespace fit;
 using nlohmann::json;
 

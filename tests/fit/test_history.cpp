@@ -10,6 +10,9 @@
 #include "history.h"
 #include "made_history.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using namespace fit;
 using test_support::MadeLog;
 

@@ -11,12 +11,15 @@
 #include "made_history.h"
 #include "memory_model.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using test_support::MadeLog;
 
 namespace {
 
-memory_model::Parameters personal() {
-    memory_model::Parameters p;
+records::memory_model::Parameters personal() {
+    records::memory_model::Parameters p;
     p.w[0] = 0.15;
     p.w[2] = 1.15325; // half the default
     p.w[8] = 1.2;
@@ -32,13 +35,15 @@ class TestModelParameters : public QObject {
 
 private slots:
     void first_answer_and_curve() {
-        const memory_model::State s = memory_model::next_state(std::nullopt, 0, false, personal());
+        const records::memory_model::State s =
+            records::memory_model::next_state(std::nullopt, 0, false, personal());
         QCOMPARE(s.stability, 1.15325);
         // With w[20] = 0.5: (1 + (0.9^-2 - 1) * 20 / 10)^-0.5, by hand.
-        QVERIFY(std::abs(memory_model::recall({10, 5}, 20, personal()) - 0.8250286473) < 1e-9);
-        QVERIFY(std::abs(memory_model::recall({10, 5}, 10, personal()) - 0.9) < 1e-12);
+        QVERIFY(std::abs(records::memory_model::recall({10, 5}, 20, personal()) - 0.8250286473) <
+                1e-9);
+        QVERIFY(std::abs(records::memory_model::recall({10, 5}, 10, personal()) - 0.9) < 1e-12);
         // The defaults stay as they were.
-        QCOMPARE(memory_model::next_state(std::nullopt, 0, false).stability, 2.3065);
+        QCOMPARE(records::memory_model::next_state(std::nullopt, 0, false).stability, 2.3065);
     }
 
     // Every card replayed with the parameters ends where the fit's model puts it,
@@ -61,11 +66,11 @@ private slots:
                 stamps.push_back("2020-01-01T" + std::to_string(99999 - i));
                 answers[i].timestamp = stamps.back();
             }
-        const std::vector<memory_model::WordMemory> memory =
-            memory_model::replay(answers, personal());
+        const std::vector<records::memory_model::WordMemory> memory =
+            records::memory_model::replay(answers, personal());
         const fit::History h = fit::history_of(answers);
         QCOMPARE(memory.size(), h.cards.size());
-        const memory_model::Parameters p = personal();
+        const records::memory_model::Parameters p = personal();
         const fit::StepModel<double> model(p.w.data());
         for (std::size_t c = 0; c < h.cards.size(); ++c) {
             // The fit's cards come in time order of their first answers: w3 (first

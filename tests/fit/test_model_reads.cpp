@@ -16,6 +16,9 @@
 #include "model_reads.h"
 #include "parameter_cache.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using namespace fit;
 using namespace test_support;
 
@@ -177,11 +180,11 @@ private slots:
         QCOMPARE(read.fit_due, due);
         // Every card replayed with the parameters in use: Good at first lasts 20 days
         // by the fit, 2.3065 by the defaults.
-        memory_model::Parameters expected;
+        records::memory_model::Parameters expected;
         if (used)
             expected.w[2] = 20;
-        const std::vector<memory_model::WordMemory> replayed =
-            memory_model::replay(made.answers(), expected);
+        const std::vector<records::memory_model::WordMemory> replayed =
+            records::memory_model::replay(made.answers(), expected);
         QCOMPARE(read.memory.size(), std::size_t(40));
         for (std::size_t i = 0; i < replayed.size(); ++i)
             QCOMPARE(read.memory[i].state.stability, replayed[i].state.stability);

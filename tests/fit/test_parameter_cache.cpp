@@ -17,6 +17,9 @@
 #include "parameter_cache.h"
 #include "write_fault.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using namespace fit;
 using namespace test_support;
 

@@ -9,6 +9,8 @@
 
 #include "wordnet.h"
 
+using namespace pelmora;
+
 using lexicon::PartOfSpeech;
 
 namespace {

@@ -15,6 +15,9 @@
 #include "json_text.h"
 #include "test_support.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace fs = std::filesystem;
 using namespace test_support;
 using nlohmann::ordered_json;
@@ -134,25 +137,26 @@ void TestDataManager::word_list_file() {
     QFETCH(int, loaded);
     QFETCH(std::string, says);
     TempWorkDir dir;
-    const records::Records records({.words_file = dir.path() / data_manager::WORDS_FILE});
+    const records::Records records({.words_file = dir.path() / messages::data_manager::WORDS_FILE});
     const std::string path = records.words_path();
     put(path, text);
 
     NoticeRecorder notices;
-    data_manager::WordList words;
+    messages::data_manager::WordList words;
     std::string log;
     {
         CapturedStderr err;
-        words = data_manager::load_words(records);
+        words = messages::data_manager::load_words(records);
         log = err.text();
     }
 
     QCOMPARE(content(path), text);
-    QVERIFY2(!fs::exists(data_manager::DATA_FOLDER), "loading the word list made the data folder");
+    QVERIFY2(!fs::exists(messages::data_manager::DATA_FOLDER),
+             "loading the word list made the data folder");
     if (loaded < 0) {
         QVERIFY(words.empty());
         QCOMPARE(notices.shown.size(), std::size_t{1});
-        QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+        QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
         QCOMPARE(notices.shown[0].title, std::string("エラー"));
         QVERIFY2(notices.shown[0].text.starts_with(path), "the message does not name the file");
         QVERIFY2(notices.shown[0].text.ends_with(says), notices.shown[0].text.c_str());
@@ -169,7 +173,7 @@ void TestDataManager::word_list_file() {
     for (auto& w : words)
         list.push_back(w);
     std::string rendered;
-    json::render(list, 0, rendered);
+    records::json_text::render(list, 0, rendered);
     QVERIFY(json_events(rendered, got));
     QVERIFY(got == expected);
 }
@@ -177,13 +181,13 @@ void TestDataManager::word_list_file() {
 void TestDataManager::missing_word_list_is_reported_with_its_full_path() {
     TempWorkDir dir;
     NoticeRecorder notices;
-    QVERIFY(data_manager::load_words(dir.records).empty());
-    const std::string path = (fs::current_path() / data_manager::WORDS_FILE).string();
+    QVERIFY(messages::data_manager::load_words(dir.records).empty());
+    const std::string path = (fs::current_path() / messages::data_manager::WORDS_FILE).string();
     QCOMPARE(notices.shown.size(), std::size_t(1));
-    QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+    QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
     QCOMPARE(notices.shown[0].title, std::string("エラー"));
     QCOMPARE(notices.shown[0].text, path + " が見つかりません。");
-    QVERIFY(!fs::exists(data_manager::DATA_FOLDER));
+    QVERIFY(!fs::exists(messages::data_manager::DATA_FOLDER));
 }
 
 // Progress file: the position loaded and whether a warning was logged. -1: nested
@@ -254,18 +258,18 @@ void TestDataManager::progress() {
     QFETCH(long long, position);
     QFETCH(bool, warned);
     TempWorkDir dir;
-    put(data_manager::PROGRESS_FILE, text);
+    put(messages::data_manager::PROGRESS_FILE, text);
     const records::Records records;
 
     long long got = -2;
     std::string log;
     {
         CapturedStderr err;
-        got = data_manager::load_progress(records);
+        got = messages::data_manager::load_progress(records);
         log = err.text();
     }
 
-    QCOMPARE(content(data_manager::PROGRESS_FILE), text);
+    QCOMPARE(content(messages::data_manager::PROGRESS_FILE), text);
     if (position < 0) {
         QVERIFY2((got == 1 && log.empty()) || (got == 0 && log.starts_with("WARNING:root:")),
                  qPrintable(QStringLiteral("position %1").arg(got)));

@@ -7,6 +7,9 @@
 #include "record_texts.h"
 #include "test_support.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using Kind = records::RecordError::Kind;
 
 class TestRecordTexts : public QObject {
@@ -69,13 +72,13 @@ private slots:
         records::RecordError error(static_cast<Kind>(kind), "detail");
         if (!file.empty())
             error.about(file);
-        QCOMPARE(record_texts::user_text(error), text);
+        QCOMPARE(messages::record_texts::user_text(error), text);
     }
 
     void an_invalid_word_is_named_by_place_and_field() {
         records::RecordError error(Kind::WordInvalid, "detail");
         error.about("w.json").at_word(12, "meaning");
-        QCOMPARE(record_texts::user_text(error),
+        QCOMPARE(messages::record_texts::user_text(error),
                  std::string("w.json の 12 番目の単語の \"meaning\" がないか、正しくありません。"));
     }
 
@@ -84,12 +87,13 @@ private slots:
         std::string log;
         {
             test_support::CapturedStderr err;
-            report_failure(records::RecordError(Kind::ResultsBusy, "lock held by another"));
+            messages::report_failure(
+                records::RecordError(Kind::ResultsBusy, "lock held by another"));
             log = err.text();
         }
         QCOMPARE(log, std::string("ERROR:root:lock held by another\n"));
         QCOMPARE(notices.shown.size(), std::size_t(1));
-        QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+        QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
         QCOMPARE(notices.shown[0].title, std::string("エラー"));
         QCOMPARE(notices.shown[0].text,
                  std::string(

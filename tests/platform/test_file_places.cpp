@@ -13,6 +13,8 @@
 #include "file_io.h"
 #include "files.h"
 
+using namespace pelmora;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,31 +41,31 @@ void make(const QString& what) {
 std::string outcome(const QString& how) {
     try {
         if (how == "read")
-            return file_io::read_text_if_exists("place", 16) ? "read" : "none";
+            return platform::read_text_if_exists("place", 16) ? "read" : "none";
         if (how == "open")
-            return file_io::OpenFile::open("place") ? "read" : "none";
+            return platform::OpenFile::open("place") ? "read" : "none";
         if (how == "open own")
-            return file_io::OpenFile::open_own("place") ? "read" : "none";
+            return platform::OpenFile::open_own("place") ? "read" : "none";
         if (how == "open or create own") {
             bool created = false;
-            file_io::OpenFile::open_or_create_own("place", created);
+            platform::OpenFile::open_or_create_own("place", created);
             return "read";
         }
         if (how == "lock") {
-            const file_io::Lock lock("place");
+            const platform::Lock lock("place");
             return lock.held() ? "read" : "none";
         }
         if (how == "shared lock") {
-            const file_io::Lock lock("place", file_io::Lock::Shared);
+            const platform::Lock lock("place", platform::Lock::Shared);
             return lock.held() ? "read" : "none";
         }
         if (how == "replace") {
-            file_io::replace("place", "new");
+            platform::replace("place", "new");
             return "read";
         }
-    } catch (const file_io::NotPlainFile& e) {
+    } catch (const platform::NotPlainFile& e) {
         return e.path() == "place" ? "NotPlainFile" : "NotPlainFile elsewhere";
-    } catch (const file_io::FileError&) {
+    } catch (const platform::FileError&) {
         return "FileError";
     }
     return "unknown way";

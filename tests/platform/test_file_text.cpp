@@ -7,6 +7,8 @@
 #include "file_io.h"
 #include "files.h"
 
+using namespace pelmora;
+
 using test_support::read_file;
 using test_support::write_file;
 
@@ -37,33 +39,33 @@ void FileTextTest::reads_the_whole_file() {
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
     write_file("f", bytes);
-    std::optional<file_io::FileText> text = file_io::read_text_if_exists("f", 64);
+    std::optional<platform::FileText> text = platform::read_text_if_exists("f", 64);
     QVERIFY(text);
     // Moving keeps the content where the view points.
-    const file_io::FileText moved = std::move(*text);
+    const platform::FileText moved = std::move(*text);
     QVERIFY(moved.view() == bytes);
     // The padding past the end is there and zero.
     QVERIFY(moved.capacity() >= bytes.size() + 64);
     for (std::size_t i = 0; i < 64; ++i)
         QCOMPARE(moved.view().data()[bytes.size() + i], '\0');
-    QVERIFY(*file_io::read_if_exists("f") == bytes);
+    QVERIFY(*platform::read_if_exists("f") == bytes);
 }
 
 void FileTextTest::tells_a_missing_file_from_an_unreadable_one() {
     test_support::TempDir dir;
-    QVERIFY(!file_io::read_text_if_exists("missing", 64));
-    QVERIFY(!file_io::read_text_if_exists("missing/inside", 64));
+    QVERIFY(!platform::read_text_if_exists("missing", 64));
+    QVERIFY(!platform::read_text_if_exists("missing/inside", 64));
     write_file("plain", "x");
-    QVERIFY(!file_io::read_text_if_exists("plain/inside", 64)); // a file where a folder should be
+    QVERIFY(!platform::read_text_if_exists("plain/inside", 64)); // a file where a folder should be
     std::filesystem::create_directory("folder");
-    QVERIFY_THROWS_EXCEPTION(file_io::FileError, file_io::read_text_if_exists("folder", 64));
+    QVERIFY_THROWS_EXCEPTION(platform::FileError, platform::read_text_if_exists("folder", 64));
 }
 
 void FileTextTest::replaces_from_pieces() {
     test_support::TempDir dir;
     write_file("f", "old");
     const std::string big(300 * 1024, 'b');
-    file_io::replace("f", {"head ", big, "", " tail"});
+    platform::replace("f", {"head ", big, "", " tail"});
     QCOMPARE(read_file("f"), "head " + big + " tail");
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("."))

@@ -5,6 +5,8 @@
 
 #include <QStandardPaths>
 
+using namespace pelmora;
+
 class TestTestHomes : public QObject {
     Q_OBJECT
 

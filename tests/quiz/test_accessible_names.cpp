@@ -15,10 +15,15 @@
 
 #include "app_support.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 namespace {
 
-data_manager::WordList two_words() {
-    data_manager::WordList words;
+messages::data_manager::WordList two_words() {
+    messages::data_manager::WordList words;
     for (const char* w : {"alpha", "beta"})
         words.push_back(
             {{"word", w}, {"meaning", "意味"}, {"derivatives", {"x"}}, {"example", "."}});

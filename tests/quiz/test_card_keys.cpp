@@ -20,10 +20,17 @@
 #include "stats.h"
 #include "test_support.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::chart;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+using namespace pelmora::speech;
+
 namespace {
 
-data_manager::WordList three_words() {
-    data_manager::WordList words;
+messages::data_manager::WordList three_words() {
+    messages::data_manager::WordList words;
     for (const char* w : {"alpha", "beta", "gamma"})
         words.push_back({{"word", w}, {"meaning", "意味"}, {"derivatives", {}}, {"example", "."}});
     return words;
@@ -383,7 +390,7 @@ void CardKeys::keys_in_a_chart_window_leave_the_card_data() {
 void CardKeys::keys_in_a_chart_window_leave_the_card() {
     QFETCH(QString, state);
     QFETCH(int, key);
-    test_support::write_file(data_manager::RESULTS_FILE,
+    test_support::write_file(messages::data_manager::RESULTS_FILE,
                              R"([{"word_data": {"word": "alpha"}, "correct": true, )"
                              R"("timestamp": "2025-04-01T09:30:15"}])");
     BaseQuizApp* app = open(QStringLiteral("normal"), state);

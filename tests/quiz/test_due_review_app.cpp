@@ -21,8 +21,13 @@
 
 #include <QLineEdit>
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 using namespace test_support;
-using namespace data_manager;
+using namespace messages::data_manager;
 using nlohmann::ordered_json;
 
 namespace {
@@ -170,7 +175,7 @@ private slots:
         QCOMPARE(due.size(), 14); // as the table lists them for 2025-03-10
         const QStringList typed = oracle_typed();
         QCOMPARE(typed.size(), 10);
-        const std::string before = read_file(RESULTS_FILE);
+        const std::string before = read_file(messages::data_manager::RESULTS_FILE);
 
         QWidget* root = make_root();
         auto* normal = new QuizApp(root, load_words(clock.records), clock.records);
@@ -214,8 +219,8 @@ private slots:
         }
         QCOMPARE(shown, due + typed + QStringList{due.first()});
         // Each grade appended to the log, the older bytes as they were.
-        QCOMPARE(read_file(RESULTS_FILE), expected + "\n]");
-        QVERIFY(!std::filesystem::exists(PROGRESS_FILE));
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), expected + "\n]");
+        QVERIFY(!std::filesystem::exists(messages::data_manager::PROGRESS_FILE));
 
         QCOMPARE(notices.shown.size(), std::size_t(1));
         QCOMPARE(notices.shown[0].title, std::string("復習完了"));
@@ -323,24 +328,25 @@ private slots:
         write_words(3);
         if (answered)
             clock.records.save_result(load_words(clock.records)[1], false);
-        const bool had_file = std::filesystem::exists(RESULTS_FILE);
-        const std::string before = had_file ? read_file(RESULTS_FILE) : std::string();
+        const bool had_file = std::filesystem::exists(messages::data_manager::RESULTS_FILE);
+        const std::string before =
+            had_file ? read_file(messages::data_manager::RESULTS_FILE) : std::string();
         QuizApp* normal = open_normal(clock.records);
         press(normal->toggle_theme_btn);
         press(normal->show_answer_btn);
         QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (0)"));
         press(normal->due_btn);
         QCOMPARE(notices.shown.size(), std::size_t(1));
-        QCOMPARE(notices.shown[0].kind, notices::Kind::Information);
+        QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Information);
         QCOMPARE(notices.shown[0].title, std::string("今日の復習"));
         QCOMPARE(notices.shown[0].text, std::string("今日復習する単語はありません。"));
         settle();
         QCOMPARE(live_window<QuizApp>(), normal);
         QCOMPARE(visible_windows(), 1);
         QVERIFY(normal->dark_mode && normal->correct_btn->isEnabled());
-        QCOMPARE(std::filesystem::exists(RESULTS_FILE), had_file);
+        QCOMPARE(std::filesystem::exists(messages::data_manager::RESULTS_FILE), had_file);
         if (had_file)
-            QCOMPARE(read_file(RESULTS_FILE), before);
+            QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), before);
     }
 
     // The same box as review mode, the file byte for byte as it was; damaged before
@@ -353,11 +359,11 @@ private slots:
         TempWorkDir dir;
         Dated clock;
         write_oracle_history(clock);
-        std::string text = read_file(RESULTS_FILE);
+        std::string text = read_file(messages::data_manager::RESULTS_FILE);
         text.resize(text.size() - 2);
         text += ",\n  {\n    \"word_data\": {\n      \"word\": \"zz\"\n    },\n"
                 "    \"correct\": false,\n    \"timestamp\": \"2025-02-29T00:00:00\"\n  }\n]";
-        write_file(RESULTS_FILE, text);
+        write_file(messages::data_manager::RESULTS_FILE, text);
         CapturedStderr log;
         QuizApp* normal = open_normal(clock.records);
         QTRY_COMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習 (24)"));
@@ -386,7 +392,7 @@ private slots:
         NoticeRecorder notices;
         Dated clock;
         write_oracle_history(clock);
-        std::string text = read_file(RESULTS_FILE);
+        std::string text = read_file(messages::data_manager::RESULTS_FILE);
         if (damage == "cut")
             text.resize(text.size() - 5);
         else if (damage == "nul")
@@ -396,7 +402,7 @@ private slots:
         QuizApp* normal = nullptr;
         if (!at_start)
             normal = open_normal(clock.records);
-        write_file(RESULTS_FILE, text);
+        write_file(messages::data_manager::RESULTS_FILE, text);
         if (at_start) {
             normal = open_normal(clock.records);
             QCOMPARE(normal->due_btn->text(), QStringLiteral("📅 今日の復習"));
@@ -405,13 +411,13 @@ private slots:
         }
         press(normal->due_btn);
         QCOMPARE(notices.shown.size(), std::size_t(1));
-        QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+        QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
         QCOMPARE(notices.shown[0].title, std::string("エラー"));
         QCOMPARE(notices.shown[0].text,
                  std::string("学習記録を読み込めませんでした（記録ファイルは変更していません）。"));
         settle();
         QCOMPARE(live_window<QuizApp>(), normal);
-        QCOMPARE(read_file(RESULTS_FILE), text);
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), text);
 
         if (damage == "stamp")
             return;
@@ -420,7 +426,7 @@ private slots:
         QCOMPARE(notices.shown.size(), std::size_t(2));
         QCOMPARE(notices.shown[1].title, notices.shown[0].title);
         QCOMPARE(notices.shown[1].text, notices.shown[0].text);
-        QCOMPARE(read_file(RESULTS_FILE), text);
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), text);
     }
 };
 

@@ -18,16 +18,21 @@
 #include "test_support.h"
 #include "write_fault.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 namespace fs = std::filesystem;
 using namespace test_support;
 
 namespace {
 
-data_manager::WordRecord word(int k) {
-    data_manager::WordRecord r = data_manager::WordRecord::object();
+messages::data_manager::WordRecord word(int k) {
+    messages::data_manager::WordRecord r = messages::data_manager::WordRecord::object();
     r["word"] = "word" + std::to_string(k);
     r["meaning"] = "意味";
-    r["derivatives"] = data_manager::WordRecord::array();
+    r["derivatives"] = messages::data_manager::WordRecord::array();
     r["example"] = "An example.";
     r["rank"] = k;
     // The card graded: its answer is longer than the room left in the last page of
@@ -38,7 +43,7 @@ data_manager::WordRecord word(int k) {
 }
 
 std::string word_list_text() {
-    data_manager::WordRecord list = data_manager::WordRecord::array();
+    messages::data_manager::WordRecord list = messages::data_manager::WordRecord::array();
     for (int k = 0; k < 3; ++k)
         list.push_back(word(k));
     return list.dump();
@@ -71,24 +76,25 @@ void TestGradeNotLogged::grade_when_log_fails_is_not_shown_as_logged() {
     QFETCH(int, kind);
     QFETCH(std::string, damaged_results);
     TempWorkDir dir;
-    write_file(data_manager::WORDS_FILE, word_list_text());
+    write_file(messages::data_manager::WORDS_FILE, word_list_text());
     std::unique_ptr<WriteFault> fault;
     if (kind != DAMAGED) {
         fault = std::make_unique<WriteFault>(static_cast<WriteFault::Kind>(kind));
-        if (!fault->prepare(data_manager::DATA_FOLDER))
+        if (!fault->prepare(messages::data_manager::DATA_FOLDER))
             QSKIP("this process may not mount a filesystem of its own");
     }
     for (int k = 0; k < 30; ++k)
         dir.records.save_result(word(k % 3), k % 2 == 0);
     dir.records.save_progress(1);
     if (kind == DAMAGED)
-        write_file(data_manager::RESULTS_FILE, damaged_results);
-    const std::string old_results = read_file(data_manager::RESULTS_FILE);
-    const std::string old_progress = read_file(data_manager::PROGRESS_FILE);
+        write_file(messages::data_manager::RESULTS_FILE, damaged_results);
+    const std::string old_results = read_file(messages::data_manager::RESULTS_FILE);
+    const std::string old_progress = read_file(messages::data_manager::PROGRESS_FILE);
 
     NoticeRecorder notices;
     auto root = std::unique_ptr<QWidget>(make_root());
-    auto* app = new QuizApp(root.get(), data_manager::load_words(dir.records), dir.records);
+    auto* app =
+        new QuizApp(root.get(), messages::data_manager::load_words(dir.records), dir.records);
     root->show();
     QVERIFY(QTest::qWaitForWindowExposed(root.get()));
     QTest::mouseClick(app->show_answer_btn, Qt::LeftButton);
@@ -103,16 +109,16 @@ void TestGradeNotLogged::grade_when_log_fails_is_not_shown_as_logged() {
 
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(notices.shown.size(), std::size_t{1});
-    QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+    QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
     QCOMPARE(notices.shown[0].title, std::string("エラー"));
     QVERIFY(!notices.shown[0].text.empty());
     // Still waiting for a grade: nothing says this one was logged.
     QVERIFY(app->correct_btn->isEnabled());
     QVERIFY(app->incorrect_btn->isEnabled());
     QVERIFY(!app->next_btn->isEnabled());
-    QCOMPARE(read_file(data_manager::RESULTS_FILE), old_results);
-    QCOMPARE(read_file(data_manager::PROGRESS_FILE), old_progress);
-    for (const auto& e : fs::directory_iterator(data_manager::DATA_FOLDER))
+    QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), old_results);
+    QCOMPARE(read_file(messages::data_manager::PROGRESS_FILE), old_progress);
+    for (const auto& e : fs::directory_iterator(messages::data_manager::DATA_FOLDER))
         QVERIFY2(!e.path().filename().string().ends_with(".tmp"),
                  "a temporary file was left behind");
     QVERIFY2(!journal_holds_record(), "a journal record was left behind");
@@ -123,8 +129,8 @@ void TestGradeNotLogged::grade_when_log_fails_is_not_shown_as_logged() {
     QCOMPARE(notices.shown.size(), std::size_t{1});
     QVERIFY(app->next_btn->isEnabled());
     QVERIFY(!app->correct_btn->isEnabled());
-    QCOMPARE(data_manager::load_progress(dir.records), 2LL);
-    QVERIFY(read_file(data_manager::RESULTS_FILE).size() > old_results.size());
+    QCOMPARE(messages::data_manager::load_progress(dir.records), 2LL);
+    QVERIFY(read_file(messages::data_manager::RESULTS_FILE).size() > old_results.size());
 }
 
 QTEST_MAIN(TestGradeNotLogged)

@@ -12,12 +12,17 @@
 
 #include "app_support.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 namespace {
 
 // A card as long as the shipped ones get: Japanese text, two derived words, and an
 // example with descenders on its last line.
-data_manager::WordList long_cards() {
-    data_manager::WordList words;
+messages::data_manager::WordList long_cards() {
+    messages::data_manager::WordList words;
     for (int rank : {1, 2})
         words.push_back({{"word", "achieve"},
                          {"meaning", "〔動〕（目標など）を達成する、成し遂げる"},

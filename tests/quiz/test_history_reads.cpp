@@ -12,8 +12,13 @@
 #include "history_reader.h"
 #include "json_text.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 using namespace test_support;
-using namespace data_manager;
+using namespace messages::data_manager;
 
 namespace {
 
@@ -31,13 +36,13 @@ class Blocker {
 public:
     explicit Blocker(records::Records& records) {
         std::shared_future<void> go = go_.get_future().share();
-        history_reader::read<int>(
+        quiz::history_reader::read<int>(
             &context_, records,
             [go](records::LogSnapshot&) {
                 go.wait();
                 return 0;
             },
-            [](history_reader::Outcome<int>) {});
+            [](quiz::history_reader::Outcome<int>) {});
     }
     ~Blocker() { release(); }
     void release() {
@@ -83,7 +88,7 @@ void write_answers(records::Records& records, int n) {
              {"correct", i % 3 != 0},
              {"timestamp", "2025-03-01T09:00:00"}});
     std::string text;
-    json::render(log, 0, text);
+    records::json_text::render(log, 0, text);
     records.ensure_data_folder();
     write_file(records::RESULTS_FILE, text);
 }
@@ -97,7 +102,7 @@ struct WatchedRead {
     std::promise<void> ended;
 
     void start(QObject* context, records::Records& records, std::function<void()> first = {}) {
-        history_reader::read<int>(
+        quiz::history_reader::read<int>(
             context, records,
             [this, first](records::LogSnapshot& log) {
                 struct End {
@@ -116,7 +121,7 @@ struct WatchedRead {
                 }
                 return 0;
             },
-            [this](history_reader::Outcome<int>) { delivered = true; });
+            [this](quiz::history_reader::Outcome<int>) { delivered = true; });
     }
     // Whether the read has ended within a while.
     bool end_seen() {
@@ -148,7 +153,7 @@ private slots:
         history_with_misses(clock, 1);
         Blocker blocker(clock.records);
         QuizApp* app = open_normal(clock);
-        QCOMPARE(history_reader::pending(), 2);
+        QCOMPARE(quiz::history_reader::pending(), 2);
         QCOMPARE(app->due_btn->text(), QStringLiteral("📅 今日の復習"));
         if (grade) {
             // The card takes its keys while the count waits.
@@ -173,7 +178,7 @@ private slots:
         QuizApp* app = open_normal(clock);
         QTest::mouseClick(app->due_btn, Qt::LeftButton);
         // No read of its own: it waits for the count's.
-        QCOMPARE(history_reader::pending(), 2);
+        QCOMPARE(quiz::history_reader::pending(), 2);
         QVERIFY(live_window<QuizApp>());
         blocker.release();
         wait_for_history();
@@ -256,18 +261,18 @@ private slots:
         write_answers(dir.records, 1);
         QObject window;
         QStringList calls;
-        history_reader::read<int>(
+        quiz::history_reader::read<int>(
             &window, dir.records, [](records::LogSnapshot&) { return 0; },
-            [&calls](history_reader::Outcome<int>) {
+            [&calls](quiz::history_reader::Outcome<int>) {
                 calls << "done";
                 QEventLoop shown;
-                QTimer::singleShot(2 * history_reader::BUSY_AFTER, &shown, &QEventLoop::quit);
+                QTimer::singleShot(2 * quiz::history_reader::BUSY_AFTER, &shown, &QEventLoop::quit);
                 shown.exec();
                 calls << "closed";
             },
             [&calls](bool busy) { calls << (busy ? "busy" : "idle"); });
         QTRY_COMPARE(calls, (QStringList{"done", "closed"}));
-        QTest::qWait(static_cast<int>(history_reader::BUSY_AFTER.count()));
+        QTest::qWait(static_cast<int>(quiz::history_reader::BUSY_AFTER.count()));
         QCOMPARE(calls, (QStringList{"done", "closed"}));
     }
 
@@ -280,10 +285,10 @@ private slots:
         QuizApp* app = open_normal(clock);
         QTest::mouseClick(app->review_btn, Qt::LeftButton);
         QTest::mouseClick(app->stats_btn, Qt::LeftButton);
-        QCOMPARE(history_reader::pending(), 4);
+        QCOMPARE(quiz::history_reader::pending(), 4);
         app->close_window();
         settle();
-        QCOMPARE(history_reader::pending(), 1);
+        QCOMPARE(quiz::history_reader::pending(), 1);
         blocker.release();
         wait_for_history();
         settle();

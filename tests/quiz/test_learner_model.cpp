@@ -21,8 +21,14 @@
 #include "made_history.h"
 #include "model_panel.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::chart;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 using namespace test_support;
-using namespace data_manager;
+using namespace messages::data_manager;
 
 namespace {
 
@@ -64,13 +70,13 @@ class Blocker {
 public:
     explicit Blocker(records::Records& records) {
         std::shared_future<void> go = go_.get_future().share();
-        history_reader::read<int>(
+        quiz::history_reader::read<int>(
             &context_, records,
             [go](records::LogSnapshot&) {
                 go.wait();
                 return 0;
             },
-            [](history_reader::Outcome<int>) {});
+            [](quiz::history_reader::Outcome<int>) {});
     }
     ~Blocker() { release(); }
     void release() {
@@ -188,7 +194,7 @@ private slots:
         // The count comes; the check of the log's form and the fit it starts queue
         // behind the blocker.
         QVERIFY(QTest::qWaitFor([app] { return due_count(app) >= 0; }, 10000));
-        QCOMPARE(history_reader::pending(), 3);
+        QCOMPARE(quiz::history_reader::pending(), 3);
         app->root->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(app->root));
         QTest::keyClick(app->root, Qt::Key_Space);

@@ -21,8 +21,14 @@
 #include "speech_engine.h"
 #include "typed_card.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+using namespace pelmora::speech;
+
 using namespace test_support;
-using namespace data_manager;
+using namespace messages::data_manager;
 using nlohmann::ordered_json;
 
 namespace {
@@ -45,7 +51,7 @@ struct Fixture : ClockedRecords {
                             {"derivatives", ordered_json::array()},
                             {"example", w[2]},
                             {"rank", rank++}});
-        write_file(WORDS_FILE, list.dump(2));
+        write_file(messages::data_manager::WORDS_FILE, list.dump(2));
         loaded = load_words(records);
         for (const char* day : {"2025-03-07T09:00:00.000000", "2025-03-09T08:00:00.000000"}) {
             now = day;
@@ -61,11 +67,12 @@ struct Fixture : ClockedRecords {
         now = NOW;
     }
 
-    DueReviewApp* open(SpeechEngine& engine,
-                       memory_model::Hearing hearing = memory_model::Hearing::On) {
+    DueReviewApp*
+    open(SpeechEngine& engine,
+         records::memory_model::Hearing hearing = records::memory_model::Hearing::On) {
         auto* due = new DueReviewApp(
             make_root(),
-            study::DueReview::for_today(records, loaded, memory_model::DUE_LIMIT, hearing),
+            study::DueReview::for_today(records, loaded, records::memory_model::DUE_LIMIT, hearing),
             &engine);
         link_modes(due);
         due->root->show();
@@ -80,7 +87,7 @@ struct Fixture : ClockedRecords {
 };
 
 ordered_json last_entry() {
-    return ordered_json::parse(read_file(RESULTS_FILE)).back();
+    return ordered_json::parse(read_file(messages::data_manager::RESULTS_FILE)).back();
 }
 
 void type_and_check(DueReviewApp* app, const QString& text) {
@@ -210,9 +217,9 @@ private slots:
         type_and_check(app, QStringLiteral("rice"));
         app->next_btn->click();
         QCOMPARE(app->question_label->text(), QStringLiteral("Q2: 🎧 聞き取り（登録番号#2）"));
-        const std::string before = read_file(RESULTS_FILE);
+        const std::string before = read_file(messages::data_manager::RESULTS_FILE);
         type_and_check(app, QStringLiteral("write"));
-        QCOMPARE(read_file(RESULTS_FILE), before);
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), before);
         QVERIFY(app->typed_card->note_label->isVisible());
         QVERIFY(app->typed_card->note_label->text().startsWith(QStringLiteral("発音は同じですが")));
         QVERIFY(!app->typed_card->note_label->text().contains(QStringLiteral("right")));
@@ -233,7 +240,7 @@ private slots:
         Fixture f;
         SpeechEngine engine(SpeechEngine::Output::Silent);
         QSignalSpy spy(&engine, &SpeechEngine::asked);
-        const std::string before = read_file(RESULTS_FILE);
+        const std::string before = read_file(messages::data_manager::RESULTS_FILE);
         DueReviewApp* app = f.open(engine);
         QVERIFY(app->listening_card->sound_label->isVisible());
         QVERIFY(app->listening_card->sound_label->text().startsWith(
@@ -241,7 +248,7 @@ private slots:
         QVERIFY(app->typed_card->answer_edit->isEnabled());
         app->listening_card->slow_btn->click();
         QCOMPARE(spy.count(), 2);
-        QCOMPARE(read_file(RESULTS_FILE), before);
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), before);
         QVERIFY(notices.shown.empty());
     }
 
@@ -252,13 +259,14 @@ private slots:
         NoticeRecorder notices;
         Fixture f;
         SpeechEngine engine(SpeechEngine::Output::Silent);
-        const study::DueReview none = study::DueReview::for_today(
-            f.records, f.loaded, memory_model::DUE_LIMIT, memory_model::Hearing::Off);
+        const study::DueReview none =
+            study::DueReview::for_today(f.records, f.loaded, records::memory_model::DUE_LIMIT,
+                                        records::memory_model::Hearing::Off);
         QCOMPARE(none.words().size(), std::size_t{0});
         QCOMPARE(none.left_unheard(), std::size_t{2});
         study::DueCount count = study::DueCount::from_results(f.records, f.loaded);
         QCOMPARE(count.count(), 0L);
-        count.set_hearing(memory_model::Hearing::On);
+        count.set_hearing(records::memory_model::Hearing::On);
         QCOMPARE(count.count(), 2L);
     }
 
@@ -293,7 +301,7 @@ private slots:
         f.now = "2025-03-09T10:00:00.000000";
         f.records.save_result({{"word", "bread"}, {"meaning", "〔名〕パン"}, {"rank", 3}}, false);
         f.now = NOW;
-        DueReviewApp* app = f.open(engine, memory_model::Hearing::Off);
+        DueReviewApp* app = f.open(engine, records::memory_model::Hearing::Off);
         QVERIFY(app->no_sound_label);
         QVERIFY(app->no_sound_label->isVisible());
         QCOMPARE(app->no_sound_label->text(), no_sound_text());

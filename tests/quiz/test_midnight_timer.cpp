@@ -11,8 +11,13 @@
 
 #include "app_support.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 using namespace test_support;
-using namespace data_manager;
+using namespace messages::data_manager;
 
 namespace {
 
@@ -145,7 +150,7 @@ private slots:
             QEvent activate(QEvent::WindowActivate);
             QCoreApplication::sendEvent(app->root, &activate);
         }
-        QCOMPARE(history_reader::pending(), 0); // no read of the log
+        QCOMPARE(quiz::history_reader::pending(), 0); // no read of the log
         QCOMPARE(app->due_btn->text(), count);
         QVERIFY(app->midnight_timer->isActive());
         QCOMPARE(app->midnight_timer->interval(), midnight_ms ? midnight_ms : before_ms);

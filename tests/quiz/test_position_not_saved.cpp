@@ -18,6 +18,11 @@
 #include "test_support.h"
 #include "write_fault.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 namespace fs = std::filesystem;
 using namespace test_support;
 
@@ -58,20 +63,21 @@ void TestPositionNotSaved::grade_position_not_saved_card_is_graded_once() {
     TempWorkDir dir;
     write_words(3);
     for (int k = 0; k < 30; ++k)
-        dir.records.save_result(data_manager::load_words(dir.records)[0], k % 2 == 0);
+        dir.records.save_result(messages::data_manager::load_words(dir.records)[0], k % 2 == 0);
     // A folder where the progress file belongs: it can never be replaced.
-    fs::create_directories(data_manager::PROGRESS_FILE);
-    const std::string old_results = read_file(data_manager::RESULTS_FILE);
+    fs::create_directories(messages::data_manager::PROGRESS_FILE);
+    const std::string old_results = read_file(messages::data_manager::RESULTS_FILE);
     QCOMPARE(entries(old_results), 30);
 
-    auto* app = new QuizApp(make_root(), data_manager::load_words(dir.records), dir.records);
+    auto* app =
+        new QuizApp(make_root(), messages::data_manager::load_words(dir.records), dir.records);
     app->root->show();
     NoticeRecorder notices;
     press(app->show_answer_btn);
     press(app->correct_btn);
 
     QCOMPARE(notices.shown.size(), std::size_t{1});
-    QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+    QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
     QCOMPARE(notices.shown[0].title, std::string("エラー"));
     QCOMPARE(notices.shown[0].text, POSITION_NOT_SAVED);
     // Graded: the answer cannot be given a second time.
@@ -79,17 +85,17 @@ void TestPositionNotSaved::grade_position_not_saved_card_is_graded_once() {
     QVERIFY(!app->incorrect_btn->isEnabled());
     QVERIFY(!app->show_answer_btn->isEnabled());
     QVERIFY(app->next_btn->isEnabled());
-    const std::string results = read_file(data_manager::RESULTS_FILE);
+    const std::string results = read_file(messages::data_manager::RESULTS_FILE);
     QCOMPARE(entries(results), 31);
     QCOMPARE(results.substr(0, old_results.size() - 2),
              old_results.substr(0, old_results.size() - 2));
-    QVERIFY(fs::is_directory(data_manager::PROGRESS_FILE));
+    QVERIFY(fs::is_directory(messages::data_manager::PROGRESS_FILE));
 
     // The window goes on: the next card can be answered and logged.
     press(app->next_btn);
     QCOMPARE(app->question_label->text(), QStringLiteral("Q2: w1（登録番号#2）"));
     answer(app, false);
-    QCOMPARE(entries(read_file(data_manager::RESULTS_FILE)), 32);
+    QCOMPARE(entries(read_file(messages::data_manager::RESULTS_FILE)), 32);
     QCOMPARE(notices.shown.size(), std::size_t{2});
 }
 
@@ -118,24 +124,25 @@ void TestPositionNotSaved::leave_position_not_saved_window_closes_anyway() {
     std::unique_ptr<WriteFault> read_only;
     switch (fault) {
     case ProgressIsFolder:
-        fs::create_directories(data_manager::PROGRESS_FILE);
+        fs::create_directories(messages::data_manager::PROGRESS_FILE);
         break;
     case DataFolderIsFile:
-        write_file(data_manager::DATA_FOLDER, "not a folder");
+        write_file(messages::data_manager::DATA_FOLDER, "not a folder");
         break;
     case DataFolderDanglingLink:
-        fs::create_directory_symlink("nowhere", data_manager::DATA_FOLDER);
+        fs::create_directory_symlink("nowhere", messages::data_manager::DATA_FOLDER);
         break;
     case ReadOnlyFolder:
         read_only = std::make_unique<WriteFault>(WriteFault::ReadOnly);
-        if (!read_only->prepare(data_manager::DATA_FOLDER))
+        if (!read_only->prepare(messages::data_manager::DATA_FOLDER))
             QSKIP("this process may not mount a filesystem of its own");
         dir.records.save_progress(2);
         QVERIFY(read_only->begin(0));
         break;
     }
 
-    auto* app = new QuizApp(make_root(), data_manager::load_words(dir.records), dir.records);
+    auto* app =
+        new QuizApp(make_root(), messages::data_manager::load_words(dir.records), dir.records);
     QPointer<QWidget> root = app->root;
     root->show();
     QVERIFY(QTest::qWaitForWindowExposed(root));
@@ -147,17 +154,17 @@ void TestPositionNotSaved::leave_position_not_saved_window_closes_anyway() {
     settle();
 
     QCOMPARE(notices.shown.size(), std::size_t{1});
-    QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+    QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
     QCOMPARE(notices.shown[0].text, told);
     QVERIFY(root.isNull());
     QCOMPARE(visible_windows(), 0);
     if (fault == DataFolderIsFile)
-        QCOMPARE(read_file(data_manager::DATA_FOLDER), std::string("not a folder"));
+        QCOMPARE(read_file(messages::data_manager::DATA_FOLDER), std::string("not a folder"));
     if (fault == DataFolderDanglingLink)
-        QVERIFY(fs::is_symlink(data_manager::DATA_FOLDER) && !fs::exists("nowhere"));
+        QVERIFY(fs::is_symlink(messages::data_manager::DATA_FOLDER) && !fs::exists("nowhere"));
     if (read_only) {
         read_only->end();
-        QCOMPARE(read_file(data_manager::PROGRESS_FILE), std::string(R"({"index": 2})"));
+        QCOMPARE(read_file(messages::data_manager::PROGRESS_FILE), std::string(R"({"index": 2})"));
     }
 }
 

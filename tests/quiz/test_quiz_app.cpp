@@ -12,8 +12,13 @@
 #include "mode_switch.h"
 #include "quiz_app.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 using namespace test_support;
-using namespace data_manager;
+using namespace messages::data_manager;
 
 namespace {
 
@@ -39,11 +44,11 @@ QuizApp* open_quiz(records::Records& records) {
 }
 
 std::string progress() {
-    return read_file(PROGRESS_FILE);
+    return read_file(messages::data_manager::PROGRESS_FILE);
 }
 
 std::size_t logged() {
-    const std::string text = read_file(RESULTS_FILE);
+    const std::string text = read_file(messages::data_manager::RESULTS_FILE);
     return text.empty() ? 0 : nlohmann::ordered_json::parse(text).size();
 }
 
@@ -268,15 +273,15 @@ private slots:
         NoticeRecorder notices;
         write_words(10);
         QuizApp* app = open_quiz(dir.records);
-        write_file(RESULTS_FILE, "[{\"cut off");
+        write_file(messages::data_manager::RESULTS_FILE, "[{\"cut off");
         answer(app, true);
         QCOMPARE(notices.shown.size(), std::size_t(1));
-        QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+        QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
         QCOMPARE(notices.shown[0].title, std::string("エラー"));
         QVERIFY(app->correct_btn->isEnabled() && app->incorrect_btn->isEnabled());
         QVERIFY(!app->next_btn->isEnabled());
-        QCOMPARE(read_file(RESULTS_FILE), std::string("[{\"cut off"));
-        QVERIFY(!std::filesystem::exists(PROGRESS_FILE));
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), std::string("[{\"cut off"));
+        QVERIFY(!std::filesystem::exists(messages::data_manager::PROGRESS_FILE));
     }
 
     void leaving_when_the_position_cannot_be_saved_still_closes() {
@@ -285,8 +290,8 @@ private slots:
         write_words(10);
         QuizApp* app = open_quiz(dir.records);
         QPointer<QWidget> root = app->root;
-        std::filesystem::remove_all(DATA_FOLDER);
-        write_file(DATA_FOLDER, "not a folder");
+        std::filesystem::remove_all(messages::data_manager::DATA_FOLDER);
+        write_file(messages::data_manager::DATA_FOLDER, "not a folder");
         press(app->exit_btn);
         QCOMPARE(notices.shown.size(), std::size_t(1));
         QCOMPARE(notices.shown[0].title, std::string("エラー"));
@@ -295,13 +300,14 @@ private slots:
                              "ませんでした。"));
         settle();
         QVERIFY(root.isNull());
-        QCOMPARE(read_file(DATA_FOLDER), std::string("not a folder"));
+        QCOMPARE(read_file(messages::data_manager::DATA_FOLDER), std::string("not a folder"));
     }
 
     void words_are_shown_as_typed() {
         TempWorkDir dir;
         NoticeRecorder notices;
-        write_file(WORDS_FILE, R"([{"word": "<b>bold</b>", "meaning": "<i>m</i>",
+        write_file(messages::data_manager::WORDS_FILE,
+                   R"([{"word": "<b>bold</b>", "meaning": "<i>m</i>",
             "derivatives": ["a", "b"], "example": "<img src=x>"}])");
         QuizApp* app = open_quiz(dir.records);
         QCOMPARE(app->question_label->textFormat(), Qt::PlainText);
@@ -369,14 +375,14 @@ private slots:
         QFETCH(QString, answer);
         TempWorkDir dir;
         NoticeRecorder notices;
-        write_file(WORDS_FILE, "[" + record.toStdString() + "]");
+        write_file(messages::data_manager::WORDS_FILE, "[" + record.toStdString() + "]");
         QuizApp* app = open_quiz(dir.records);
         QCOMPARE(app->question_label->text(), question);
         press(app->show_answer_btn);
         QCOMPARE(app->answer_label->text(), answer);
         // The log keeps the word as it came.
         press(app->correct_btn);
-        const auto log = nlohmann::json::parse(read_file(RESULTS_FILE));
+        const auto log = nlohmann::json::parse(read_file(messages::data_manager::RESULTS_FILE));
         QVERIFY(log.at(0).at("word_data") == nlohmann::json::parse(record.toStdString()));
     }
 

@@ -12,8 +12,13 @@
 #include "quiz_app.h"
 #include "review_app.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
 using namespace test_support;
-using namespace data_manager;
+using namespace messages::data_manager;
 
 namespace {
 
@@ -38,7 +43,7 @@ ReviewApp* enter_review(QuizApp* normal) {
 }
 
 std::size_t logged() {
-    return nlohmann::ordered_json::parse(read_file(RESULTS_FILE)).size();
+    return nlohmann::ordered_json::parse(read_file(messages::data_manager::RESULTS_FILE)).size();
 }
 
 QString question(int counter, int word) {
@@ -80,23 +85,24 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         QuizApp* normal = normal_window_after_misses(dir.records, 3, 0);
-        std::filesystem::remove_all(DATA_FOLDER); // the window made it as it opened
+        std::filesystem::remove_all(
+            messages::data_manager::DATA_FOLDER); // the window made it as it opened
         if (folder)
-            std::filesystem::create_directory(DATA_FOLDER);
+            std::filesystem::create_directory(messages::data_manager::DATA_FOLDER);
         press(normal->review_btn);
         QCOMPARE(notices.shown.size(), std::size_t(1));
         QCOMPARE(notices.shown[0].text, std::string("最近の間違いはありません。"));
         settle();
         QCOMPARE(live_window<QuizApp>(), normal);
-        QVERIFY(std::filesystem::is_directory(DATA_FOLDER));
-        QVERIFY(std::filesystem::is_empty(DATA_FOLDER));
+        QVERIFY(std::filesystem::is_directory(messages::data_manager::DATA_FOLDER));
+        QVERIFY(std::filesystem::is_empty(messages::data_manager::DATA_FOLDER));
     }
 
     void a_results_file_that_cannot_be_read_is_reported() {
         TempWorkDir dir;
         NoticeRecorder notices;
         QuizApp* normal = normal_window_after_misses(dir.records, 5, 0);
-        write_file(RESULTS_FILE, "{\"not\": \"a list\"}");
+        write_file(messages::data_manager::RESULTS_FILE, "{\"not\": \"a list\"}");
         press(normal->review_btn);
         QCOMPARE(notices.shown.size(), std::size_t(1));
         QCOMPARE(notices.shown[0].title, std::string("エラー"));
@@ -120,7 +126,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         QuizApp* normal = normal_window_after_misses(dir.records, 5, 2);
-        std::string text = read_file(RESULTS_FILE);
+        std::string text = read_file(messages::data_manager::RESULTS_FILE);
         if (damage == "cut")
             text.resize(text.size() - 5);
         else if (damage == "nul")
@@ -134,24 +140,24 @@ private slots:
                         "\"n\": " + std::string(600, '[') + std::string(600, ']') + ", ");
         else
             text.clear();
-        write_file(RESULTS_FILE, text);
+        write_file(messages::data_manager::RESULTS_FILE, text);
 
         press(normal->review_btn);
         QCOMPARE(notices.shown.size(), std::size_t(1));
-        QCOMPARE(notices.shown[0].kind, notices::Kind::Error);
+        QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
         QCOMPARE(notices.shown[0].title, std::string("エラー"));
         QCOMPARE(notices.shown[0].text,
                  std::string("学習記録を読み込めませんでした（記録ファイルは変更していません）。"));
         settle();
         QCOMPARE(live_window<QuizApp>(), normal);
-        QCOMPARE(read_file(RESULTS_FILE), text);
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), text);
 
         // The chart says the same of the same file.
         press(normal->stats_btn);
         QCOMPARE(notices.shown.size(), std::size_t(2));
         QCOMPARE(notices.shown[1].title, notices.shown[0].title);
         QCOMPARE(notices.shown[1].text, notices.shown[0].text);
-        QCOMPARE(read_file(RESULTS_FILE), text);
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), text);
     }
 
     void entering_review_opens_the_recent_misses() {
@@ -164,7 +170,7 @@ private slots:
         QVERIFY(review);
         QCOMPARE(visible_windows(), 1);
         QVERIFY(notices.shown.empty());
-        QCOMPARE(read_file(PROGRESS_FILE), std::string("{\"index\": 7}"));
+        QCOMPARE(read_file(messages::data_manager::PROGRESS_FILE), std::string("{\"index\": 7}"));
         QCOMPARE(review->root->windowTitle(), QStringLiteral("Pelmora（復習モード）"));
         QCOMPARE(review->header_label->text(), QStringLiteral("🔁 復習モード"));
         QCOMPARE(review->sub_label->text(), QStringLiteral("間違えた単語をもう一度確認しましょう"));
@@ -186,7 +192,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         write_words(3);
-        write_file(RESULTS_FILE,
+        write_file(messages::data_manager::RESULTS_FILE,
                    R"([{"word_data": {"word": "\u202Egnp.exe", "meaning": "m",)"
                    R"( "derivatives": "\u202Ea, b", "example": 12, "rank": "\u202B7"},)"
                    R"( "correct": false, "timestamp": "2024-05-01T12:00:00.000001"}])");
@@ -232,7 +238,8 @@ private slots:
         }
         QVERIFY(notices.shown.empty());
         QCOMPARE(review->correct_count + static_cast<long long>(review->words.size()), 3LL);
-        QVERIFY(!std::filesystem::exists(PROGRESS_FILE)); // review never saves a position
+        QVERIFY(!std::filesystem::exists(
+            messages::data_manager::PROGRESS_FILE)); // review never saves a position
     }
 
     void stages_data() {
@@ -339,7 +346,7 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         ReviewApp* review = enter_review(normal_window_after_misses(dir.records, 10, 2));
-        std::filesystem::remove(WORDS_FILE);
+        std::filesystem::remove(messages::data_manager::WORDS_FILE);
         press(review->exit_btn);
         settle();
         QCOMPARE(notices.shown.size(), std::size_t(2));
@@ -351,8 +358,8 @@ private slots:
         TempWorkDir dir;
         NoticeRecorder notices;
         ReviewApp* review = enter_review(normal_window_after_misses(dir.records, 10, 2));
-        const std::string log = read_file(RESULTS_FILE);
-        write_file(RESULTS_FILE, "[");
+        const std::string log = read_file(messages::data_manager::RESULTS_FILE);
+        write_file(messages::data_manager::RESULTS_FILE, "[");
         answer(review, true);
         QCOMPARE(notices.shown.size(), std::size_t(1));
         QCOMPARE(notices.shown[0].title, std::string("エラー"));
@@ -360,7 +367,7 @@ private slots:
         QCOMPARE(review->words.size(), std::size_t(2));
         QCOMPARE(review->correct_count, 0LL);
         QCOMPARE(review->index, 0LL);
-        write_file(RESULTS_FILE, log);
+        write_file(messages::data_manager::RESULTS_FILE, log);
         press(review->correct_btn); // the user can grade again
         QCOMPARE(review->words.size(), std::size_t(1));
     }

@@ -26,8 +26,14 @@
 #include "typed_card.h"
 #include "wordnet.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+using namespace pelmora::speech;
+
 using namespace test_support;
-using namespace data_manager;
+using namespace messages::data_manager;
 using nlohmann::ordered_json;
 
 namespace {
@@ -57,7 +63,7 @@ struct Fixture : ClockedRecords {
                             {"derivatives", ordered_json::array()},
                             {"example", w[2]},
                             {"rank", rank++}});
-        write_file(WORDS_FILE, list.dump(2));
+        write_file(messages::data_manager::WORDS_FILE, list.dump(2));
         const WordList loaded = load_words(records);
         for (const char* day : {"2025-03-08T09:00:00.000000", "2025-03-09T09:00:00.000000"}) {
             now = day;
@@ -71,8 +77,9 @@ struct Fixture : ClockedRecords {
     DueReviewApp* open(const lexicon::Lexicon* lexicon = nullptr) {
         const WordList list = load_words(records);
         auto* due = new DueReviewApp(
-            make_root(), study::DueReview::for_today(records, list, memory_model::DUE_LIMIT,
-                                                     memory_model::Hearing::Off, lexicon));
+            make_root(),
+            study::DueReview::for_today(records, list, records::memory_model::DUE_LIMIT,
+                                        records::memory_model::Hearing::Off, lexicon));
         link_modes(due);
         due->root->show();
         return due;
@@ -80,7 +87,7 @@ struct Fixture : ClockedRecords {
 };
 
 ordered_json last_entry() {
-    return ordered_json::parse(read_file(RESULTS_FILE)).back();
+    return ordered_json::parse(read_file(messages::data_manager::RESULTS_FILE)).back();
 }
 
 // Presses and lets go of `key` in the window, as the keyboard does.
@@ -146,7 +153,7 @@ private slots:
         NoticeRecorder notices;
         Fixture f;
         DueReviewApp* app = f.open();
-        const std::string before = read_file(RESULTS_FILE);
+        const std::string before = read_file(messages::data_manager::RESULTS_FILE);
         type_and_check(app, QStringLiteral("lice"));
         QCOMPARE(app->answer_label->text(),
                  QStringLiteral("× 不正解　答え: rice\n例文: We eat rice with most meals."));
@@ -155,7 +162,7 @@ private slots:
         QVERIFY(app->next_btn->isEnabled());
         QVERIFY(!app->correct_btn->isEnabled() && !app->incorrect_btn->isEnabled());
         // The entry as the program writes it, appended to the old bytes.
-        QCOMPARE(read_file(RESULTS_FILE),
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE),
                  before.substr(0, before.size() - 2) +
                      ",\n  {\n    \"word_data\": {\n      \"word\": \"rice\",\n"
                      "      \"meaning\": \"〔名〕米、ご飯\",\n      \"derivatives\": [],\n"
@@ -204,9 +211,9 @@ private slots:
             type_and_check(app, w);
             press(app->next_btn);
         }
-        const std::string before = read_file(RESULTS_FILE);
+        const std::string before = read_file(messages::data_manager::RESULTS_FILE);
         type_and_check(app, QStringLiteral("seldom")); // asked: rarely
-        QCOMPARE(read_file(RESULTS_FILE), before);
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), before);
         QVERIFY(app->typed_card->note_label->isVisible());
         QCOMPARE(app->typed_card->note_label->text(),
                  QStringLiteral("同じ意味の単語ですが、問われているのは別の単語です"));
@@ -228,7 +235,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(app->root));
         QLineEdit* field = app->typed_card->answer_edit;
         QVERIFY(field->hasFocus());
-        const std::string before = read_file(RESULTS_FILE);
+        const std::string before = read_file(messages::data_manager::RESULTS_FILE);
         QWindow* window = app->root->windowHandle();
         for (const auto& [key, text] :
              {std::pair{Qt::Key_O, "o"}, std::pair{Qt::Key_X, "x"}, std::pair{Qt::Key_Left, ""},
@@ -238,7 +245,7 @@ private slots:
                                      false);
         }
         QCOMPARE(field->text(), QStringLiteral("oxpe"));
-        QCOMPARE(read_file(RESULTS_FILE), before);
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), before);
         QVERIFY(!app->next_btn->isEnabled());
         // Enter checks; after the check Space goes on.
         for (bool press : {true, false})
@@ -294,9 +301,9 @@ private slots:
         DueReviewApp* app = f.open(&wordnet);
         app->root->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(app->root));
-        const std::string before = read_file(RESULTS_FILE);
+        const std::string before = read_file(messages::data_manager::RESULTS_FILE);
         type_and_check(app, typed);
-        QCOMPARE(read_file(RESULTS_FILE), before);
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), before);
         QLabel* note_label = app->typed_card->note_label;
         QVERIFY(note_label->isVisible());
         QCOMPARE(note_label->text(), note);
@@ -313,7 +320,8 @@ private slots:
                  qPrintable(app->answer_label->text()));
         QCOMPARE(last_entry()["typed"].get<std::string>(), h);
         QCOMPARE(last_entry()["correct"].get<bool>(), true);
-        QCOMPARE(ordered_json::parse(read_file(RESULTS_FILE)).size(), std::size_t(5));
+        QCOMPARE(ordered_json::parse(read_file(messages::data_manager::RESULTS_FILE)).size(),
+                 std::size_t(5));
     }
 
     // Enter on an empty field does nothing, so a quick double Enter after a check
@@ -327,19 +335,19 @@ private slots:
         app->root->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(app->root));
         QLineEdit* field = app->typed_card->answer_edit;
-        const std::string before = read_file(RESULTS_FILE);
+        const std::string before = read_file(messages::data_manager::RESULTS_FILE);
         key(app->root, Qt::Key_Return);
-        QCOMPARE(read_file(RESULTS_FILE), before);
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), before);
         QVERIFY(field->hasFocus() && field->isEnabled());
         QVERIFY(!app->typed_card->note_label->isVisible());
         QTest::keyClicks(field, QStringLiteral("rice"));
         key(app->root, Qt::Key_Return); // checks
-        const std::string checked = read_file(RESULTS_FILE);
+        const std::string checked = read_file(messages::data_manager::RESULTS_FILE);
         QVERIFY(checked != before);
         key(app->root, Qt::Key_Return); // goes on
         key(app->root, Qt::Key_Enter);  // lands on the next card's empty field
         key(app->root, Qt::Key_Return);
-        QCOMPARE(read_file(RESULTS_FILE), checked);
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), checked);
         QCOMPARE(app->question_label->text(), QStringLiteral("Q2: 日→英（登録番号#2）"));
         QVERIFY(field->isVisible() && field->isEnabled() && field->hasFocus());
         QVERIFY(field->text().isEmpty());
@@ -349,7 +357,7 @@ private slots:
         // Spaces alone are nothing typed, too.
         QTest::keyClicks(field, QStringLiteral("   "));
         key(app->root, Qt::Key_Return);
-        QCOMPARE(read_file(RESULTS_FILE), checked);
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), checked);
         QVERIFY(field->hasFocus());
     }
 
@@ -379,7 +387,7 @@ private slots:
         QVERIFY(named->text(QAccessible::Description).contains(QStringLiteral("Alt+D")));
         QCOMPARE(give_up->y(), app->show_answer_btn->y());
         QTest::keyClicks(app->typed_card->answer_edit, QStringLiteral("ri"));
-        const std::string before = read_file(RESULTS_FILE);
+        const std::string before = read_file(messages::data_manager::RESULTS_FILE);
         if (how == QLatin1String("click")) {
             QTest::mouseClick(give_up, Qt::LeftButton);
         } else if (how == QLatin1String("alt+d")) {
@@ -389,7 +397,7 @@ private slots:
             QCOMPARE(app->root->focusWidget(), give_up);
             key(app->root, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
         }
-        QCOMPARE(read_file(RESULTS_FILE),
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE),
                  before.substr(0, before.size() - 2) +
                      ",\n  {\n    \"word_data\": {\n      \"word\": \"rice\",\n"
                      "      \"meaning\": \"〔名〕米、ご飯\",\n      \"derivatives\": [],\n"
@@ -409,9 +417,9 @@ private slots:
         QVERIFY(app->next_btn->isEnabled());
         QVERIFY(!give_up->isVisible());
         // Graded once: the key does nothing more.
-        const std::string graded = read_file(RESULTS_FILE);
+        const std::string graded = read_file(messages::data_manager::RESULTS_FILE);
         key(app->root, Qt::Key_D, Qt::AltModifier);
-        QCOMPARE(read_file(RESULTS_FILE), graded);
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), graded);
         // Nor on the next card before anything is typed there... it waits, and
         // the field has the focus again.
         press(app->next_btn);
@@ -461,9 +469,9 @@ private slots:
                    {"receive", "〔動〕～を受け取る", "Did you receive my letter?"}});
         lexicon::WordNet missing((std::filesystem::current_path() / "no-wordnet").string());
         DueReviewApp* app = f.open(&missing);
-        const std::string before = read_file(RESULTS_FILE);
+        const std::string before = read_file(messages::data_manager::RESULTS_FILE);
         type_and_check(app, QStringLiteral("supported"));
-        QCOMPARE(read_file(RESULTS_FILE), before);
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), before);
         QVERIFY(app->typed_card->note_label->isVisible());
         type_and_check(app, QStringLiteral("support"));
         QVERIFY(app->answer_label->text().startsWith(QStringLiteral("○ 正解")));

@@ -28,6 +28,12 @@
 #include "typed_answer.h"
 #include "typed_card.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+using namespace pelmora::speech;
+
 namespace {
 
 // The labels are centred in the 500 px window; keep 10 px free on each side.
@@ -64,9 +70,10 @@ std::pair<int, QString> widest_of(const QFontMetrics& fm, const QStringList& lin
 
 // The record whose text `text_of` gives takes the most height in `label` (which
 // wraps) at the window's width less the margins.
-const data_manager::WordRecord& tallest_record(const data_manager::WordList& words, QLabel* label,
-                                               std::string (*text_of)(const records::Word&)) {
-    const data_manager::WordRecord* tallest = &words.front();
+const messages::data_manager::WordRecord&
+tallest_record(const messages::data_manager::WordList& words, QLabel* label,
+               std::string (*text_of)(const records::Word&)) {
+    const messages::data_manager::WordRecord* tallest = &words.front();
     int most = -1;
     for (const auto& r : words) {
         label->setText(QString::fromStdString(text_of(records::word_from(r))));
@@ -79,7 +86,7 @@ const data_manager::WordRecord& tallest_record(const data_manager::WordList& wor
 }
 
 std::string wrong_result(const records::Word& word) {
-    return card_text::typed_result_text(word, false);
+    return study::card_text::typed_result_text(word, false);
 }
 
 // What is wrong with the window's layout: a widget that runs off the window, one
@@ -138,7 +145,7 @@ class TestWordListFit : public QObject {
     std::unique_ptr<test_support::TempWorkDir> dir_;
     QWidget* root_ = nullptr;
     QuizApp* app_ = nullptr;
-    data_manager::WordList words_;
+    messages::data_manager::WordList words_;
 
 private slots:
     void initTestCase() {
@@ -147,7 +154,7 @@ private slots:
         dir_ = std::make_unique<test_support::TempWorkDir>();
         const records::Records shipped(
             {.words_file = src.toStdString() + "/data/" + records::WORDS_FILE});
-        words_ = data_manager::load_words(shipped);
+        words_ = messages::data_manager::load_words(shipped);
         QCOMPARE(words_.size(), std::size_t(1000));
         root_ = make_root();
         app_ = new QuizApp(root_, words_, dir_->records);
@@ -210,9 +217,9 @@ private slots:
             // The real labels agree: with the card's texts in them they ask for no
             // more width than is free.
             app_->question_label->setText(QString::fromStdString(
-                card_text::question_text(records::word_from(r), WIDE_COUNTER)));
+                study::card_text::question_text(records::word_from(r), WIDE_COUNTER)));
             app_->answer_label->setText(
-                QString::fromStdString(card_text::answer_text(records::word_from(r))));
+                QString::fromStdString(study::card_text::answer_text(records::word_from(r))));
             if (app_->question_label->sizeHint().width() > USABLE_WIDTH ||
                 app_->answer_label->sizeHint().width() > USABLE_WIDTH)
                 faults << QStringLiteral("%1 label asks for %2 / %3 px")
@@ -245,11 +252,12 @@ private slots:
             const QString who = QStringLiteral("#%1").arg(r["rank"].get<int>());
             for (bool right : {true, false})
                 for (const QString& line :
-                     QString::fromStdString(card_text::typed_result_text(w, right)).split('\n'))
+                     QString::fromStdString(study::card_text::typed_result_text(w, right))
+                         .split('\n'))
                     if (const int px = fm.horizontalAdvance(line); px > USABLE_WIDTH)
                         faults << QStringLiteral("%1 %2 px: %3").arg(who).arg(px).arg(line);
             for (const QString& line :
-                 QString::fromStdString(card_text::typed_prompt_text(w)).split('\n')) {
+                 QString::fromStdString(study::card_text::typed_prompt_text(w)).split('\n')) {
                 wrapping.setText(line);
                 const int lines = wrapping.heightForWidth(USABLE_WIDTH) / fm.lineSpacing();
                 wrapped += lines > 1 ? 1 : 0;
@@ -324,9 +332,9 @@ private slots:
             app->typed_card->show_check(check, note, widest_of(fm, meaning_lines()).second);
         } else {
             const records::Word longest = records::word_from(
-                tallest_record(words_, app->answer_label, card_text::typed_prompt_text));
+                tallest_record(words_, app->answer_label, study::card_text::typed_prompt_text));
             app->answer_label->setText(
-                QString::fromStdString(card_text::typed_prompt_text(longest)));
+                QString::fromStdString(study::card_text::typed_prompt_text(longest)));
             app->typed_card->try_again(note);
         }
         const QStringList faults = layout_faults(root);

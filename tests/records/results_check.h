@@ -13,6 +13,8 @@
 #include "json_text.h"
 #include "writer_record.h"
 
+namespace pelmora {
+
 // "YYYY-MM-DDTHH:MM:SS", optionally followed by "." and six digits.
 inline bool is_timestamp(const std::string& t) {
     const std::string form = "dddd-dd-ddTdd:dd:dd";
@@ -37,7 +39,7 @@ inline std::string read_logged_answers(const std::string& text,
                                        std::vector<LoggedAnswer>& answers) {
     answers.clear();
     std::string rendered;
-    if (!json::canonicalize(text, rendered) || rendered != text)
+    if (!records::json_text::canonicalize(text, rendered) || rendered != text)
         return "the results file is not in its canonical text form";
     const auto log = nlohmann::ordered_json::parse(text, nullptr, false);
     if (!log.is_array())
@@ -67,3 +69,5 @@ inline std::string read_logged_answers(const std::string& text,
     }
     return {};
 }
+
+} // namespace pelmora

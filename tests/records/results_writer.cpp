@@ -19,6 +19,9 @@
 #include "records.h"
 #include "writer_record.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace {
 
 const char* stop_step = nullptr;

@@ -20,6 +20,9 @@
 #include "writer_process.h"
 #include "writer_record.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace fs = std::filesystem;
 using namespace test_support;
 
@@ -147,7 +150,7 @@ void TestAppendJournal::killed_at_each_step_next_access_settles_data() {
         {"journal-durable", false}, {"mid-append", false},      {"appended", true},
         {"file-synced", true},      {"journal-cleared", true}};
     const std::pair<Access, const char*> accesses[] = {
-        {Grade, "grade"}, {Review, "review"}, {Chart, "chart"}, {Start, "start"}};
+        {Access::Grade, "grade"}, {Review, "review"}, {Chart, "chart"}, {Start, "start"}};
     for (const auto& [step, kept] : steps)
         for (const auto& [how, name] : accesses)
             QTest::addRow("%s, then %s", step, name) << std::string(step) << kept << int(how);
@@ -179,12 +182,12 @@ void TestAppendJournal::killed_at_each_step_next_access_settles() {
         QCOMPARE(answers.at(i).number, 3LL);
         ++i;
     }
-    if (how == Grade) {
+    if (how == Access::Grade) {
         QCOMPARE(answers.at(i).prefix, std::string("g"));
         ++i;
     }
     QCOMPARE(answers.size(), i);
-    if (!kept && how != Grade)
+    if (!kept && how != Access::Grade)
         QCOMPARE(read_file(records::RESULTS_FILE), before);
 }
 

@@ -20,6 +20,9 @@
 #include "records_support.h"
 #include "writer_record.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace {
 
 bool watching = false;

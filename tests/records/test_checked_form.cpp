@@ -9,6 +9,9 @@
 
 #include "records_support.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using namespace test_support;
 
 namespace {
@@ -51,10 +54,10 @@ private slots:
         TempWorkDir dir;
         std::filesystem::create_directory(records::DATA_FOLDER);
         write_file(records::RESULTS_FILE, text.toStdString());
-        const std::optional<file_io::FileIdentity> id = dir.records.snapshot_log().check_form();
+        const std::optional<platform::FileIdentity> id = dir.records.snapshot_log().check_form();
         QCOMPARE(id.has_value(), vouched);
         if (vouched)
-            QVERIFY(*id == *file_io::identity_of(records::RESULTS_FILE));
+            QVERIFY(*id == *platform::identity_of(records::RESULTS_FILE));
     }
 
     void no_file_no_vouch() {
@@ -94,10 +97,10 @@ private slots:
         damaged[damaged.find("\"b\"")] = '{';
         write_file(records::RESULTS_FILE, damaged);
         records::Records records({}, stamped(STAMP));
-        const file_io::FileIdentity id = *file_io::identity_of(records::RESULTS_FILE);
+        const platform::FileIdentity id = *platform::identity_of(records::RESULTS_FILE);
         if (vouch == "before") {
             write_file(records::RESULTS_FILE, damaged); // rewritten: another identity
-            QVERIFY(!(id == *file_io::identity_of(records::RESULTS_FILE)));
+            QVERIFY(!(id == *platform::identity_of(records::RESULTS_FILE)));
         }
         if (vouch != "none")
             records.vouch_for_form(id);

@@ -13,6 +13,9 @@
 #include "json_text.h"
 #include "records_support.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace fs = std::filesystem;
 using namespace test_support;
 using nlohmann::ordered_json;
@@ -138,7 +141,7 @@ void TestDamagedFiles::results() {
     QVERIFY2(!failed, "a valid results file was refused");
     const std::string now = read_file(records::RESULTS_FILE);
     std::string rendered;
-    QVERIFY(json::canonicalize(now, rendered));
+    QVERIFY(records::json_text::canonicalize(now, rendered));
     QVERIFY2(rendered == now, "the results file is not in its canonical text form");
     if (!kept.empty())
         QVERIFY2(now.find(kept) != std::string::npos, kept.c_str());

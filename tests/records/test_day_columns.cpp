@@ -5,6 +5,9 @@
 
 #include "day_columns.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace {
 
 // A tally of the days given as "YYYY-MM-DD right/answers", in day order.

@@ -14,7 +14,10 @@
 #include "memory_model.h"
 #include "records_support.h"
 
-using namespace memory_model;
+using namespace pelmora;
+using namespace pelmora::records;
+
+using namespace records::memory_model;
 using nlohmann::ordered_json;
 
 namespace {

@@ -8,7 +8,10 @@
 #include "due_forecast.h"
 #include "records_support.h"
 
-using namespace memory_model;
+using namespace pelmora;
+using namespace pelmora::records;
+
+using namespace records::memory_model;
 using nlohmann::ordered_json;
 using test_support::read_file;
 

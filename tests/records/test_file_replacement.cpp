@@ -8,6 +8,9 @@
 
 #include "records_support.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace fs = std::filesystem;
 using namespace test_support;
 

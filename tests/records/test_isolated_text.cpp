@@ -6,6 +6,9 @@
 
 #include "isolated_text.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace {
 
 // Written with the marks' names, so that the cases can be read: <FSI> is U+2068 and

@@ -10,7 +10,10 @@
 #include "retention.h"
 #include "study_streak.h"
 
-using namespace memory_model;
+using namespace pelmora;
+using namespace pelmora::records;
+
+using namespace records::memory_model;
 using nlohmann::ordered_json;
 
 namespace {

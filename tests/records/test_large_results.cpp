@@ -9,6 +9,9 @@
 #include "file_io.h"
 #include "records_support.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using nlohmann::ordered_json;
 using test_support::read_file;
 using test_support::write_file;

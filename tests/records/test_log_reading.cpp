@@ -14,6 +14,9 @@
 #include "records_support.h"
 #include "results_reader.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using records::ResultsLog;
 using records::ResultsParser;
 using Verdict = records::ResultsLog::Verdict;
@@ -98,10 +101,12 @@ private slots:
             "]}\n]",
             Verdict::Read, 1, "delta");
         row("nesting as deep as allowed",
-            log_of({a, entry("beta", false, ",\n      \"n\": " + nested(json::MAX_NESTING - 3))}),
+            log_of({a, entry("beta", false,
+                             ",\n      \"n\": " + nested(records::json_text::MAX_NESTING - 3))}),
             Verdict::Read, 2, "beta");
         row("nesting too deep",
-            log_of({a, entry("beta", false, ",\n      \"n\": " + nested(json::MAX_NESTING - 2))}),
+            log_of({a, entry("beta", false,
+                             ",\n      \"n\": " + nested(records::json_text::MAX_NESTING - 2))}),
             Verdict::NotJson, 0, "");
         row("a misspelt literal", log_of({a, entry("beta", false, ",\n      \"n\": tru"), c}),
             Verdict::NotJson, 0, "");
@@ -165,10 +170,10 @@ private slots:
                                      {"example", "An example sentence for the word."}},
                                     i % 3 != 0, "2025-01-10T08:00:00"));
         std::string text;
-        json::render(log, 0, text);
+        records::json_text::render(log, 0, text);
         write_file(records::RESULTS_FILE, text);
 
-        const auto before = file_io::identity_of(records::RESULTS_FILE);
+        const auto before = platform::identity_of(records::RESULTS_FILE);
         records::LogSnapshot snapshot = dir.records.snapshot_log();
         std::promise<void> first_answer, graded;
         std::shared_future<void> go = graded.get_future().share();
@@ -197,7 +202,7 @@ private slots:
         QVERIFY2(!failure, failure ? failure->c_str() : "");
         QCOMPARE(seen, std::size_t{3000});
         // The appends were made in place, and the next read has them all.
-        QCOMPARE(file_io::identity_of(records::RESULTS_FILE)->inode, before->inode);
+        QCOMPARE(platform::identity_of(records::RESULTS_FILE)->inode, before->inode);
         records::ResultsLog again;
         std::size_t now = 0;
         QVERIFY(dir.records.read_answers(again, [&now](const records::Answer&) { ++now; }));

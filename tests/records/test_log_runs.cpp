@@ -21,6 +21,9 @@
 #include "records_support.h"
 #include "results_reader.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using records::ResultsLog;
 using records::ResultsParser;
 using Verdict = records::ResultsLog::Verdict;
@@ -188,7 +191,7 @@ struct Read {
 // preads giving what `pieces` plans; with `sink`, each answer as it is handed on.
 Read read_file_in(const std::string& path, ResultsParser& parser, std::string_view known_end,
                   std::vector<std::size_t> pieces, bool sink) {
-    const std::optional<file_io::OpenFile> file = file_io::OpenFile::open(path);
+    const std::optional<platform::OpenFile> file = platform::OpenFile::open(path);
     ResultsLog log(&parser);
     Read read;
     const auto take = [&read](const records::Answer& a) {

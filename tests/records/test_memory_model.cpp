@@ -12,7 +12,10 @@
 #include "memory_model.h"
 #include "records_support.h"
 
-using namespace memory_model;
+using namespace pelmora;
+using namespace pelmora::records;
+
+using namespace records::memory_model;
 using namespace test_support;
 using nlohmann::ordered_json;
 
@@ -209,7 +212,7 @@ private slots:
         const ordered_json& expected = oracle()["due_lists"][static_cast<std::size_t>(list)];
         const Day today = *day_of(expected["today"].get<std::string>());
         const auto words = replay_entries(all_cases());
-        const auto due = memory_model::due_words(words, today);
+        const auto due = records::memory_model::due_words(words, today);
         QStringList got, want;
         for (const WordMemory* m : due)
             got << QString::fromStdString(m->word);
@@ -365,11 +368,12 @@ private slots:
             entries.push_back(entry("w" + std::to_string(i), day + "T10:00:00", false));
         }
         const auto words = replay_entries(entries);
-        const auto due = memory_model::due_words(words, *day_of("2025-03-15"));
+        const auto due = records::memory_model::due_words(words, *day_of("2025-03-15"));
         QCOMPARE(due.size(), std::size_t{50});
         for (int i = 0; i < 50; ++i)
             QCOMPARE(due[static_cast<std::size_t>(i)]->word, "w" + std::to_string(i));
-        QCOMPARE(memory_model::due_words(words, *day_of("2025-03-15"), 3).size(), std::size_t{3});
+        QCOMPARE(records::memory_model::due_words(words, *day_of("2025-03-15"), 3).size(),
+                 std::size_t{3});
     }
 
     // One word however its escapes are written, as the review selection counts it;

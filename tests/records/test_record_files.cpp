@@ -9,6 +9,9 @@
 
 #include "records_support.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using records::DATA_FOLDER;
 using records::format_timestamp;
 using records::local_timestamp;

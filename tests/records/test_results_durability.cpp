@@ -15,6 +15,9 @@
 #include "writer_process.h"
 #include "writer_record.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace fs = std::filesystem;
 using namespace test_support;
 

@@ -4,6 +4,9 @@
 
 #include "records_support.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using records::DATA_FOLDER;
 using records::RESULTS_FILE;
 using records::WordList;

@@ -13,6 +13,9 @@
 #include "daily_tally.h"
 #include "records_support.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using nlohmann::ordered_json;
 using test_support::read_file;
 using test_support::write_file;

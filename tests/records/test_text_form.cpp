@@ -8,6 +8,9 @@
 #include "json_text.h"
 #include "results_reader.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using namespace std::string_literals;
 
 using records::ResultsLog;
@@ -108,7 +111,7 @@ void TestTextForm::renders_the_indented_form() {
     const std::string want = expected.toStdString();
 
     std::string out;
-    QVERIFY(json::canonicalize(in, out));
+    QVERIFY(records::json_text::canonicalize(in, out));
     QCOMPARE(out, want);
 
     // A text in the form is recognised as such; any other is not. Only an array can
@@ -200,7 +203,7 @@ void TestTextForm::tells_the_indented_form() {
         return;
     // The writer's own text for it is in the form.
     std::string out;
-    QVERIFY(json::canonicalize(view, out));
+    QVERIFY(records::json_text::canonicalize(view, out));
     QVERIFY(::in_form(out));
 }
 
@@ -231,7 +234,7 @@ void TestTextForm::rejects_what_is_not_json() {
     QFETCH(QByteArray, input);
     const std::string_view in(input.constData(), static_cast<std::size_t>(input.size()));
     std::string out;
-    QVERIFY(!json::canonicalize(in, out));
+    QVERIFY(!records::json_text::canonicalize(in, out));
 }
 
 // A special byte must be found at any offset in a string.
@@ -256,7 +259,7 @@ void TestTextForm::finds_string_ends_at_every_offset() {
     QFETCH(int, fault_at);
     const std::string text = std::string("[\"") + body.toStdString() + "\"]";
     std::string out;
-    const bool ok = json::canonicalize(text, out);
+    const bool ok = records::json_text::canonicalize(text, out);
     QCOMPARE(ok, fault_at < 0);
     if (ok) {
         QCOMPARE(out, std::string("[\n  \"") + decoded.toStdString() + "\"\n]");
@@ -273,13 +276,13 @@ void TestTextForm::skips_whitespace_runs_of_every_length() {
         const std::string text = ws + "[" + ws + "1" + ws + "," + ws + "{" + ws + "\"k\"" + ws +
                                  ":" + ws + "true" + ws + "}" + ws + "]" + ws;
         std::string out;
-        QVERIFY2(json::canonicalize(text, out),
+        QVERIFY2(records::json_text::canonicalize(text, out),
                  (std::string("run of ") + std::to_string(n)).c_str());
         QCOMPARE(out, "[\n  1,\n  {\n    \"k\": true\n  }\n]"s);
         // A byte that is not JSON whitespace where a run begins is still found.
         std::string bad = text;
         bad.insert(bad.begin() + static_cast<std::ptrdiff_t>(n + 1), '\f');
-        QVERIFY(!json::canonicalize(bad, out));
+        QVERIFY(!records::json_text::canonicalize(bad, out));
     }
 }
 

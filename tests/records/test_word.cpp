@@ -6,6 +6,9 @@
 #include "records_support.h"
 #include "word.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace {
 
 // "-" for a word without a rank, which no field text can be here.
@@ -83,7 +86,7 @@ private slots:
         QFETCH(QString, rank);
         QFETCH(bool, word_is_text);
         QFETCH(bool, example_is_text);
-        const auto tree = json::parse_tree(record.toStdString());
+        const auto tree = records::json_text::parse_tree(record.toStdString());
         QVERIFY(tree);
         const records::Word w = records::word_from(*tree);
         QCOMPARE(QString::fromStdString(w.word), word);
@@ -138,7 +141,8 @@ private slots:
 
     // The record itself goes to the results log: kept whole, keys in file order.
     void key_order_kept_in_the_record() {
-        const auto tree = json::parse_tree(R"({"rank": 3, "word": "w", "note": "n"})");
+        const auto tree =
+            records::json_text::parse_tree(R"({"rank": 3, "word": "w", "note": "n"})");
         QVERIFY(tree);
         QCOMPARE(records::word_from(*tree).raw.dump(),
                  std::string(R"({"rank":3,"word":"w","note":"n"})"));

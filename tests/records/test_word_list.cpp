@@ -12,6 +12,9 @@
 
 #include "records_support.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using nlohmann::ordered_json;
 
 namespace {

@@ -24,6 +24,9 @@
 #include "write_fault.h"
 #include "writer_record.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace fs = std::filesystem;
 using namespace test_support;
 
@@ -161,7 +164,7 @@ void TestWriteFailure::check(bool results) {
         // The old text kept as it was, the new entry after it, all in the indented form.
         QVERIFY(text.starts_with(old_results.substr(0, old_results.size() - 2)));
         std::string rendered;
-        QVERIFY(json::canonicalize(text, rendered));
+        QVERIFY(records::json_text::canonicalize(text, rendered));
         QCOMPARE(rendered, text);
     } else {
         QCOMPARE(records.load_progress(), NEW_INDEX);

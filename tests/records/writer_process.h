@@ -16,6 +16,8 @@
 
 extern char** environ;
 
+namespace pelmora {
+
 class WriterProcess {
 public:
     // `env` is added to this process's environment for the writer.
@@ -146,3 +148,5 @@ private:
     std::string line_;
     std::vector<long long> acks_;
 };
+
+} // namespace pelmora

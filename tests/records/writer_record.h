@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace pelmora {
+
 namespace writer_record {
 
 inline std::string word(const std::string& prefix, long long k) {
@@ -29,3 +31,5 @@ inline bool correct(long long k) {
 }
 
 } // namespace writer_record
+
+} // namespace pelmora

@@ -12,6 +12,9 @@
 #include "homophones.h"
 #include "wordnet.h"
 
+using namespace pelmora;
+using namespace pelmora::speech;
+
 using study::Verdict;
 
 namespace {

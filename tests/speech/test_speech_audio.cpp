@@ -35,6 +35,12 @@
 #include "speech_buttons.h"
 #include "speech_engine.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+using namespace pelmora::speech;
+
 // The real voice, made once for the whole test program as the program makes its one.
 SpeechEngine& speech_engine() {
     static SpeechEngine* engine = new SpeechEngine(SpeechEngine::Output::Speakers, qApp);
@@ -53,7 +59,7 @@ const char* const EXAMPLE = "We are considering moving to a bigger apartment nex
 const char* const LONG_EXAMPLE = "She worked hard every day for many years to achieve her goal of "
                                  "studying abroad in a country far away from home.";
 
-data_manager::WordList words_with(const char* example) {
+messages::data_manager::WordList words_with(const char* example) {
     return {{{"word", WORD},
              {"meaning", "考える"},
              {"derivatives", {"consideration"}},
@@ -379,7 +385,7 @@ void SpeechAudio::a_dictation_card_speaks_when_shown() {
     QVERIFY(recording.start());
     QSignalSpy finished(&speech_engine(), &SpeechEngine::finished);
     root_ = std::make_unique<QWidget>();
-    const data_manager::WordList words = words_with(EXAMPLE);
+    const messages::data_manager::WordList words = words_with(EXAMPLE);
     auto* app = new DueReviewApp(
         root_.get(), study::DueReview(words, dir_->records, {records::Direction::Listening}, words),
         &speech_engine());

@@ -18,6 +18,12 @@
 #include "speech_buttons.h"
 #include "speech_engine.h"
 
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+using namespace pelmora::speech;
+
 // The real voice, made once for the whole test program as the program makes its one.
 SpeechEngine& speech_engine() {
     static SpeechEngine* engine = new SpeechEngine(SpeechEngine::Output::Speakers, qApp);
@@ -26,8 +32,8 @@ SpeechEngine& speech_engine() {
 
 namespace {
 
-data_manager::WordList three_words() {
-    data_manager::WordList words;
+messages::data_manager::WordList three_words() {
+    messages::data_manager::WordList words;
     for (const char* w : {"consider", "provide", "available"})
         words.push_back({{"word", w},
                          {"meaning", "〔動〕～をよく考える、検討する；～を…とみなす"},

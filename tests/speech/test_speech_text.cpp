@@ -4,8 +4,12 @@
 
 #include "speech_text.h"
 
-using speech_text::CardStep;
-using speech_text::Part;
+using namespace pelmora;
+using namespace pelmora::records;
+using namespace pelmora::speech;
+
+using speech::speech_text::CardStep;
+using speech::speech_text::Part;
 
 namespace {
 
@@ -80,7 +84,7 @@ private slots:
         QFETCH(QStringList, expected);
         QStringList got;
         for (const std::string& piece :
-             speech_text::pieces(text.toStdString(), static_cast<std::size_t>(longest)))
+             speech::speech_text::pieces(text.toStdString(), static_cast<std::size_t>(longest)))
             got << QString::fromStdString(piece);
         QCOMPARE(got, expected);
     }
@@ -91,7 +95,7 @@ private slots:
         QFETCH(int, part);
         QFETCH(QString, expected);
         const auto word = records::word_from(nlohmann::ordered_json::parse(record.toStdString()));
-        const std::string text = speech_text::spoken_text(word, CardStep(step), Part(part));
+        const std::string text = speech::speech_text::spoken_text(word, CardStep(step), Part(part));
         QCOMPARE(QString::fromStdString(text), expected);
     }
 };

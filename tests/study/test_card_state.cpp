@@ -11,6 +11,9 @@
 #include "records_support.h"
 #include "study_session.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using namespace test_support;
 using study::CardKind;
 using study::CardState;

@@ -13,6 +13,9 @@
 #include "card_text.h"
 #include "word.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using lexicon::PartOfSpeech;
 
 namespace {
@@ -73,7 +76,7 @@ private slots:
     void glosses() {
         QFETCH(QString, meaning);
         QFETCH(QStringList, glosses);
-        QCOMPARE(strings(card_text::glosses(meaning.toStdString())), glosses);
+        QCOMPARE(strings(study::card_text::glosses(meaning.toStdString())), glosses);
     }
 
     void same_meaning_data() {
@@ -100,8 +103,8 @@ private slots:
         QFETCH(QString, a);
         QFETCH(QString, b);
         QFETCH(bool, same);
-        QCOMPARE(card_text::same_meaning(a.toStdString(), b.toStdString()), same);
-        QCOMPARE(card_text::same_meaning(b.toStdString(), a.toStdString()), same);
+        QCOMPARE(study::card_text::same_meaning(a.toStdString(), b.toStdString()), same);
+        QCOMPARE(study::card_text::same_meaning(b.toStdString(), a.toStdString()), same);
     }
 
     void parts_of_speech_data() {
@@ -123,8 +126,8 @@ private slots:
         QFETCH(QString, meaning);
         QFETCH(QString, parts);
         QFETCH(QString, first);
-        QCOMPARE(parts_text(card_text::parts_of_speech(meaning.toStdString())), parts);
-        const auto p = card_text::first_part_of_speech(meaning.toStdString());
+        QCOMPARE(parts_text(study::card_text::parts_of_speech(meaning.toStdString())), parts);
+        const auto p = study::card_text::first_part_of_speech(meaning.toStdString());
         QCOMPARE(p ? parts_text({*p}) : QString(), first);
     }
 
@@ -157,16 +160,16 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, headword);
         QFETCH(QString, blanked);
-        QCOMPARE(
-            QString::fromStdString(card_text::blanked(text.toStdString(), headword.toStdString())),
-            blanked);
+        QCOMPARE(QString::fromStdString(
+                     study::card_text::blanked(text.toStdString(), headword.toStdString())),
+                 blanked);
     }
 
     // The typed card's prompt masks the headword in the meaning as in the example.
     void prompt_masks_the_meaning() {
         const records::Word w = word("suppose", "〔動〕～だと思う；（be supposed to）～するはずだ",
                                      "I suppose you are right.");
-        QCOMPARE(QString::fromStdString(card_text::typed_prompt_text(w)),
+        QCOMPARE(QString::fromStdString(study::card_text::typed_prompt_text(w)),
                  QString::fromUtf8("意味: 〔動〕～だと思う；（be ＿＿＿＿ to）～するはずだ\n"
                                    "例文: I ＿＿＿＿ you are right.\n"
                                    "英単語を原形（辞書に載っている形）で入力してください:"));
@@ -184,7 +187,7 @@ private slots:
             const QRegularExpression own(
                 "\\b" + QRegularExpression::escape(QString::fromStdString(w.word)) + "\\b",
                 QRegularExpression::CaseInsensitiveOption);
-            const QString prompt = QString::fromStdString(card_text::typed_prompt_text(w));
+            const QString prompt = QString::fromStdString(study::card_text::typed_prompt_text(w));
             QVERIFY2(!own.match(prompt).hasMatch(), qPrintable(prompt));
         }
     }

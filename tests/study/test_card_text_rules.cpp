@@ -8,6 +8,9 @@
 #include "card_text.h"
 #include "isolated_text.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 namespace {
 
 records::Word word_with(const char* word, const char* example) {
@@ -59,8 +62,7 @@ private slots:
             "a six-＿＿＿＿ salary");
         row("a compound that only contains it", "figure", "a six-figured salary",
             "a six-＿＿＿＿ salary");
-        row("not inside a compound's part", "walk", "a side-sidewalk path",
-            "a side-sidewalk path");
+        row("not inside a compound's part", "walk", "a side-sidewalk path", "a side-sidewalk path");
         row("not inside a word", "walk", "The sidewalk was wet.", "The sidewalk was wet.");
         row("shorter than the word, at the end", "walk", "We saw a wal", "We saw a wal");
         row("no word, nothing blanked", "", "Anything at all.", "Anything at all.");
@@ -70,7 +72,7 @@ private slots:
         QFETCH(QByteArray, example);
         QFETCH(QByteArray, blanked);
         const std::string out =
-            card_text::blanked_example(word_with(word.constData(), example.constData()));
+            study::card_text::blanked_example(word_with(word.constData(), example.constData()));
         QCOMPARE(QByteArray::fromStdString(out), blanked);
     }
 
@@ -170,7 +172,7 @@ private slots:
         QFETCH(QByteArray, meaning);
         QFETCH(QByteArray, senses);
         QByteArrayList got;
-        for (const std::string& g : card_text::glosses(meaning.toStdString()))
+        for (const std::string& g : study::card_text::glosses(meaning.toStdString()))
             got << QByteArray::fromStdString(g);
         QCOMPARE(got.join('|'), senses);
     }

@@ -18,6 +18,9 @@
 #include "records_support.h"
 #include "study_session.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using namespace test_support;
 using records::Direction;
 using study::DueCount;
@@ -54,7 +57,7 @@ records::WordList word_list() {
     return list;
 }
 
-QString card_name(const memory_model::WordMemory& m) {
+QString card_name(const records::memory_model::WordMemory& m) {
     return QString::fromStdString(m.word) + (m.direction == Direction::JapaneseToEnglish
                                                  ? QStringLiteral(" (日→英)")
                                                  : QStringLiteral(" (英→日)"));
@@ -107,14 +110,14 @@ private slots:
             count.emplace(*session.due_count());
         }
 
-        const std::vector<memory_model::WordMemory> replayed =
-            memory_model::load_word_memory(clock.records);
-        const std::vector<memory_model::WordMemory>& live = count->words();
+        const std::vector<records::memory_model::WordMemory> replayed =
+            records::memory_model::load_word_memory(clock.records);
+        const std::vector<records::memory_model::WordMemory>& live = count->words();
         QCOMPARE(live.size(), replayed.size());
         // Both directions of most words were answered, or the test proves little.
         QVERIFY(replayed.size() >= 8);
         long replayed_answers = 0;
-        for (const memory_model::WordMemory& r : replayed) {
+        for (const records::memory_model::WordMemory& r : replayed) {
             replayed_answers += r.answers;
             const auto it = std::find_if(live.begin(), live.end(), [&](const auto& m) {
                 return m.word == r.word && m.direction == r.direction;

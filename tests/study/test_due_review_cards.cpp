@@ -10,6 +10,9 @@
 #include "records_support.h"
 #include "study_session.h"
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 using namespace test_support;
 using nlohmann::ordered_json;
 using study::Advance;

@@ -10,6 +10,8 @@
 #include "typed_answer.h"
 #include "wordnet.h"
 
+using namespace pelmora;
+
 using lexicon::PartOfSpeech;
 using study::Verdict;
 

@@ -9,6 +9,8 @@
 #include "typed_answer.h"
 #include "wordnet.h"
 
+using namespace pelmora;
+
 using study::check_typed;
 using study::LetterMark;
 using study::Mistake;

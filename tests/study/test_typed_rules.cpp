@@ -8,6 +8,8 @@
 
 #include "typed_answer.h"
 
+using namespace pelmora;
+
 using study::check_typed;
 using study::LetterMark;
 using study::Mistake;

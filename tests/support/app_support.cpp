@@ -1,6 +1,11 @@
 #include "app_support.h"
 
-namespace test_support {
+using namespace pelmora;
+using namespace pelmora::app;
+using namespace pelmora::quiz;
+using namespace pelmora::records;
+
+namespace pelmora::test_support {
 
 void write_words(int n) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -10,7 +15,7 @@ void write_words(int n) {
                         {"derivatives", nlohmann::ordered_json::array()},
                         {"example", "example " + std::to_string(i)},
                         {"rank", i + 1}});
-    write_file(data_manager::WORDS_FILE, list.dump(2));
+    write_file(messages::data_manager::WORDS_FILE, list.dump(2));
 }
 
 int visible_windows() {
@@ -20,20 +25,22 @@ int visible_windows() {
     return n;
 }
 
-BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words,
-                        records::Records& records, SpeechEngine* speech) {
+quiz::BaseQuizApp* build_mode(const QString& mode, QWidget* root,
+                              messages::data_manager::WordList words, records::Records& records,
+                              speech::SpeechEngine* speech) {
     if (mode == QLatin1String("normal")) {
-        auto* quiz = new QuizApp(root, std::move(words), records, speech);
-        link_modes(quiz);
+        auto* quiz = new quiz::QuizApp(root, std::move(words), records, speech);
+        app::link_modes(quiz);
         return quiz;
     }
     if (mode == QLatin1String("due")) {
-        auto* due = new DueReviewApp(root, study::DueReview(std::move(words), records), speech);
-        link_modes(due);
+        auto* due =
+            new quiz::DueReviewApp(root, study::DueReview(std::move(words), records), speech);
+        app::link_modes(due);
         return due;
     }
-    auto* review = new ReviewApp(root, std::move(words), records, speech);
-    link_modes(review);
+    auto* review = new quiz::ReviewApp(root, std::move(words), records, speech);
+    app::link_modes(review);
     return review;
 }
 
@@ -50,7 +57,7 @@ void close_all_windows() {
 void wait_for_history() {
     // A window begins some reads just after it is on screen.
     QCoreApplication::processEvents();
-    QVERIFY(QTest::qWaitFor([] { return history_reader::pending() == 0; }, 20000));
+    QVERIFY(QTest::qWaitFor([] { return quiz::history_reader::pending() == 0; }, 20000));
 }
 
 void press(QPushButton* button) {
@@ -60,9 +67,9 @@ void press(QPushButton* button) {
     wait_for_history();
 }
 
-void answer(BaseQuizApp* app, bool correct) {
+void answer(quiz::BaseQuizApp* app, bool correct) {
     press(app->show_answer_btn);
     press(correct ? app->correct_btn : app->incorrect_btn);
 }
 
-} // namespace test_support
+} // namespace pelmora::test_support

@@ -16,9 +16,11 @@
 #include "review_app.h"
 #include "test_support.h"
 
+namespace pelmora::speech {
 class SpeechEngine;
+}
 
-namespace test_support {
+namespace pelmora::test_support {
 
 // Words "w0", "w1", … with ranks 1, 2, … as the word list file.
 void write_words(int n);
@@ -37,8 +39,9 @@ int visible_windows();
 // A normal ("normal"), review ("review") or due review ("due") window on `root`, not
 // yet shown, linked to the other modes as the program links the windows it opens,
 // logging to `records`.
-BaseQuizApp* build_mode(const QString& mode, QWidget* root, data_manager::WordList words,
-                        records::Records& records, SpeechEngine* speech = nullptr);
+quiz::BaseQuizApp* build_mode(const QString& mode, QWidget* root,
+                              messages::data_manager::WordList words, records::Records& records,
+                              speech::SpeechEngine* speech = nullptr);
 
 // Lets closed windows be deleted.
 void settle();
@@ -53,6 +56,6 @@ void wait_for_history();
 void press(QPushButton* button);
 
 // Show, grade and go on.
-void answer(BaseQuizApp* app, bool correct);
+void answer(quiz::BaseQuizApp* app, bool correct);
 
-} // namespace test_support
+} // namespace pelmora::test_support

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-namespace test_support {
+namespace pelmora::test_support {
 
 class CapturedStderr {
 public:
@@ -46,4 +46,4 @@ private:
     int saved_ = -1;
 };
 
-} // namespace test_support
+} // namespace pelmora::test_support

@@ -17,3 +17,5 @@
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+
+namespace pelmora {} // namespace pelmora

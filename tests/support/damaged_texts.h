@@ -13,7 +13,7 @@
 
 #include "files.h"
 
-namespace test_support {
+namespace pelmora::test_support {
 
 // In place of a text: the path names a folder instead of a file.
 inline const std::string A_FOLDER = "\x01(a folder)";
@@ -86,4 +86,4 @@ inline std::vector<std::pair<const char*, std::string>> broken_texts(const std::
     };
 }
 
-} // namespace test_support
+} // namespace pelmora::test_support

@@ -5,7 +5,9 @@
 
 #include <QDir>
 
-namespace test_support {
+using namespace pelmora;
+
+namespace pelmora::test_support {
 
 TempDir::TempDir() : old_(QDir::currentPath()) {
     QDir::setCurrent(dir_.path());
@@ -32,4 +34,4 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-} // namespace test_support
+} // namespace pelmora::test_support

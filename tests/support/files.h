@@ -8,7 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace test_support {
+namespace pelmora::test_support {
 
 // Makes a fresh temporary directory the working directory for its lifetime.
 class TempDir {
@@ -29,4 +29,4 @@ std::string read_file(const std::filesystem::path& path);
 // Makes the missing folders on the way.
 void write_file(const std::filesystem::path& path, const std::string& text);
 
-} // namespace test_support
+} // namespace pelmora::test_support

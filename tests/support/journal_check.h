@@ -8,6 +8,8 @@
 
 #include "records.h"
 
+namespace pelmora {
+
 // The journal of appends in place stays beside the results file between grades,
 // cleared to zero bytes; it holds a record only while a grade is under way.
 inline const std::filesystem::path JOURNAL =
@@ -18,3 +20,5 @@ inline bool journal_holds_record() {
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     return text.find_first_not_of('\0') != std::string::npos;
 }
+
+} // namespace pelmora

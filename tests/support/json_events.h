@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace test_support {
+namespace pelmora::test_support {
 
 class JsonEvents {
 public:
@@ -54,4 +54,4 @@ inline bool json_events(const std::string& text, std::vector<std::string>& out) 
     return ok;
 }
 
-} // namespace test_support
+} // namespace pelmora::test_support

@@ -9,6 +9,9 @@
 
 #include PROBE_HEADER
 
+using namespace pelmora;
+using namespace pelmora::records;
+
 int main() {
     return 0;
 }

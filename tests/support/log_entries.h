@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace test_support {
+namespace pelmora::test_support {
 
 // One entry of the results log, its keys in the program's order: the word's record,
 // whether it was right, and when.
@@ -27,4 +27,4 @@ inline std::string log_entry_line(const std::string& word, bool correct,
            (correct ? "true" : "false") + R"(, "timestamp": ")" + timestamp + "\"}";
 }
 
-} // namespace test_support
+} // namespace pelmora::test_support

@@ -11,7 +11,7 @@
 #include "log_entries.h"
 #include "records.h"
 
-namespace test_support {
+namespace pelmora::test_support {
 
 // A fresh temporary working directory for its lifetime.
 class TempWorkDir : public TempDir {
@@ -47,4 +47,4 @@ inline bool results_unreadable(const records::RecordError& e) {
     return e.kind() == records::RecordError::Kind::ResultsUnreadable && e.file().empty();
 }
 
-} // namespace test_support
+} // namespace pelmora::test_support

@@ -20,3 +20,5 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
+
+namespace pelmora {} // namespace pelmora

@@ -9,10 +9,10 @@
 #include "notices.h"
 #include "records_support.h"
 
-namespace test_support {
+namespace pelmora::test_support {
 
 struct Notice {
-    notices::Kind kind;
+    messages::notices::Kind kind;
     std::string title;
     std::string text;
 };
@@ -22,19 +22,20 @@ struct Notice {
 class NoticeRecorder {
 public:
     NoticeRecorder() {
-        old_ = notices::set_handler(
-            [this](notices::Kind kind, const std::string& title, const std::string& text) {
-                shown.push_back({kind, title, text});
-                if (on_notice)
-                    on_notice(shown.back());
-            });
+        old_ = messages::notices::set_handler([this](messages::notices::Kind kind,
+                                                     const std::string& title,
+                                                     const std::string& text) {
+            shown.push_back({kind, title, text});
+            if (on_notice)
+                on_notice(shown.back());
+        });
     }
-    ~NoticeRecorder() { notices::set_handler(std::move(old_)); }
+    ~NoticeRecorder() { messages::notices::set_handler(std::move(old_)); }
     std::vector<Notice> shown;
     std::function<void(const Notice&)> on_notice;
 
 private:
-    notices::Handler old_;
+    messages::notices::Handler old_;
 };
 
-} // namespace test_support
+} // namespace pelmora::test_support

@@ -17,7 +17,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace test_support {
+namespace pelmora::test_support {
 
 class WriteFault {
 public:
@@ -121,4 +121,4 @@ private:
     void (*old_handler_)(int) = SIG_DFL;
 };
 
-} // namespace test_support
+} // namespace pelmora::test_support

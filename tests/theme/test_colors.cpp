@@ -5,6 +5,9 @@
 
 #include "colors.h"
 
+using namespace pelmora;
+using namespace pelmora::theme;
+
 namespace {
 
 // X11's rgb.txt, "gray0" to "gray100": the red, green and blue value of each level.
