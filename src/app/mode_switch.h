@@ -7,8 +7,6 @@
 
 class QWidget;
 
-namespace pelmora::speech {}
-
 namespace pelmora::quiz {} // namespace pelmora::quiz
 
 namespace pelmora::study {

@@ -30,6 +30,21 @@ const char* usual_text(Kind kind) {
     }
 }
 
+// A results log that does not parse: which file, where reading stopped, and that it
+// stays as it is, so that the learner can mend it in an editor.
+std::string damaged_text(const records::RecordError& e) {
+    std::string text = e.kind() == Kind::ResultNotSaved ? "解答を記録できませんでした。"
+                                                        : "学習記録を読み込めませんでした。";
+    text += "学習記録 " + e.damaged_file() + " は";
+    if (e.line() != 0)
+        text += " " + std::to_string(e.line()) + " 行 " + std::to_string(e.column()) +
+                " 文字目で読み込みが止まりました（JSON として正しくありません）。";
+    else
+        text += " JSON として正しくないため、読み込めませんでした。";
+    text += MSG_LOG_LEFT_AS_IT_IS;
+    return text;
+}
+
 } // namespace
 
 std::string user_text(const records::RecordError& e) {
@@ -49,6 +64,8 @@ std::string user_text(const records::RecordError& e) {
     default:
         break;
     }
+    if (!e.damaged_file().empty())
+        return damaged_text(e);
     if (!file.empty())
         return file + " が通常のファイルではないため、" + usual_text(e.kind());
     return usual_text(e.kind());

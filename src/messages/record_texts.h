@@ -21,13 +21,16 @@ inline const char* const MSG_PROGRESS_UNREADABLE =
     "保存された進捗（Pelmora_data/progress.json）を読み込めなかったため、最初の問題から始めます。";
 inline const char* const MSG_RESULTS_UNREADABLE =
     "学習記録を読み込めませんでした（記録ファイルは変更していません）。";
+// Ends the text for a results log that does not parse.
+inline const char* const MSG_LOG_LEFT_AS_IT_IS = "ファイルは変更せず、そのまま残しています。";
 // The clock gives no date: nothing can be said to be due today.
 inline const char* const MSG_NO_DATE =
     "今日の日付を時計から読み取れないため、今日の復習を数えられません。";
 
 // The sentence the user sees for `error`. Where something else stands in place of
 // one of the program's own files (a link, a folder, a pipe), that file is named
-// first.
+// first. A results log that does not parse is named with the line and column where
+// reading stopped.
 std::string user_text(const records::RecordError& error);
 
 } // namespace pelmora::messages::record_texts

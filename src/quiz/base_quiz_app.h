@@ -14,8 +14,6 @@
 #include "study_session.h"
 #include "word.h"
 
-namespace pelmora::speech {}
-
 namespace pelmora::speech {
 class SpeechEngine;
 }

@@ -20,10 +20,6 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
-namespace pelmora::speech {}
-
-namespace pelmora::speech {}
-
 namespace pelmora::speech {
 class SpeechButtons;
 }

@@ -8,8 +8,6 @@
 
 class QLabel;
 
-namespace pelmora::speech {}
-
 namespace pelmora::lexicon {
 class WordNet;
 }

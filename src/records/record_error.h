@@ -49,11 +49,27 @@ public:
         return *this;
     }
 
+    // For a results log that does not parse: the file, and the line and column (both
+    // counted from 1, the column in characters) where reading stopped; 0 when the
+    // parser could not say where.
+    std::size_t line() const { return line_; }
+    std::size_t column() const { return column_; }
+    const std::string& damaged_file() const { return damaged_file_; }
+    RecordError& stopped_at(std::string file, std::size_t line, std::size_t column) {
+        damaged_file_ = std::move(file);
+        line_ = line;
+        column_ = column;
+        return *this;
+    }
+
 private:
     Kind kind_;
     std::string file_;
     std::size_t item_ = 0;
     std::string field_;
+    std::string damaged_file_;
+    std::size_t line_ = 0;
+    std::size_t column_ = 0;
 };
 
 } // namespace pelmora::records

@@ -1,6 +1,8 @@
 #include "records.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -18,6 +20,25 @@ using Kind = RecordError::Kind;
 
 namespace {
 
+// Line and column, both from 1, of byte `at` of `text`: lines end at a line feed (a
+// carriage return before it is part of the line's end), and a column counts
+// characters, as an editor shows them, not bytes.
+std::pair<std::size_t, std::size_t> line_and_column(std::string_view text, std::size_t at) {
+    at = std::min(at, text.size());
+    std::size_t line = 1;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < at; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            start = i + 1;
+        }
+    std::size_t column = 1;
+    for (std::size_t i = start; i < at; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            ++column;
+    return {line, column};
+}
+
 // True when the log was read as an array, false when there is none; throws with
 // `message` for the user when it is not a JSON array.
 bool found_array(ResultsLog::Verdict verdict, const ResultsLog& log, const std::string& path,
@@ -25,8 +46,19 @@ bool found_array(ResultsLog::Verdict verdict, const ResultsLog& log, const std::
     switch (verdict) {
     case ResultsLog::Verdict::Missing:
         return false;
-    case ResultsLog::Verdict::NotJson:
-        throw RecordError(kind, path + " is not valid JSON (" + log.problem() + ")");
+    case ResultsLog::Verdict::NotJson: {
+        RecordError error(kind, path + " is not valid JSON (" + log.problem() + ")");
+        if (const std::optional<std::size_t> at = log.stopped_at()) {
+            const auto [line, column] = line_and_column(log.text(), *at);
+            error = RecordError(kind, path + " is not valid JSON (" + log.problem() + " at line " +
+                                          std::to_string(line) + ", column " +
+                                          std::to_string(column) + ")");
+            error.stopped_at(path, line, column);
+        } else {
+            error.stopped_at(path, 0, 0);
+        }
+        throw error;
+    }
     case ResultsLog::Verdict::NotArray:
         throw RecordError(kind, path + " does not hold an array");
     case ResultsLog::Verdict::Read:

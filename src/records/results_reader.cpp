@@ -27,6 +27,15 @@ namespace {
 // enough to stay in the processor's cache until the parser has been over it.
 constexpr std::size_t PIECE = 512 * 1024;
 
+// The token the walk stood on when it stopped, which the learner is told of; past
+// the last token, the end of the text: reading ran to it.
+const char* stop_location(simdjson::ondemand::document& doc, std::string_view text) {
+    const char* at = nullptr;
+    if (const auto error = doc.current_location().get(at))
+        return error == simdjson::OUT_OF_BOUNDS ? text.data() + text.size() : nullptr;
+    return at;
+}
+
 } // namespace
 
 ResultsLog::Verdict ResultsLog::read_answers(const std::filesystem::path& path,
@@ -86,6 +95,7 @@ void ResultsLog::start_read() {
     answers_.clear();
     decoded_.clear();
     problem_.clear();
+    stopped_at_.reset();
     indented_ = false;
     if (!parser_)
         own_parser_ = std::make_unique<ResultsParser>();
@@ -146,8 +156,9 @@ template <typename Pass> ResultsLog::Verdict ResultsLog::walk(Pass& pass, std::s
     const std::string_view text = text_.view().substr(from);
     // simdjson takes a NUL byte for the end of a number or a literal; JSON allows
     // none outside an escape.
-    if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
+    if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
         problem_ = "a NUL byte";
+        stopped_at_ = static_cast<std::size_t>(static_cast<const char*>(nul) - text_.data());
         return fail_read();
     }
     simdjson::ondemand::parser& parser = this->parser().buffers().parser;
@@ -164,12 +175,15 @@ template <typename Pass> ResultsLog::Verdict ResultsLog::walk(Pass& pass, std::s
     const simdjson::padded_string_view padded(text.data(), text.size(), text_.capacity() - from);
     if (const auto error = parser.iterate(padded).get(doc)) {
         problem_ = simdjson::error_message(error);
+        // A text cut short is read to its end before the parser misses the close.
+        if (error == simdjson::INCOMPLETE_ARRAY_OR_OBJECT || error == simdjson::UNCLOSED_STRING)
+            return fail_at(text.data() + text.size());
         return fail_read();
     }
     simdjson::ondemand::json_type type;
     if (const auto error = doc.type().get(type)) {
         problem_ = simdjson::error_message(error);
-        return fail_read();
+        return fail_at(stop_location(doc, text));
     }
     if (type != simdjson::ondemand::json_type::array) {
         answers_.clear();
@@ -178,19 +192,25 @@ template <typename Pass> ResultsLog::Verdict ResultsLog::walk(Pass& pass, std::s
     simdjson::ondemand::value array;
     if (const auto error = doc.get_value().get(array)) {
         problem_ = simdjson::error_message(error);
-        return fail_read();
+        return fail_at(stop_location(doc, text));
     }
     pass.run(doc, array, decoded_, problem_);
     if (problem_.empty() && doc.current_location().error() != simdjson::OUT_OF_BOUNDS)
         problem_ = "text after the end";
     if (!problem_.empty())
-        return fail_read();
+        return fail_at(stop_location(doc, text));
     return Verdict::Read;
 }
 
 ResultsLog::Verdict ResultsLog::fail_read() {
     answers_.clear();
     return Verdict::NotJson;
+}
+
+ResultsLog::Verdict ResultsLog::fail_at(const char* at) {
+    if (at != nullptr && at >= text_.data() && at <= text_.data() + text_.view().size())
+        stopped_at_ = static_cast<std::size_t>(at - text_.data());
+    return fail_read();
 }
 
 } // namespace pelmora::records

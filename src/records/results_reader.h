@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,9 @@ public:
     bool in_indented_form() const { return indented_; }
     // What is wrong with a text that is not JSON, for the error log.
     const std::string& problem() const { return problem_; }
+    // For a text that is not JSON: the byte of text() where the reading stopped, when
+    // the parser could tell.
+    std::optional<std::size_t> stopped_at() const { return stopped_at_; }
 
 private:
     void start_read();
@@ -104,6 +108,8 @@ private:
     Verdict finish_read(EntryRuns& runs, const AnswerSink& sink);
     template <typename Pass> Verdict walk(Pass& pass, std::size_t from);
     Verdict fail_read();
+    // The same, with `at` the byte the reading stopped on (null when not known).
+    Verdict fail_at(const char* at);
 
     platform::FileText text_;
     std::vector<Answer> answers_;
@@ -112,6 +118,7 @@ private:
     const std::atomic<bool>* stop_ = nullptr;
     std::deque<std::string> decoded_; // texts that held escapes, decoded
     std::string problem_;
+    std::optional<std::size_t> stopped_at_;
     bool indented_ = false;
 };
 

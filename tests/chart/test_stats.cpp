@@ -435,11 +435,20 @@ private slots:
 
     void stats_button_damaged_file_shows_error_and_no_chart_data() {
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("not JSON") << QByteArray("[{\"correct\": true,");
-        QTest::newRow("entry without timestamp") << QByteArray(R"([{"correct": false}])");
+        QTest::addColumn<QString>("message");
+        // Cut short after its 18 characters: reading stopped at the end, column 19.
+        QTest::newRow("not JSON")
+            << QByteArray("[{\"correct\": true,")
+            << QString(
+                   "学習記録を読み込めませんでした。学習記録 Pelmora_data/quiz_results.json は 1 "
+                   "行 19 文字目で読み込みが止まりました（JSON "
+                   "として正しくありません）。ファイルは変更せず、そのまま残しています。");
+        QTest::newRow("entry without timestamp")
+            << QByteArray(R"([{"correct": false}])") << QString(UNREADABLE);
     }
     void stats_button_damaged_file_shows_error_and_no_chart() {
         QFETCH(QByteArray, text);
+        QFETCH(QString, message);
         TempWorkDir dir;
         NoticeRecorder notices;
         write_file(messages::data_manager::RESULTS_FILE, text.toStdString());
@@ -451,7 +460,7 @@ private slots:
         QCOMPARE(notices.shown.size(), 1u);
         QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
         QCOMPARE(notices.shown[0].title, "エラー");
-        QCOMPARE(notices.shown[0].text, UNREADABLE);
+        QCOMPARE(QString::fromStdString(notices.shown[0].text), message);
         QVERIFY(chart_windows().isEmpty());
         QCOMPARE(QByteArray::fromStdString(read_file(messages::data_manager::RESULTS_FILE)), text);
     }

@@ -82,6 +82,40 @@ private slots:
                  std::string("w.json の 12 番目の単語の \"meaning\" がないか、正しくありません。"));
     }
 
+    void a_damaged_log_is_named_with_its_place_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<std::string>("text");
+        QTest::newRow("read")
+            << int(Kind::ResultsUnreadable) << 12 << 7
+            << std::string(
+                   "学習記録を読み込めませんでした。学習記録 Pelmora_data/quiz_results.json は "
+                   "12 行 7 文字目で読み込みが止まりました（JSON "
+                   "として正しくありません）。ファイルは変更せず、そのまま残しています。");
+        QTest::newRow("grade")
+            << int(Kind::ResultNotSaved) << 1 << 1
+            << std::string(
+                   "解答を記録できませんでした。学習記録 Pelmora_data/quiz_results.json は 1 "
+                   "行 1 文字目で読み込みが止まりました（JSON "
+                   "として正しくありません）。ファイルは変更せず、そのまま残しています。");
+        QTest::newRow("no place known")
+            << int(Kind::ResultsUnreadable) << 0 << 0
+            << std::string(
+                   "学習記録を読み込めませんでした。学習記録 Pelmora_data/quiz_results.json は "
+                   "JSON として正しくないため、読み込めませんでした。ファイルは変更せず、そのまま"
+                   "残しています。");
+    }
+    void a_damaged_log_is_named_with_its_place() {
+        QFETCH(int, kind);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(std::string, text);
+        records::RecordError error(static_cast<Kind>(kind), "detail");
+        error.stopped_at("Pelmora_data/quiz_results.json", std::size_t(line), std::size_t(column));
+        QCOMPARE(messages::record_texts::user_text(error), text);
+    }
+
     void a_reported_failure_is_logged_and_shown_once() {
         test_support::NoticeRecorder notices;
         std::string log;

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdlib>
@@ -379,15 +380,19 @@ private slots:
     void a_damaged_history_is_reported_data() {
         QTest::addColumn<QByteArray>("damage");
         QTest::addColumn<bool>("at_start");
-        QTest::newRow("cut off") << QByteArray("cut") << false;
-        QTest::newRow("cut off at start") << QByteArray("cut") << true;
-        QTest::newRow("NUL byte") << QByteArray("nul") << false;
+        // Text that is not JSON is named with the place reading stopped (the line and
+        // column themselves: tests/records/test_damaged_log_place.cpp).
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("cut off") << QByteArray("cut") << false << true;
+        QTest::newRow("cut off at start") << QByteArray("cut") << true << true;
+        QTest::newRow("NUL byte") << QByteArray("nul") << false << true;
         // Review mode reads no dates: these only the memory model finds.
-        QTest::newRow("an answer without a timestamp") << QByteArray("stamp") << true;
+        QTest::newRow("an answer without a timestamp") << QByteArray("stamp") << true << false;
     }
     void a_damaged_history_is_reported() {
         QFETCH(QByteArray, damage);
         QFETCH(bool, at_start);
+        QFETCH(bool, placed);
         TempWorkDir dir;
         NoticeRecorder notices;
         Dated clock;
@@ -413,8 +418,20 @@ private slots:
         QCOMPARE(notices.shown.size(), std::size_t(1));
         QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
         QCOMPARE(notices.shown[0].title, std::string("エラー"));
-        QCOMPARE(notices.shown[0].text,
-                 std::string("学習記録を読み込めませんでした（記録ファイルは変更していません）。"));
+        if (placed) {
+            const QString shown = QString::fromStdString(notices.shown[0].text);
+            QVERIFY2(QRegularExpression(
+                         "^学習記録を読み込めませんでした。学習記録 Pelmora_data/quiz_results.json "
+                         "は [1-9][0-9]* 行 [1-9][0-9]* 文字目で読み込みが止まりました（JSON "
+                         "として正しくありません）。ファイルは変更せず、そのまま残しています。$")
+                         .match(shown)
+                         .hasMatch(),
+                     qPrintable(shown));
+        } else {
+            QCOMPARE(
+                notices.shown[0].text,
+                std::string("学習記録を読み込めませんでした（記録ファイルは変更していません）。"));
+        }
         settle();
         QCOMPARE(live_window<QuizApp>(), normal);
         QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), text);

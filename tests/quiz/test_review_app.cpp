@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "app_support.h"
@@ -146,8 +147,18 @@ private slots:
         QCOMPARE(notices.shown.size(), std::size_t(1));
         QCOMPARE(notices.shown[0].kind, messages::notices::Kind::Error);
         QCOMPARE(notices.shown[0].title, std::string("エラー"));
-        QCOMPARE(notices.shown[0].text,
-                 std::string("学習記録を読み込めませんでした（記録ファイルは変更していません）。"));
+        // The file is named, with the place reading stopped where the parser can tell
+        // it (the places themselves: tests/records/test_damaged_log_place.cpp).
+        const QString shown = QString::fromStdString(notices.shown[0].text);
+        QVERIFY2(QRegularExpression("^学習記録を読み込めませんでした。学習記録 "
+                                    "Pelmora_data/quiz_results.json は ([1-9][0-9]* 行 "
+                                    "[1-9][0-9]* 文字目で読み込みが止まりました（JSON "
+                                    "として正しくありません）|JSON "
+                                    "として正しくないため、読み込めませんでした)。"
+                                    "ファイルは変更せず、そのまま残しています。$")
+                     .match(shown)
+                     .hasMatch(),
+                 qPrintable(shown));
         settle();
         QCOMPARE(live_window<QuizApp>(), normal);
         QCOMPARE(read_file(messages::data_manager::RESULTS_FILE), text);

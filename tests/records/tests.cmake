@@ -20,6 +20,7 @@ add_dependencies(test_results_durability results_writer)
 pelmora_test(test_write_failure SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_write_failure.cpp LIBS pelmora_records TIMEOUT 10)
 
 pelmora_test(test_damaged_files SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_damaged_files.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_damaged_log_place SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_damaged_log_place.cpp LIBS pelmora_records TIMEOUT 10)
 
 pelmora_test(test_shrinking_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_shrinking_file.cpp LIBS pelmora_records TIMEOUT 10)
 pelmora_test(test_file_replacement SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_file_replacement.cpp LIBS pelmora_records TIMEOUT 10)
