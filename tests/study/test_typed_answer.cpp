@@ -7,9 +7,11 @@
 #include <QtTest>
 
 #include "typed_answer.h"
+#include "typed_check_names.h"
 #include "wordnet.h"
 
 using namespace pelmora;
+using namespace pelmora::test_support;
 
 using study::check_typed;
 using study::LetterMark;
@@ -17,77 +19,6 @@ using study::Mistake;
 using study::Verdict;
 
 namespace {
-
-QString verdict_name(Verdict v) {
-    switch (v) {
-    case Verdict::Right:
-        return "right";
-    case Verdict::RightVariant:
-        return "variant";
-    case Verdict::InflectedForm:
-        return "form";
-    case Verdict::Synonym:
-        return "synonym";
-    case Verdict::SameMeaning:
-        return "same meaning";
-    case Verdict::Empty:
-        return "empty";
-    case Verdict::Homophone:
-        return "homophone";
-    case Verdict::Wrong:
-        return "wrong";
-    }
-    return "?";
-}
-
-QString mistake_name(Mistake m) {
-    switch (m) {
-    case Mistake::None:
-        return "none";
-    case Mistake::ThAsSZ:
-        return "th";
-    case Mistake::IeEi:
-        return "ie/ei";
-    case Mistake::LR:
-        return "l/r";
-    case Mistake::BV:
-        return "b/v";
-    case Mistake::SilentLetter:
-        return "silent";
-    case Mistake::DoubleLetter:
-        return "double";
-    case Mistake::Transposition:
-        return "neighbours";
-    case Mistake::VowelPlace:
-        return "vowel";
-    }
-    return "?";
-}
-
-// The marks one word each, space-separated: "x" a match as typed ("X=x" where the
-// case differs), "x/y" x typed for y, "+x" x extra, "-y" y missing.
-QString marks_text(const std::vector<LetterMark>& marks) {
-    QStringList out;
-    for (const LetterMark& m : marks) {
-        const QString typed = QString::fromStdString(m.typed);
-        const QString expected = QString::fromStdString(m.expected);
-        switch (m.kind) {
-        case LetterMark::Kind::Match:
-            out << (typed == expected ? typed : typed + "=" + expected);
-            break;
-        case LetterMark::Kind::Wrong:
-            out << typed + "/" + expected;
-            break;
-        case LetterMark::Kind::Extra:
-            out << "+" + typed;
-            break;
-        case LetterMark::Kind::Missing:
-            out << "-" + expected;
-            break;
-        }
-    }
-    return out.join(' ');
-}
 
 std::vector<std::string> list_of(const QStringList& words) {
     std::vector<std::string> out;
