@@ -16,6 +16,7 @@
 #include "app_support.h"
 #include "captured_stderr.h"
 #include "due_review_app.h"
+#include "memory_model_oracle.h"
 #include "mode_switch.h"
 #include "quiz_app.h"
 #include "typed_card.h"
@@ -36,16 +37,6 @@ namespace {
 // The day every test stands on, as the clock that stamps answers gives it.
 const std::string NOW = "2025-03-10T20:00:00.000000";
 
-// The table that ts-fsrs made (tests/records/data).
-const ordered_json& oracle() {
-    static const ordered_json table = [] {
-        const char* src = std::getenv("PELMORA_SOURCE_DIR");
-        return ordered_json::parse(read_file(std::string(src ? src : ".") +
-                                             "/tests/records/data/memory_model_oracle.json"));
-    }();
-    return table;
-}
-
 // The record files of the working directory, with a clock that stands at NOW until
 // moved.
 struct Dated : ClockedRecords {
@@ -56,7 +47,7 @@ struct Dated : ClockedRecords {
 // table's times, logged through the program in time order as a learner's answers
 // are; the clock is left at NOW.
 void write_oracle_history(Dated& clock) {
-    write_words(static_cast<int>(oracle()["cases"].size()));
+    write_words(static_cast<int>(memory_model_oracle()["cases"].size()));
     const WordList words = load_words(clock.records);
     struct Answer {
         std::string at;
@@ -65,7 +56,7 @@ void write_oracle_history(Dated& clock) {
     };
     std::vector<Answer> answers;
     std::size_t i = 0;
-    for (const auto& c : oracle()["cases"]) {
+    for (const auto& c : memory_model_oracle()["cases"]) {
         for (const auto& a : c["answers"])
             answers.push_back({a[0].get<std::string>() + ".000000", i, a[1] == "right"});
         ++i;
@@ -81,7 +72,7 @@ void write_oracle_history(Dated& clock) {
 
 // The oracle's due words on NOW's day, in its order.
 QStringList oracle_due() {
-    for (const auto& list : oracle()["due_lists"])
+    for (const auto& list : memory_model_oracle()["due_lists"])
         if (list["today"] == NOW.substr(0, 10)) {
             QStringList words;
             for (const auto& d : list["due"])
@@ -116,7 +107,7 @@ QString accessible_name(QWidget* w) {
 QStringList oracle_typed() {
     QStringList words;
     int i = 0;
-    for (const auto& c : oracle()["cases"]) {
+    for (const auto& c : memory_model_oracle()["cases"]) {
         for (const auto& a : c["answers"])
             if (a[1] == "right" && a[0].get<std::string>().substr(0, 10) < NOW.substr(0, 10)) {
                 words << QStringLiteral("w%1").arg(i);

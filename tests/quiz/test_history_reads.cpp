@@ -11,6 +11,7 @@
 #include "app_support.h"
 #include "history_reader.h"
 #include "json_text.h"
+#include "reader_blocker.h"
 
 using namespace pelmora;
 using namespace pelmora::app;
@@ -28,33 +29,6 @@ const std::string NOW = "2025-03-10T20:00:00.000000";
 // The record files of the working directory, with a clock that can be moved.
 struct Dated : ClockedRecords {
     Dated() : ClockedRecords(NOW) {}
-};
-
-// Holds the history reader busy until released (at the latest when it goes), so that
-// the reads a window asks for wait behind it.
-class Blocker {
-public:
-    explicit Blocker(records::Records& records) {
-        std::shared_future<void> go = go_.get_future().share();
-        quiz::history_reader::read<int>(
-            &context_, records,
-            [go](records::LogSnapshot&) {
-                go.wait();
-                return 0;
-            },
-            [](quiz::history_reader::Outcome<int>) {});
-    }
-    ~Blocker() { release(); }
-    void release() {
-        if (!released_)
-            go_.set_value();
-        released_ = true;
-    }
-
-private:
-    QObject context_;
-    std::promise<void> go_;
-    bool released_ = false;
 };
 
 // Words w0 to w2, and `missed` of them answered wrong yesterday: due today.

@@ -20,6 +20,7 @@
 #include "history_reader.h"
 #include "made_history.h"
 #include "model_panel.h"
+#include "reader_blocker.h"
 
 using namespace pelmora;
 using namespace pelmora::app;
@@ -63,33 +64,6 @@ std::string write_log(const std::vector<std::string>& cards) {
     write_file("Pelmora_data/quiz_results.json", entries.dump(4));
     return records::date_text(last + 1) + "T20:00:00.000000";
 }
-
-// Holds the history reader busy until released, so that the reads asked for after it
-// wait behind it.
-class Blocker {
-public:
-    explicit Blocker(records::Records& records) {
-        std::shared_future<void> go = go_.get_future().share();
-        quiz::history_reader::read<int>(
-            &context_, records,
-            [go](records::LogSnapshot&) {
-                go.wait();
-                return 0;
-            },
-            [](quiz::history_reader::Outcome<int>) {});
-    }
-    ~Blocker() { release(); }
-    void release() {
-        if (!released_)
-            go_.set_value();
-        released_ = true;
-    }
-
-private:
-    QObject context_;
-    std::promise<void> go_;
-    bool released_ = false;
-};
 
 QuizApp* open_normal(records::Records& records) {
     QWidget* root = make_root();

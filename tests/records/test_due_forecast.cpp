@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "due_forecast.h"
+#include "memory_model_oracle.h"
 #include "records_support.h"
 
 using namespace pelmora;
@@ -13,18 +14,10 @@ using namespace pelmora::records;
 
 using namespace records::memory_model;
 using nlohmann::ordered_json;
+using test_support::memory_model_oracle;
 using test_support::read_file;
 
 namespace {
-
-const ordered_json& oracle() {
-    static const ordered_json table = [] {
-        const char* src = std::getenv("PELMORA_SOURCE_DIR");
-        return ordered_json::parse(read_file(std::string(src ? src : ".") +
-                                             "/tests/records/data/memory_model_oracle.json"));
-    }();
-    return table;
-}
 
 // One entry as the program logs it; a typed answer carries its direction and text.
 ordered_json entry(const std::string& word, const std::string& time, bool correct,
@@ -57,13 +50,14 @@ private slots:
     void against_oracle_data() {
         QTest::addColumn<int>("index");
         int i = 0;
-        for (const auto& f : oracle()["due_forecasts"])
+        for (const auto& f : memory_model_oracle()["due_forecasts"])
             QTest::newRow(f["name"].get<std::string>().c_str()) << i++;
         QVERIFY(i >= 3);
     }
     void against_oracle() {
         QFETCH(int, index);
-        const ordered_json& f = oracle()["due_forecasts"][static_cast<std::size_t>(index)];
+        const ordered_json& f =
+            memory_model_oracle()["due_forecasts"][static_cast<std::size_t>(index)];
         ordered_json entries = ordered_json::array();
         for (const auto& a : f["answers"])
             entries.push_back(entry(a[0], a[1], a[2] == "right", a[3] == "ja-en"));

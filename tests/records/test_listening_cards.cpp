@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "memory_model.h"
+#include "memory_model_oracle.h"
 #include "records_support.h"
 
 using namespace pelmora;
@@ -19,16 +20,6 @@ using namespace test_support;
 using nlohmann::ordered_json;
 
 namespace {
-
-const ordered_json& oracle() {
-    static const ordered_json table = [] {
-        const char* src = std::getenv("PELMORA_SOURCE_DIR");
-        const std::string text = read_file(std::string(src ? src : ".") +
-                                           "/tests/records/data/memory_model_oracle.json");
-        return ordered_json::parse(text);
-    }();
-    return table;
-}
 
 // An entry as the program logs it; a typed kind carries its direction and text.
 ordered_json entry(const std::string& word, const std::string& timestamp, bool correct,
@@ -190,12 +181,13 @@ private slots:
     void three_kinds_against_oracle_data() {
         QTest::addColumn<int>("index");
         int i = 0;
-        for (const auto& c : oracle()["three_kind_cases"])
+        for (const auto& c : memory_model_oracle()["three_kind_cases"])
             QTest::newRow(c["name"].get<std::string>().c_str()) << i++;
     }
     void three_kinds_against_oracle() {
         QFETCH(int, index);
-        const ordered_json& c = oracle()["three_kind_cases"][static_cast<std::size_t>(index)];
+        const ordered_json& c =
+            memory_model_oracle()["three_kind_cases"][static_cast<std::size_t>(index)];
         std::vector<ordered_json> entries;
         for (const auto& a : c["answers"])
             entries.push_back(

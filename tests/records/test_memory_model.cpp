@@ -10,6 +10,7 @@
 
 #include "captured_stderr.h"
 #include "memory_model.h"
+#include "memory_model_oracle.h"
 #include "records_support.h"
 
 using namespace pelmora;
@@ -21,18 +22,8 @@ using nlohmann::ordered_json;
 
 namespace {
 
-const ordered_json& oracle() {
-    static const ordered_json table = [] {
-        const char* src = std::getenv("PELMORA_SOURCE_DIR");
-        const std::string text = read_file(std::string(src ? src : ".") +
-                                           "/tests/records/data/memory_model_oracle.json");
-        return ordered_json::parse(text);
-    }();
-    return table;
-}
-
 const ordered_json& oracle_case(const std::string& name) {
-    for (const auto& c : oracle()["cases"])
+    for (const auto& c : memory_model_oracle()["cases"])
         if (c["name"] == name)
             return c;
     throw std::runtime_error("no oracle case " + name);
@@ -98,7 +89,7 @@ void compare_with_oracle(const WordMemory& m, const ordered_json& c) {
 std::vector<ordered_json> all_cases() {
     std::vector<ordered_json> entries;
     int i = 0;
-    for (const auto& c : oracle()["cases"])
+    for (const auto& c : memory_model_oracle()["cases"])
         for (auto& e : entries_of(c, "w" + std::to_string(i++)))
             entries.push_back(e);
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
@@ -122,7 +113,7 @@ ordered_json directed_entry(const std::string& word, const ordered_json& a) {
 std::vector<ordered_json> all_two_direction_cases() {
     std::vector<ordered_json> entries;
     int i = 0;
-    for (const auto& c : oracle()["two_direction_cases"]) {
+    for (const auto& c : memory_model_oracle()["two_direction_cases"]) {
         for (const auto& a : c["answers"])
             entries.push_back(directed_entry("d" + std::to_string(i), a));
         ++i;
@@ -149,7 +140,7 @@ class TestMemoryModel : public QObject {
 
 private slots:
     void parameters_are_the_oracles() {
-        const auto& w = oracle()["parameters"];
+        const auto& w = memory_model_oracle()["parameters"];
         QCOMPARE(w.size(), DEFAULT_W.size());
         for (std::size_t i = 0; i < DEFAULT_W.size(); ++i)
             QCOMPARE(DEFAULT_W[i], w[i].get<double>());
@@ -158,7 +149,7 @@ private slots:
     void against_oracle_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("reversed");
-        for (const auto& c : oracle()["cases"]) {
+        for (const auto& c : memory_model_oracle()["cases"]) {
             const QString name = QString::fromStdString(c["name"].get<std::string>());
             QTest::newRow(qPrintable(name)) << name << false;
             // The log's order is trusted, the times of day are not (local time repeats
@@ -191,9 +182,9 @@ private slots:
     // time order: no word's answers touch another's state.
     void all_words_in_one_log() {
         const auto words = replay_entries(all_cases());
-        QCOMPARE(words.size(), oracle()["cases"].size());
+        QCOMPARE(words.size(), memory_model_oracle()["cases"].size());
         int i = 0;
-        for (const auto& c : oracle()["cases"]) {
+        for (const auto& c : memory_model_oracle()["cases"]) {
             const WordMemory* m = find(words, "w" + std::to_string(i++));
             QVERIFY(m);
             compare_with_oracle(*m, c);
@@ -204,12 +195,13 @@ private slots:
     void due_words_data() {
         QTest::addColumn<int>("list");
         int i = 0;
-        for (const auto& d : oracle()["due_lists"])
+        for (const auto& d : memory_model_oracle()["due_lists"])
             QTest::newRow(d["today"].get<std::string>().c_str()) << i++;
     }
     void due_words() {
         QFETCH(int, list);
-        const ordered_json& expected = oracle()["due_lists"][static_cast<std::size_t>(list)];
+        const ordered_json& expected =
+            memory_model_oracle()["due_lists"][static_cast<std::size_t>(list)];
         const Day today = *day_of(expected["today"].get<std::string>());
         const auto words = replay_entries(all_cases());
         const auto due = records::memory_model::due_words(words, today);
@@ -229,12 +221,13 @@ private slots:
     void two_directions_against_oracle_data() {
         QTest::addColumn<int>("index");
         int i = 0;
-        for (const auto& c : oracle()["two_direction_cases"])
+        for (const auto& c : memory_model_oracle()["two_direction_cases"])
             QTest::newRow(c["name"].get<std::string>().c_str()) << i++;
     }
     void two_directions_against_oracle() {
         QFETCH(int, index);
-        const ordered_json& c = oracle()["two_direction_cases"][static_cast<std::size_t>(index)];
+        const ordered_json& c =
+            memory_model_oracle()["two_direction_cases"][static_cast<std::size_t>(index)];
         std::vector<ordered_json> entries;
         for (const auto& a : c["answers"])
             entries.push_back(directed_entry("w", a));
@@ -263,13 +256,13 @@ private slots:
     void two_direction_due_cards_data() {
         QTest::addColumn<int>("list");
         int i = 0;
-        for (const auto& d : oracle()["two_direction_due_lists"])
+        for (const auto& d : memory_model_oracle()["two_direction_due_lists"])
             QTest::newRow(d["today"].get<std::string>().c_str()) << i++;
     }
     void two_direction_due_cards() {
         QFETCH(int, list);
         const ordered_json& expected =
-            oracle()["two_direction_due_lists"][static_cast<std::size_t>(list)];
+            memory_model_oracle()["two_direction_due_lists"][static_cast<std::size_t>(list)];
         const Day today = *day_of(expected["today"].get<std::string>());
         const auto cards = replay_entries(all_two_direction_cases());
         QStringList got, want;
