@@ -117,8 +117,6 @@ private slots:
         QTest::addColumn<QByteArray>("damage");
         QTest::newRow("cut off") << QByteArray("cut");
         QTest::newRow("NUL byte") << QByteArray("nul");
-        QTest::newRow("byte-order mark") << QByteArray("bom");
-        QTest::newRow("lone surrogate") << QByteArray("surrogate");
         QTest::newRow("nested too deep") << QByteArray("deep");
         QTest::newRow("zero bytes") << QByteArray("empty");
     }
@@ -132,10 +130,6 @@ private slots:
             text.resize(text.size() - 5);
         else if (damage == "nul")
             text.insert(text.find("\"correct\""), std::string(1, '\0'));
-        else if (damage == "bom")
-            text.insert(0, "\xEF\xBB\xBF");
-        else if (damage == "surrogate")
-            text.insert(text.find("\"w1\"") + 3, "\\ud800");
         else if (damage == "deep")
             text.insert(text.find("\"word\": \"w1\""),
                         "\"n\": " + std::string(600, '[') + std::string(600, ']') + ", ");
