@@ -1,7 +1,7 @@
 // The peak memory of the grade that rewrites a log in another layout whole (compact
 // one-line JSON, or indented by four spaces) at 100k and 1M entries, each grade in a
-// process of its own, against the size of the file. Prints a Markdown table;
-// asserts nothing.
+// process of its own, against the size of the file, with the grade's time. Prints a
+// Markdown table; asserts nothing.
 
 #include <cstdio>
 #include <filesystem>
@@ -49,7 +49,8 @@ std::string relaid(const std::string& own, bool compact) {
 int grade(const std::string& words_file, std::size_t entries) {
     const auto words = bench::load_word_records(words_file);
     const long before = bench::peak_rss_kib();
-    records::Records().save_result(words.front(), true);
+    const double ms =
+        bench::time_runs(1, [&] { records::Records().save_result(words.front(), true); }).front();
     const long after = bench::peak_rss_kib();
     records::ResultsLog log;
     const auto verdict = log.read_answers(fs::path(records::RESULTS_FILE));
@@ -57,7 +58,7 @@ int grade(const std::string& words_file, std::size_t entries) {
     form.check_form(log.text());
     const bool ok = verdict == records::ResultsLog::Verdict::Read &&
                     log.answers().size() == entries + 1 && form.in_indented_form();
-    std::printf("%ld %ld %d\n", before, after, ok ? 1 : 0);
+    std::printf("%ld %ld %d %.1f\n", before, after, ok ? 1 : 0, ms);
     return 0;
 }
 
@@ -88,8 +89,8 @@ int main(int argc, char** argv) {
     }
     const auto records = bench::load_word_records(words);
     std::cout << "| entries | layout | file MiB | peak MiB | of it before the grade MiB | peak ÷ "
-                 "file (goal ≤ 1.5) | rewritten in the own form |\n"
-                 "|---:|---|---:|---:|---:|---:|---|\n";
+                 "file (goal ≤ 1.5) | rewritten in the own form | grade ms |\n"
+                 "|---:|---|---:|---:|---:|---:|---|---:|\n";
     for (const std::size_t n : sizes) {
         for (const bool compact : {true, false}) {
             const fs::path dir = fs::path(work) / ("rewrite-" + std::to_string(n));
@@ -105,13 +106,14 @@ int main(int argc, char** argv) {
                 {"/proc/self/exe", "--grade", words, std::to_string(n)}, dir.string());
             long before = 0, after = 0;
             int ok = 0;
-            std::istringstream(r.out) >> before >> after >> ok;
+            double ms = 0;
+            std::istringstream(r.out) >> before >> after >> ok >> ms;
             std::cout << "| " << n << " | " << (compact ? "compact, one line" : "indented by four")
                       << " | " << bench::fmt("%.1f", file_kib / 1024) << " | "
                       << bench::fmt("%.1f", static_cast<double>(after) / 1024) << " | "
                       << bench::fmt("%.1f", static_cast<double>(before) / 1024) << " | "
                       << bench::fmt("%.2f", static_cast<double>(after) / file_kib) << " | "
-                      << (ok ? "yes" : "NO") << " |\n";
+                      << (ok ? "yes" : "NO") << " | " << bench::ms(ms) << " |\n";
             fs::remove_all(dir);
         }
     }

@@ -65,6 +65,16 @@ template <typename Lone> void each_lone_surrogate(std::string_view body, Lone lo
 // A number of the grammar whose value a double does not hold: beyond its range, or
 // not zero but so small that it reads as zero.
 bool beyond_a_double(std::string_view token) {
+    // At most 25 characters and an exponent of two digits: within 1e±124.
+    const std::size_t e = token.find_first_of("eE");
+    if (token.size() <= 25) {
+        std::size_t digits = 0;
+        for (std::size_t i = e == std::string_view::npos ? token.size() : e + 1; i < token.size();
+             ++i)
+            digits += token[i] >= '0' && token[i] <= '9' ? 1 : 0;
+        if (digits < 3)
+            return false;
+    }
     const std::string text(token);
     const double value = std::strtod(text.c_str(), nullptr);
     if (std::isinf(value))
@@ -230,9 +240,7 @@ std::string stand_ins(std::string_view text, KeptAsWritten& kept) {
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (c == '"') {
-            std::size_t j = i + 1;
-            while (j < text.size() && text[j] != '"')
-                j += text[j] == '\\' ? 2 : 1;
+            const std::size_t j = past_string(text, i) - 1;
             if (j >= text.size())
                 break; // cut off: the reader says so
             const std::string_view body = text.substr(i + 1, j - i - 1);
@@ -304,6 +312,25 @@ std::optional<ordered_json> parse_tree(std::string_view text) {
 
 std::optional<ordered_json> parse_logged(std::string_view text) {
     return build_tree(text, true);
+}
+
+std::size_t past_string(std::string_view text, std::size_t open) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin + open + 1;
+    while (p < end) {
+        const auto* quote = static_cast<const char*>(std::memchr(p, '"', end - p));
+        if (!quote)
+            break;
+        // Escaped when an odd number of backslashes stands before it.
+        const char* back = quote;
+        while (back > p && back[-1] == '\\')
+            --back;
+        if ((quote - back) % 2 == 0)
+            return static_cast<std::size_t>(quote - begin) + 1;
+        p = quote + 1;
+    }
+    return text.size() + 1;
 }
 
 bool is_number(std::string_view n) {

@@ -41,6 +41,10 @@ std::optional<std::string_view> number_as_written(const nlohmann::ordered_json& 
 // any other value.
 std::optional<std::string_view> text_as_written(const nlohmann::ordered_json& value);
 
+// The offset just past the closing quotation mark of the string whose opening one is
+// at `open`; past the end of `text` when it is cut off.
+std::size_t past_string(std::string_view text, std::size_t open);
+
 // Whether `token` is a number of JSON's grammar, whatever its size.
 bool is_number(std::string_view token);
 // Whether `body`, the text between a string's quotation marks, escapes half of a

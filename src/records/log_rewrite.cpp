@@ -20,12 +20,7 @@ std::size_t skip_space(std::string_view text, std::size_t i) {
     return i;
 }
 
-// Past the string whose opening quotation mark is at `i`.
-std::size_t past_string(std::string_view text, std::size_t i) {
-    for (++i; i < text.size() && text[i] != '"';)
-        i += text[i] == '\\' ? 2 : 1;
-    return i + 1;
-}
+using json_text::past_string;
 
 [[noreturn]] void unreadable_entry(std::size_t n) {
     throw RecordError(RecordError::Kind::ResultNotSaved,
