@@ -224,13 +224,18 @@ void QuizApp::start_fit() {
 }
 
 void QuizApp::check_log_form() {
-    using Checked = std::optional<platform::FileIdentity>;
-    quiz::history_reader::read<Checked>(
-        this, session.records(), [](records::LogSnapshot& log) { return log.check_form(); },
-        [this](quiz::history_reader::Outcome<Checked> outcome) {
-            if (outcome.value && *outcome.value)
-                session.records().vouch_for_form(**outcome.value);
-        });
+    // Vouched for on the history reader itself, so that a grade saved there after it
+    // appends in place; ahead of the reads in order (a fit), as those grades are.
+    quiz::history_reader::read<bool>(
+        this, session.records(),
+        [form = session.records().known_form()](records::LogSnapshot& log) {
+            if (const std::optional<platform::FileIdentity> checked = log.check_form()) {
+                form->vouch(*checked);
+                return true;
+            }
+            return false;
+        },
+        [](quiz::history_reader::Outcome<bool>) {}, {}, quiz::history_reader::Turn::First);
 }
 
 void QuizApp::press_due() {
@@ -253,6 +258,15 @@ void QuizApp::press_due() {
 }
 
 void QuizApp::open_due_review(const study::DueCount& count) {
+    // A grade being saved ends before the window gives way to another; the count
+    // it then reads has learnt that grade.
+    if (session.saving()) {
+        after_saving([this, read = count] {
+            if (!leaving_)
+                open_due_review(session.due_count() ? *session.due_count() : read);
+        });
+        return;
+    }
     std::optional<study::DueReview> due;
     try {
         due.emplace(study::DueReview::from_memory(count.words(), session.records(), words,
@@ -282,10 +296,15 @@ void QuizApp::press_review() {
             review_reading_ = false;
             if (leaving_)
                 return;
-            if (outcome.value)
-                emit review_requested(root, dark_mode, *outcome.value);
-            else if (outcome.failure)
-                messages::report_failure(*outcome.failure);
+            // A grade being saved ends before the window gives way to another.
+            after_saving([this, outcome = std::move(outcome)] {
+                if (leaving_)
+                    return;
+                if (outcome.value)
+                    emit review_requested(root, dark_mode, *outcome.value);
+                else if (outcome.failure)
+                    messages::report_failure(*outcome.failure);
+            });
         },
         busy(review_btn));
 }
@@ -358,8 +377,14 @@ void QuizApp::show_due_count() {
 }
 
 void QuizApp::exit_quiz() {
-    // A read that ends while the box below is up must open nothing.
+    // A read that ends while the box below is up, or while a grade is still being
+    // saved, must open nothing.
     leaving_ = true;
+    if (session.saving()) {
+        // The save goes on to its end; the window leaves once it is drawn.
+        after_saving([this] { exit_quiz(); });
+        return;
+    }
     const std::optional<records::RecordError> unsaved = session.leave();
     show_progress();
     if (unsaved)

@@ -39,6 +39,8 @@ QString state_name(CardState state) {
         return QStringLiteral("answer");
     case CardState::Retry:
         return QStringLiteral("retry");
+    case CardState::Saving:
+        return QStringLiteral("saving");
     case CardState::Graded:
         return QStringLiteral("graded");
     }
