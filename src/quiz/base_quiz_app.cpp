@@ -56,16 +56,29 @@ void BaseQuizApp::save_on_reader(study::GradeRequest request) {
             else if (outcome.failure)
                 logged.failure = std::move(outcome.failure);
             draw(session_->saved(std::move(logged)));
-            if (std::function<void()> then = std::exchange(after_saving_, nullptr))
+            leave_waiting_ = false;
+            for (const std::function<void()>& then : std::exchange(after_saving_, {}))
                 then();
         });
 }
 
 void BaseQuizApp::after_saving(std::function<void()> then) {
     if (session_->saving())
-        after_saving_ = std::move(then);
+        after_saving_.push_back(std::move(then));
     else
         then();
+}
+
+bool BaseQuizApp::leave_after_saving() {
+    if (!session_->saving())
+        return false;
+    if (!leave_waiting_) {
+        // Nothing else waits any longer: a window that is leaving opens nothing.
+        leave_waiting_ = true;
+        after_saving_.clear();
+        after_saving_.emplace_back([this] { exit_quiz(); });
+    }
+    return true;
 }
 
 void BaseQuizApp::press_show_answer() {
@@ -90,7 +103,8 @@ void BaseQuizApp::draw(const study::Outcome& outcome) {
 }
 
 void BaseQuizApp::exit_quiz() {
-    after_saving([this] { close_window(); });
+    if (!leave_after_saving())
+        close_window();
 }
 
 void BaseQuizApp::toggle_theme() {

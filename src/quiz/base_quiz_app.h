@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -110,9 +111,13 @@ protected:
     // The session's bar drawn.
     void show_progress();
     // Runs `then` now or, while a grade is being saved on the history reader, once
-    // its outcome has been drawn; a later call takes the place of one still waiting,
-    // so that leaving, asked last, is what is done.
+    // its outcome has been drawn, in the order asked. Whatever takes the lock of the
+    // record files on this thread waits so (a snapshot for a read, a cache written):
+    // the save holds it, perhaps for seconds, and this thread must not wait on it.
     void after_saving(std::function<void()> then);
+    // Leaving asked for while a grade is being saved: true, and the mode's exit_quiz
+    // comes again once the save has ended, in place of all else that waits for it.
+    bool leave_after_saving();
 
 private:
     // The learner's presses, forwarded to the session; what each changed is drawn.
@@ -124,7 +129,8 @@ private:
     void save_on_reader(study::GradeRequest request);
 
     std::shared_ptr<records::Records> saver_;
-    std::function<void()> after_saving_;
+    std::vector<std::function<void()>> after_saving_;
+    bool leave_waiting_ = false;
 
     bool closing_ = false;
     bool in_close_request_ = false;

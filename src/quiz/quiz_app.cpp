@@ -150,6 +150,12 @@ study::DueCount QuizApp::memory_now(Memory memory, std::size_t mark) const {
 
 void QuizApp::read_memory(bool& running, MemoryRead done) {
     running = true;
+    // Begun, and its mark taken, once a grade being saved has ended: its snapshot
+    // then holds that answer, and the answers kept for it start after it.
+    after_saving([this, &running, done = std::move(done)] { begin_reading_memory(running, done); });
+}
+
+void QuizApp::begin_reading_memory(bool& running, MemoryRead done) {
     const std::size_t mark = begin_memory_read();
     quiz::history_reader::read<Memory>(
         this, session.records(),
@@ -202,6 +208,10 @@ void QuizApp::start_fit() {
     if (fitting_)
         return;
     fitting_ = true;
+    after_saving([this] { begin_fit(); });
+}
+
+void QuizApp::begin_fit() {
     quiz::history_reader::read<std::optional<fit::FitRead>>(
         this, session.records(),
         [](records::LogSnapshot& log, std::stop_token stop) { return fit::fit_log(log, stop); },
@@ -217,13 +227,23 @@ void QuizApp::start_fit() {
             const fit::FitRead& done = **outcome.value;
             model_ = fit::cached(done.result, done.mark);
             fit_due_ = false;
-            // Written here, as every record file is written on the window's thread; a
-            // cache not written is only a fit to do again at the next start.
-            fit::store_cache(session.records().paths(), done.result, done.mark);
+            // Written on the window's thread, under the lock; a cache not written is
+            // only a fit to do again at the next start.
+            after_saving([this, result = done.result, mark = done.mark] {
+                fit::store_cache(session.records().paths(), result, mark);
+            });
         });
 }
 
 void QuizApp::check_log_form() {
+    after_saving([this] {
+        // A grade saved meanwhile has checked the log already.
+        if (!session.records().appends_without_reading())
+            begin_log_form_check();
+    });
+}
+
+void QuizApp::begin_log_form_check() {
     // Vouched for on the history reader itself, so that a grade saved there after it
     // appends in place; ahead of the reads in order (a fit), as those grades are.
     quiz::history_reader::read<bool>(
@@ -289,6 +309,10 @@ void QuizApp::press_review() {
         return;
     }
     review_reading_ = true;
+    after_saving([this] { begin_review_read(); });
+}
+
+void QuizApp::begin_review_read() {
     quiz::history_reader::read<WordList>(
         this, session.records(),
         [](records::LogSnapshot& log) { return records::recent_incorrect_words(log, 20); },
@@ -313,6 +337,10 @@ void QuizApp::press_stats() {
     if (stats_reading_)
         return;
     stats_reading_ = true;
+    after_saving([this] { begin_stats_read(); });
+}
+
+void QuizApp::begin_stats_read() {
     quiz::history_reader::read<chart::DailyStats>(
         this, session.records(),
         [request = chart::stats_request(session.records(), session.words(), model_)](
@@ -380,11 +408,9 @@ void QuizApp::exit_quiz() {
     // A read that ends while the box below is up, or while a grade is still being
     // saved, must open nothing.
     leaving_ = true;
-    if (session.saving()) {
-        // The save goes on to its end; the window leaves once it is drawn.
-        after_saving([this] { exit_quiz(); });
+    // The save goes on to its end; the window leaves once it is drawn.
+    if (leave_after_saving())
         return;
-    }
     const std::optional<records::RecordError> unsaved = session.leave();
     show_progress();
     if (unsaved)
