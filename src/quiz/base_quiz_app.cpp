@@ -24,11 +24,10 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, std::unique_ptr<study::StudySession> se
       answer_frame(view_.answer_frame), answer_label(view_.answer_label),
       show_answer_btn(view_.show_answer_btn), correct_btn(view_.correct_btn),
       incorrect_btn(view_.incorrect_btn), next_btn(view_.next_btn), exit_btn(view_.exit_btn),
-      saving_label(view_.saving_label),
-      speech_buttons(view_.speech_buttons), typed_card(view_.typed_card),
-      listening_card(view_.listening_card), give_up_btn(view_.give_up_btn),
-      toggle_theme_btn(view_.toggle_theme_btn), progress_bar(view_.progress_bar),
-      dark_mode(view_.dark_mode()) {
+      saving_label(view_.saving_label), speech_buttons(view_.speech_buttons),
+      typed_card(view_.typed_card), listening_card(view_.listening_card),
+      give_up_btn(view_.give_up_btn), toggle_theme_btn(view_.toggle_theme_btn),
+      progress_bar(view_.progress_bar), dark_mode(view_.dark_mode()) {
     root->installEventFilter(this);
     connect(show_answer_btn, &QPushButton::clicked, this, &BaseQuizApp::press_show_answer);
     connect(correct_btn, &QPushButton::clicked, this, [this] { press_grade(true); });

@@ -135,9 +135,9 @@ void save(QObject* context, std::function<T()> job, std::function<void(Outcome<T
             } catch (const records::RecordError& e) {
                 return Outcome<T>{std::nullopt, e};
             } catch (const std::exception& e) {
-                return Outcome<T>{std::nullopt, records::RecordError(
-                                                    records::RecordError::Kind::ResultNotSaved,
-                                                    e.what())};
+                return Outcome<T>{
+                    std::nullopt,
+                    records::RecordError(records::RecordError::Kind::ResultNotSaved, e.what())};
             }
         }),
         std::move(done), {}, Turn::First);
@@ -161,16 +161,15 @@ void read(QObject* context, records::Records& records,
         done({std::nullopt, e});
         return;
     }
-    detail::start<T>(
-        context,
-        std::function<Outcome<T>(std::stop_token)>(
-            [snapshot, job = std::move(job)](std::stop_token stop) {
-                auto stoppable = [&](records::LogSnapshot& log) {
-                    return job(log, stop);
-                };
-                return detail::run<T>(stoppable, *snapshot);
-            }),
-        std::move(done), std::move(busy), turn, snapshot);
+    detail::start<T>(context,
+                     std::function<Outcome<T>(std::stop_token)>(
+                         [snapshot, job = std::move(job)](std::stop_token stop) {
+                             auto stoppable = [&](records::LogSnapshot& log) {
+                                 return job(log, stop);
+                             };
+                             return detail::run<T>(stoppable, *snapshot);
+                         }),
+                     std::move(done), std::move(busy), turn, snapshot);
 }
 
 template <class T>

@@ -129,8 +129,8 @@ private slots:
         QVERIFY(app->saving_label->isVisible());
         QCOMPARE(app->saving_label->text(), QStringLiteral("保存中…"));
         QCOMPARE(read_file(RESULTS_FILE), OLD_LOG);
-        for (QPushButton* b : {app->show_answer_btn, app->correct_btn, app->incorrect_btn,
-                               app->next_btn})
+        for (QPushButton* b :
+             {app->show_answer_btn, app->correct_btn, app->incorrect_btn, app->next_btn})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         // A second grade, either way, and Space are taken by nothing.
         QTest::keyClick(app->root, Qt::Key_O);
