@@ -156,11 +156,17 @@ CardView::CardView(QWidget* root_, const QString& bg_color, const QString& title
     button_row_->setSpacing(10);
     button_row_->addStretch(1);
     button_row_->addWidget(show_answer_btn);
-    // Beside the buttons it stands for, so that nothing of the card moves.
+    // Beside the buttons it stands for, its room kept while hidden and as wide a gap
+    // on their other side, so that nothing of the card moves when it shows.
     saving_label = make_label(root, QStringLiteral("saving_label"), 12);
     saving_label->setText(QStringLiteral("保存中…"));
     theme::set_colors(saving_label, bg_color_);
+    QSizePolicy kept = saving_label->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    saving_label->setSizePolicy(kept);
     saving_label->hide();
+    // A spacing takes none of the row's spacing beside it, the label does.
+    button_row_->insertSpacing(1, saving_label->sizeHint().width() + button_row_->spacing());
     button_row_->addWidget(saving_label);
     button_row_->addStretch(1);
     layout->addSpacing(10);
@@ -234,7 +240,7 @@ void CardView::present_typed(const records::Word& card, long long number) {
         theme::set_button_colors(give_up_btn, QStringLiteral("gray90"));
         takes_keys_when_focused(give_up_btn);
         bind_give_up_key(root, give_up_btn);
-        button_row_->insertWidget(2, give_up_btn);
+        button_row_->insertWidget(button_row_->indexOf(show_answer_btn) + 1, give_up_btn);
         // Tab goes from the field to it, before the window's other buttons.
         QWidget::setTabOrder(typed_card->answer_edit, give_up_btn);
         QObject::connect(give_up_btn, &QPushButton::clicked, give_up_btn, [this] {
