@@ -1,6 +1,9 @@
 // The results file's readers on any bytes: no crash and no sanitizer report. The
-// simdjson reader accepts exactly the arrays that nlohmann's reader accepts (as the
-// files' strict JSON); the fields it picks out are what nlohmann reads there; the
+// simdjson reader accepts the arrays that nlohmann's reader accepts (as the files'
+// strict JSON, a byte-order mark before them left out), and besides them only what
+// the tree reader of the log accepts too (numbers a double cannot hold, lone
+// surrogate escapes, which nlohmann refuses); the fields it picks out are what
+// nlohmann reads there, the entries with a member of the wrong type left out; the
 // re-rendered text is in the indented form, which the reader's form check
 // recognises, and says what the input said.
 
@@ -28,6 +31,27 @@ bool in_indented_form(std::string_view text) {
         if (at > 0 && text[at - 1] == ' ')
             return false;
     return text.back() != ' ';
+}
+
+// Whether the reader leaves the entry out: a member of the wrong type.
+bool mistyped(const ordered_json& entry) {
+    if (!entry.is_object())
+        return false;
+    const auto wrong = [&](const char* key, auto right) {
+        const auto it = entry.find(key);
+        return it != entry.end() && !right(*it);
+    };
+    if (wrong("correct", [](const ordered_json& v) { return v.is_boolean(); }) ||
+        wrong("timestamp", [](const ordered_json& v) { return v.is_string(); }) ||
+        wrong("direction", [](const ordered_json& v) { return v.is_string(); }) ||
+        wrong("typed", [](const ordered_json& v) { return v.is_string(); }) ||
+        wrong("word_data", [](const ordered_json& v) { return v.is_object(); }))
+        return true;
+    const auto w = entry.find("word_data");
+    if (w == entry.end())
+        return false;
+    const auto word = w->find("word");
+    return word != w->end() && !word->is_string();
 }
 
 // The answer as nlohmann reads the entry must give the same fields.
@@ -86,13 +110,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            a.has_timestamp == b.has_timestamp && a.has_word == b.has_word &&
                            a.direction == b.direction && a.timestamp == b.timestamp &&
                            a.day == b.day && a.word == b.word && a.word_data == b.word_data &&
-                           a.typed == b.typed && a.position == b.position && b.position == i,
+                           a.typed == b.typed && a.position == b.position,
                        "reading in runs gives another answer");
         }
     }
     std::vector<std::string> theirs;
-    const bool they_accept = nlohmann_reads(text, records::json_text::MAX_NESTING, theirs);
+    const std::string plain =
+        text.starts_with(records::json_text::BYTE_ORDER_MARK) ? text.substr(3) : text;
+    const bool they_accept = nlohmann_reads(plain, records::json_text::MAX_NESTING, theirs);
     const bool array = they_accept && theirs.front() == "[";
+    std::string once;
+    const bool accepted = records::json_text::canonicalize(text, once);
+    if (!they_accept && accepted) {
+        // JSON that nlohmann refuses: the readers of the log must agree among
+        // themselves, and the rendering must come back as it went.
+        FUZZ_CHECK(verdict == ResultsLog::Verdict::Read || verdict == ResultsLog::Verdict::NotArray,
+                   "the reader refuses what the tree reader of the log takes");
+        std::string twice;
+        FUZZ_CHECK(records::json_text::canonicalize(once, twice) && twice == once,
+                   "re-rendering is not idempotent");
+        return 0;
+    }
     if (verdict != ResultsLog::Verdict::NotArray)
         FUZZ_CHECK((verdict == ResultsLog::Verdict::Read) == array,
                    "the reader and nlohmann disagree on what is a JSON array");
@@ -100,17 +138,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!array, "an array was taken for another value");
     if (verdict == ResultsLog::Verdict::Read) {
         const ordered_json tree = ordered_json::parse(text);
-        FUZZ_CHECK(tree.size() == log.answers().size(), "entries were lost or added");
-        for (std::size_t i = 0; i < tree.size(); ++i)
-            compare_entry(log.answers()[i], tree[i]);
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < tree.size(); ++i) {
+            if (mistyped(tree[i]))
+                continue;
+            FUZZ_CHECK(n < log.answers().size(), "entries were lost");
+            compare_entry(log.answers()[n++], tree[i]);
+        }
+        FUZZ_CHECK(n == log.answers().size(), "entries were added");
         try {
             records::extract_unique_incorrect(log.answers(), 20);
         } catch (const records::RecordError&) {
         }
     }
 
-    std::string once;
-    const bool accepted = records::json_text::canonicalize(text, once);
     FUZZ_CHECK(accepted == they_accept, "the tree reader and nlohmann disagree on what is JSON");
     if (!accepted)
         return 0;

@@ -13,7 +13,7 @@ src="$(cd "$(dirname "$0")/.." && pwd)"
 "$src/tools/install-deps.sh" >&2
 build="$src/build-bench"
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target pelmora_bench pelmora_grade_cost pelmora_due_words pelmora_read_cost pelmora_count_probe pelmora_fit_cost \
+cmake --build "$build" -j"$(nproc)" --target pelmora_bench pelmora_grade_cost pelmora_due_words pelmora_read_cost pelmora_count_probe pelmora_fit_cost pelmora_rewrite_memory \
     pelmora_startup_probe pelmora_bare_window >&2
 "$build/bin/pelmora_bench" \
     --words "$src/data/premium_words.json" \
@@ -36,6 +36,10 @@ echo "### Review selection, the per-day tally and today's due words against the 
 echo
 "$build/bin/pelmora_read_cost" --words "$src/data/premium_words.json" \
     --reference "$src/bench/reference.py" --work "$build/bench-work"
+echo
+echo "### The rewrite of a log in another layout: peak memory"
+echo
+"$build/bin/pelmora_rewrite_memory" --words "$src/data/premium_words.json" --work "$build/bench-work"
 echo
 echo "### Fitting the memory model's parameters to the log (one core)"
 echo

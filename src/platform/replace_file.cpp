@@ -68,6 +68,14 @@ void replace(const std::filesystem::path& path, std::string_view content) {
 }
 
 void replace(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces) {
+    replace_streamed(path, [pieces](const PieceSink& write) {
+        for (const std::string_view piece : pieces)
+            write(piece);
+    });
+}
+
+void replace_streamed(const std::filesystem::path& path,
+                      const std::function<void(const PieceSink&)>& make) {
     const std::filesystem::path target = write_target(path);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
@@ -93,10 +101,16 @@ void replace(const std::filesystem::path& path, std::initializer_list<std::strin
         abandon("cannot set the mode of", errno);
 
     off_t written = 0;
-    for (const std::string_view content : pieces) {
+    const PieceSink write = [&](std::string_view content) {
         if (!posix::write_all(fd.get(), content, written))
             abandon("cannot write", errno);
         written += static_cast<off_t>(content.size());
+    };
+    try {
+        make(write);
+    } catch (...) {
+        ::unlink(tmp.c_str()); // already gone when a write failed
+        throw;
     }
     if (::fsync(fd.get()) != 0)
         abandon("cannot flush", errno);

@@ -2,6 +2,7 @@
 // Crash-safe whole-file replacement, and the folder entries it depends on.
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 
@@ -19,6 +20,14 @@ void replace(const std::filesystem::path& path, std::string_view content);
 // The same, with the new text given as consecutive pieces, so that a caller need
 // not join a long text and a short tail into one buffer first.
 void replace(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces);
+
+// Takes each piece of a new text as it is made.
+using PieceSink = std::function<void(std::string_view)>;
+// The same, with the new text handed to the sink piece by piece as `make` makes it,
+// so that a long text is never held whole. When `make` throws, the old file is
+// untouched, the temporary file removed, and the exception goes on.
+void replace_streamed(const std::filesystem::path& path,
+                      const std::function<void(const PieceSink&)>& make);
 
 // Removes the temporary files that replace(path) left behind when a program ended
 // part-way; their names are of a form only replace() makes, so no other file is

@@ -59,6 +59,10 @@ struct Answer {
     std::string_view typed;
     // The entry's place in the log, counted from 0.
     std::size_t position = 0;
+    // The member whose value is of the wrong type ("correct" not true or false, a
+    // "word_data" that is no object, ...), empty when none is: no reader is handed
+    // such an entry.
+    std::string_view mistyped;
 
     // A graded answer with its timestamp and its word, the least the memory model
     // needs of an entry.

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <nlohmann/json.hpp>
-
 #include "entry_fields.h"
 #include "json_space.h"
 #include "json_text.h"
@@ -30,48 +28,6 @@ namespace {
 // the top level's that is not comes out unbalanced and fails to parse.
 constexpr std::string_view ENTRY_BREAK = ",\n  {";
 
-// A number of JSON's grammar that any double holds near enough: at most 17
-// digits and an exponent within 280. Any other the DOM parser judges.
-bool plain_number(std::string_view n) {
-    std::size_t i = 0, digits = 0;
-    const auto run_of_digits = [&] {
-        const std::size_t from = i;
-        while (i < n.size() && n[i] >= '0' && n[i] <= '9')
-            ++i;
-        digits += i - from;
-        return i - from;
-    };
-    if (i < n.size() && n[i] == '-')
-        ++i;
-    if (i < n.size() && n[i] == '0') {
-        ++i;
-        ++digits;
-    } else if (run_of_digits() == 0) {
-        return false;
-    }
-    if (i < n.size() && n[i] == '.') {
-        ++i;
-        if (run_of_digits() == 0)
-            return false;
-    }
-    if (i < n.size() && (n[i] == 'e' || n[i] == 'E')) {
-        ++i;
-        if (i < n.size() && (n[i] == '+' || n[i] == '-'))
-            ++i;
-        const std::size_t from = i;
-        std::size_t before = digits;
-        if (run_of_digits() == 0 || i - from > 3)
-            return false;
-        digits = before;
-        int exponent = 0;
-        for (std::size_t k = from; k < i; ++k)
-            exponent = exponent * 10 + (n[k] - '0');
-        if (exponent > 280)
-            return false;
-    }
-    return i == n.size() && digits <= 17;
-}
-
 } // namespace
 
 struct EntryRuns::Member {
@@ -94,6 +50,11 @@ void EntryRuns::take(char* text, std::size_t size, bool last) {
         return;
     if (!started_) {
         std::size_t i = 0;
+        // Read as if it were not there.
+        if (size < records::json_text::BYTE_ORDER_MARK.size() && !last)
+            return;
+        if (std::string_view(text, size).starts_with(records::json_text::BYTE_ORDER_MARK))
+            i = records::json_text::BYTE_ORDER_MARK.size();
         while (i < size && is_space(text[i]))
             ++i;
         if (i == size) {
@@ -155,10 +116,13 @@ bool EntryRuns::run(char* text, std::size_t to) {
     // Mostly a run holds no escape at all. Then stage 1 (UTF-8, control characters
     // and the ends of strings checked, every token found) and the walk below, which
     // checks the grammar, each number and literal and the depth as it reads, check
-    // the whole run. Anything that walk is not sure of (an escape, a number a double
-    // may not hold) the DOM parser checks before the walk reads it.
+    // the whole run. A run with an escape the DOM parser checks before the walk reads
+    // it; should it refuse the run, the walk checks each escaped text itself, as
+    // the DOM parser refuses a lone surrogate escape.
     bool ok = false;
-    if (std::memchr(base, '\\', length) == nullptr) {
+    const bool escapes = std::memchr(base, '\\', length) != nullptr;
+    own_escapes_ = false;
+    if (!escapes) {
         checked_ = false;
         ok = parser_.implementation->stage1(bytes, length, simdjson::stage1_mode::regular) ==
                  simdjson::SUCCESS &&
@@ -169,12 +133,22 @@ bool EntryRuns::run(char* text, std::size_t to) {
         simdjson::dom::element root;
         ok = parser_.parse(bytes, length, false).get(root) == simdjson::SUCCESS && entries(base);
     }
+    if (!ok && escapes) {
+        checked_ = false;
+        own_escapes_ = true;
+        ok = parser_.implementation->stage1(bytes, length, simdjson::stage1_mode::regular) ==
+                 simdjson::SUCCESS &&
+             entries(base);
+        own_escapes_ = false;
+    }
     base[0] = open;
     base[length - 1] = close;
     if (!ok)
         return false;
     position_ += staged_.size();
     for (Answer& a : staged_) {
+        if (left_out_.leaves_out(a))
+            continue;
         if (sink_)
             sink_(a);
         else
@@ -275,20 +249,20 @@ bool EntryRuns::text(std::string_view& out) {
     if (raw.size() < 2 || raw.back() != '"')
         return false;
     const std::string_view body = raw.substr(1, raw.size() - 2);
-    if (!checked_ || body.find('\\') == std::string_view::npos) {
+    if (!(checked_ || own_escapes_) || body.find('\\') == std::string_view::npos) {
         out = body;
         return true;
     }
     return decode(raw, out);
 }
 
-// Rare: a text with escapes in a run the DOM parser checked, decoded by
-// nlohmann/json, which reads escapes as the walk does.
+// Rare: a text with escapes in a run the DOM parser or this walk checks, decoded by
+// nlohmann/json, which reads escapes as the walk does (a lone surrogate as U+FFFD).
 bool EntryRuns::decode(std::string_view raw, std::string_view& out) {
-    const nlohmann::json value = nlohmann::json::parse(raw, nullptr, false);
-    if (!value.is_string())
+    std::optional<std::string> text = records::json_text::decode(raw.substr(1, raw.size() - 2));
+    if (!text)
         return false;
-    out = decoded_.emplace_back(value.get_ref<const std::string&>());
+    out = decoded_.emplace_back(std::move(*text));
     return true;
 }
 
@@ -349,6 +323,9 @@ bool EntryRuns::value(int depth) {
         const std::string_view raw = token();
         if (raw.size() < 2 || raw.back() != '"')
             return false;
+        if (own_escapes_ && raw.find('\\') != std::string_view::npos &&
+            !records::json_text::decode(raw.substr(1, raw.size() - 2)))
+            return false;
         break;
     }
     case 't':
@@ -364,7 +341,8 @@ bool EntryRuns::value(int depth) {
             return false;
         break;
     default:
-        if (!checked_ && !plain_number(token()))
+        // Any number of the grammar, one a double cannot hold included.
+        if (!checked_ && !records::json_text::is_number(token()))
             return false;
         break;
     }

@@ -4,7 +4,8 @@
 // run's UTF-8 and strings and indexes its tokens; a strict walk of that index then
 // checks the grammar, each number and literal and the depth, and takes the fields,
 // each text at its place in the log. A run holding an escape is checked by
-// simdjson's DOM parser first. Any run that does not parse this way, and any text not
+// simdjson's DOM parser first, or, when that parser refuses it (a lone surrogate
+// escape), by the walk itself. Any run that does not parse this way, and any text not
 // in that form, is left to the on-demand walk from that run on, which gives the
 // verdict and the problem as a whole read would; the answers of the runs before it
 // stand.
@@ -20,14 +21,17 @@
 #include <simdjson.h>
 
 #include "answer.h"
+#include "entry_fields.h"
 
 namespace pelmora::records {
 
 class EntryRuns {
 public:
     EntryRuns(simdjson::dom::parser& parser, std::size_t run_bytes,
-              std::deque<std::string>& decoded, const AnswerSink& sink, std::vector<Answer>& kept)
-        : parser_(parser), run_bytes_(run_bytes), decoded_(decoded), sink_(sink), kept_(kept) {}
+              std::deque<std::string>& decoded, const AnswerSink& sink, std::vector<Answer>& kept,
+              LeftOut& left_out)
+        : parser_(parser), run_bytes_(run_bytes), decoded_(decoded), sink_(sink), kept_(kept),
+          left_out_(left_out) {}
 
     // Takes the runs of whole entries among the first `size` bytes of `text`; with
     // `last`, the text is complete and is taken to its end.
@@ -68,6 +72,7 @@ private:
     std::deque<std::string>& decoded_;
     const AnswerSink& sink_;
     std::vector<Answer>& kept_;
+    LeftOut& left_out_;
     std::vector<Answer> staged_; // a run's answers, handed on once it all parsed
     std::size_t start_ = 0;
     std::size_t position_ = 0;
@@ -82,6 +87,9 @@ private:
     bool have_day_ = false;
     bool day_key_whole_ = false;
     bool checked_ = false; // the DOM parser has checked the run
+    // The walk checks each escaped text itself: the DOM parser refused the run, as it
+    // refuses a lone surrogate escape, which is still JSON.
+    bool own_escapes_ = false;
     std::string_view day_key_;
     std::optional<Day> day_;
 };

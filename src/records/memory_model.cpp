@@ -407,7 +407,7 @@ records::WordList load_due_words(records::Records& records, std::size_t limit) {
 records::WordList due_records(const std::vector<WordMemory>& words, Day today, std::size_t limit) {
     records::WordList out;
     for (const WordMemory* m : due_words(words, today, limit)) {
-        std::optional<records::WordRecord> record = records::json_text::parse_tree(m->word_data);
+        std::optional<records::WordRecord> record = records::json_text::parse_logged(m->word_data);
         if (!record)
             damaged("holds a word record that cannot be read");
         out.push_back(std::move(*record));

@@ -4,6 +4,7 @@
 // top-level array take each entry as an Answer, or only check it and its form.
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -149,9 +150,19 @@ public:
             }
         }
         std::string_view decoded;
-        if (const auto error = v.get_string().get(decoded))
-            return fail("bad string", error);
-        out = decoded_.emplace_back(decoded);
+        if (const auto error = v.get_string().get(decoded)) {
+            // simdjson refuses a lone surrogate escape, which is still JSON.
+            if (error != simdjson::STRING_ERROR || token.size() < 2 || token.back() != '"')
+                return fail("bad string", error);
+            std::optional<std::string> text =
+                records::json_text::decode(token.substr(1, token.size() - 2));
+            if (!text)
+                return fail("bad string", error);
+            decoded = decoded_.emplace_back(std::move(*text));
+        } else {
+            decoded = decoded_.emplace_back(decoded);
+        }
+        out = decoded;
         if (token.size() < 2 || token.back() != '"')
             form_.lose();
         else
@@ -174,10 +185,17 @@ public:
         if (std::find(raw, close, '\\') == close) {
             out = std::string_view(raw, static_cast<std::size_t>(close - raw));
         } else {
+            const std::string_view body(raw, static_cast<std::size_t>(close - raw));
             std::string_view decoded;
-            if (const auto error = field.unescaped_key().get(decoded))
-                return fail("bad key", error);
-            out = decoded_.emplace_back(decoded);
+            if (const auto error = field.unescaped_key().get(decoded)) {
+                // A lone surrogate escape, as in a text.
+                std::optional<std::string> text = records::json_text::decode(body);
+                if (error != simdjson::STRING_ERROR || !text)
+                    return fail("bad key", error);
+                out = decoded_.emplace_back(std::move(*text));
+            } else {
+                out = decoded_.emplace_back(decoded);
+            }
             form_.escapes(std::string_view(raw, static_cast<std::size_t>(close - raw)));
         }
         form_.key(close, value_at);
@@ -191,7 +209,7 @@ public:
         if (!v.get_double().get(d))
             return true;
         // simdjson refuses numbers a double cannot hold, which are still JSON.
-        if (!nlohmann::json::accept(std::string(token)))
+        if (!records::json_text::is_number(token))
             return fail("bad number");
         return true;
     }
@@ -300,14 +318,23 @@ bool WalkMember::record(Answer& a) {
     return fields->word_data(value, a);
 }
 
-// A walk of the top-level array that only checks, telling the form.
+// A walk of the top-level array that only checks, telling `form`.
+template <typename Form> struct FormCheck {
+    Form& form;
+    bool run(simdjson::ondemand::document& doc, simdjson::ondemand::value array,
+             std::deque<std::string>& decoded, std::string& problem) {
+        Walk<Form> walk(doc, form, decoded, problem);
+        return walk.elements(array, 1,
+                             [&](simdjson::ondemand::value v) { return walk.value(v, 2); });
+    }
+};
+
+// The same, telling whether the text is in the indented form.
 struct FormPass {
     IndentedForm form;
     bool run(simdjson::ondemand::document& doc, simdjson::ondemand::value array,
              std::deque<std::string>& decoded, std::string& problem) {
-        Walk<IndentedForm> walk(doc, form, decoded, problem);
-        return walk.elements(array, 1,
-                             [&](simdjson::ondemand::value v) { return walk.value(v, 2); });
+        return FormCheck<IndentedForm>{form}.run(doc, array, decoded, problem);
     }
 };
 
@@ -316,6 +343,7 @@ struct FormPass {
 struct AnswerPass {
     const AnswerSink& sink;
     std::vector<Answer>& kept;
+    LeftOut& left_out;
     std::size_t first_position = 0;
     bool run(simdjson::ondemand::document& doc, simdjson::ondemand::value array,
              std::deque<std::string>& decoded, std::string& problem) {
@@ -329,8 +357,12 @@ struct AnswerPass {
             a.position = position++;
             if (!fields.read(v, a))
                 return false;
-            if (sink)
+            if (left_out.leaves_out(a)) {
+                if (!sink)
+                    kept.pop_back();
+            } else if (sink) {
                 sink(a);
+            }
             return true;
         });
     }

@@ -11,6 +11,7 @@
 #include "file_failure.h"
 #include "file_io.h"
 #include "json_text.h"
+#include "log_rewrite.h"
 #include "results_reader.h"
 
 namespace pelmora::records {
@@ -67,18 +68,12 @@ bool found_array(ResultsLog::Verdict verdict, const ResultsLog& log, const std::
     return true;
 }
 
-// Reads and checks the whole log. Its text in the indented form: the text read into
-// `log` itself or, for a valid text in another layout, `rendered`.
-std::string_view checked_log_text(const platform::OpenFile& file, ResultsLog& log,
-                                  std::string& rendered, const std::string& path) {
-    if (!found_array(log.check_form(file.read_text(ResultsLog::padding())), log, path,
-                     Kind::ResultNotSaved))
-        return "[]";
-    if (log.in_indented_form())
-        return log.text();
-    if (!records::json_text::canonicalize(log.text(), rendered))
-        throw RecordError(Kind::ResultNotSaved, path + " is not valid JSON");
-    return rendered;
+// Reads and checks the whole log into `log`: false when there is none. A valid log
+// in another layout, or with a byte-order mark, is rendered again entry by entry
+// when it is written (render_entries).
+bool checked_log_text(const platform::OpenFile& file, ResultsLog& log, const std::string& path) {
+    return found_array(log.check_form(file.read_text(ResultsLog::padding())), log, path,
+                       Kind::ResultNotSaved);
 }
 
 } // namespace
@@ -160,7 +155,7 @@ std::string Records::append_locked(const Grade& grade, bool& fresh) {
     }
     std::string_view log_text = "[]";
     ResultsLog old(&parser_);
-    std::string rendered; // only when the old text is not in the indented form
+    bool rendered = false; // the old text is to be rendered again entry by entry
     if (file) {
         const platform::FileIdentity& id = file->opened_as();
         const long long at = id.size - static_cast<long long>(old_end.size());
@@ -170,9 +165,12 @@ std::string Records::append_locked(const Grade& grade, bool& fresh) {
             can_append && known && at > 0 && file->read_at(at, old_end.size()) == old_end;
         if (!appendable) {
             known_good_.reset();
-            log_text = checked_log_text(*file, old, rendered, results);
+            if (checked_log_text(*file, old, results)) {
+                log_text = old.text();
+                rendered = !old.in_indented_form();
+            }
             // The indented form of a log with entries ends in a line break and "]".
-            appendable = can_append && log_text.data() == old.text().data() &&
+            appendable = can_append && !rendered && log_text.data() == old.text().data() &&
                          static_cast<long long>(log_text.size()) == id.size &&
                          log_text.ends_with(old_end) && log_text != "[]";
             if (appendable && file->identity().size != id.size)
@@ -188,13 +186,23 @@ std::string Records::append_locked(const Grade& grade, bool& fresh) {
         }
     }
     // A new log, an empty one or one in another layout is written whole.
-    log_text.remove_suffix(1);
-    if (log_text.size() > 1)
-        log_text.remove_suffix(records::json_text::LINE_BREAK.size());
-    else
-        tail.erase(0, 1); // no entry before this one
     file.reset();
-    platform::replace(results, {log_text, tail});
+    if (rendered) {
+        // Entry by entry into the temporary file: the old text and one entry's tree
+        // are all that is held at once.
+        platform::replace_streamed(results, [&](const platform::PieceSink& write) {
+            if (render_entries(log_text, write) == 0)
+                tail.erase(0, 1); // no entry before this one
+            write(tail);
+        });
+    } else {
+        log_text.remove_suffix(1);
+        if (log_text.size() > 1)
+            log_text.remove_suffix(records::json_text::LINE_BREAK.size());
+        else
+            tail.erase(0, 1); // no entry before this one
+        platform::replace(results, {log_text, tail});
+    }
     known_good_ = options_.whole_file_writes ? std::nullopt : platform::identity_of(results);
     return stamp;
 }

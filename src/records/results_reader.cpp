@@ -11,7 +11,11 @@
 #include <simdjson.h>
 
 #include "entry_runs.h"
+#include "error_log.h"
 #include "indented_form.h"
+#include "json_space.h"
+#include "json_text.h"
+#include "log_rewrite.h"
 #include "ondemand_walk.h"
 
 namespace pelmora::records {
@@ -26,6 +30,23 @@ namespace {
 // How much of the file one read brings in before its entries are parsed: small
 // enough to stay in the processor's cache until the parser has been over it.
 constexpr std::size_t PIECE = 512 * 1024;
+
+// About how much of a log in another layout a save checks at once.
+constexpr std::size_t RUN_CHECKED = 1024 * 1024;
+
+// Whether the text begins as the indented form does: "[]", or "[", a line break and
+// an element two spaces in.
+bool could_be_indented(std::string_view text) {
+    if (text == "[]")
+        return true;
+    if (!text.starts_with('['))
+        return false;
+    text.remove_prefix(1);
+    if (!text.starts_with(records::json_text::LINE_BREAK))
+        return false;
+    text.remove_prefix(records::json_text::LINE_BREAK.size());
+    return text.size() > 2 && text.starts_with("  ") && !is_space(text[2]);
+}
 
 // The token the walk stood on when it stopped, which the learner is told of; past
 // the last token, the end of the text: reading ran to it.
@@ -53,7 +74,8 @@ ResultsLog::Verdict ResultsLog::read_answers(const platform::OpenFile& file, lon
     text_ = platform::FileText::with_room(whole, simdjson::SIMDJSON_PADDING);
     if (!sink)
         answers_.reserve(whole / 256 + 1);
-    EntryRuns runs(parser().buffers().dom, parser().run_bytes(), decoded_, sink, answers_);
+    EntryRuns runs(parser().buffers().dom, parser().run_bytes(), decoded_, sink, answers_,
+                   left_out_);
     // The last bytes are taken as `known_end` says only once all are in; until then
     // the runs stop short of them.
     const std::size_t held_back = std::min(known_end.size(), whole);
@@ -76,7 +98,8 @@ ResultsLog::Verdict ResultsLog::read_answers(const platform::OpenFile& file, lon
 ResultsLog::Verdict ResultsLog::read_answers(platform::FileText text, const AnswerSink& sink) {
     start_read();
     text_ = std::move(text);
-    EntryRuns runs(parser().buffers().dom, parser().run_bytes(), decoded_, sink, answers_);
+    EntryRuns runs(parser().buffers().dom, parser().run_bytes(), decoded_, sink, answers_,
+                   left_out_);
     return finish_read(runs, sink);
 }
 
@@ -87,8 +110,9 @@ ResultsLog::Verdict ResultsLog::read_answers(std::string_view text, const Answer
 
 ResultsLog::Verdict ResultsLog::read_again(const AnswerSink& sink) {
     start_read();
-    EntryRuns runs(parser().buffers().dom, parser().run_bytes(), decoded_, sink, answers_);
-    return finish_read(runs, sink);
+    EntryRuns runs(parser().buffers().dom, parser().run_bytes(), decoded_, sink, answers_,
+                   left_out_);
+    return finish_read(runs, sink, false);
 }
 
 void ResultsLog::start_read() {
@@ -96,6 +120,7 @@ void ResultsLog::start_read() {
     decoded_.clear();
     problem_.clear();
     stopped_at_.reset();
+    left_out_ = {};
     indented_ = false;
     if (!parser_)
         own_parser_ = std::make_unique<ResultsParser>();
@@ -105,30 +130,43 @@ ResultsParser& ResultsLog::parser() {
     return parser_ ? *parser_ : *own_parser_;
 }
 
-ResultsLog::Verdict ResultsLog::finish_read(EntryRuns& runs, const AnswerSink& sink) {
+ResultsLog::Verdict ResultsLog::finish_read(EntryRuns& runs, const AnswerSink& sink,
+                                            bool first_walk) {
     char* text = text_.data();
     const std::size_t size = text_.view().size();
     if (!sink && answers_.capacity() == 0)
         answers_.reserve(size / 256 + 1);
     runs.take(text, size, true);
-    if (runs.done())
-        return Verdict::Read;
-    // The on-demand walk takes what the runs left: the whole text, or the entries
-    // from the run that did not parse on, as an array of their own.
-    const std::size_t from = runs.anchored() ? runs.resume_at() : 0;
-    const char mark = runs.anchored() ? text[from] : '\0';
-    if (runs.anchored())
-        text[from] = '[';
-    AnswerPass pass{sink, answers_, runs.taken()};
-    const Verdict verdict = walk(pass, from);
-    if (runs.anchored())
-        text[from] = mark;
+    Verdict verdict = Verdict::Read;
+    if (!runs.done()) {
+        // The on-demand walk takes what the runs left: the whole text, or the entries
+        // from the run that did not parse on, as an array of their own.
+        const std::size_t from = runs.anchored() ? runs.resume_at() : 0;
+        const char mark = runs.anchored() ? text[from] : '\0';
+        if (runs.anchored())
+            text[from] = '[';
+        AnswerPass pass{sink, answers_, left_out_, runs.taken()};
+        verdict = walk(pass, from);
+        if (runs.anchored())
+            text[from] = mark;
+    }
+    if (verdict == Verdict::Read && first_walk && left_out_.count != 0)
+        platform::error_log::warning("the results file holds " + std::to_string(left_out_.count) +
+                                     " entr" + (left_out_.count == 1 ? "y" : "ies") +
+                                     " with a member of the wrong type, left out (first: entry " +
+                                     std::to_string(left_out_.first + 1) + ", \"" +
+                                     std::string(left_out_.first_member) + "\")");
     return verdict;
 }
 
 ResultsLog::Verdict ResultsLog::check_form(platform::FileText text) {
     start_read();
     text_ = std::move(text);
+    // A text that does not begin as the indented form does is not in it: it is only
+    // checked, a run of entries at a time, so that the parser's index of the tokens
+    // never covers the whole log, which a rewrite holds beside it.
+    if (!could_be_indented(text_.view()) && valid_in_runs())
+        return Verdict::Read;
     FormPass pass{IndentedForm(text_.view())};
     const Verdict verdict = walk(pass, 0);
     indented_ = verdict == Verdict::Read && pass.form.kept();
@@ -137,6 +175,64 @@ ResultsLog::Verdict ResultsLog::check_form(platform::FileText text) {
 
 ResultsLog::Verdict ResultsLog::check_form(std::string_view text) {
     return check_form(platform::FileText::copy_of(text, simdjson::SIMDJSON_PADDING));
+}
+
+// Checks the text as JSON in runs of whole entries, each walked as an array of its
+// own; true when all of them, and so the whole text, are valid. False when a run is
+// not, or the entries cannot be told apart: then the walk of the whole text gives the
+// verdict and names the place.
+bool ResultsLog::valid_in_runs() {
+    char* base = text_.data();
+    const std::string_view text = text_.view();
+    std::size_t i = 0;
+    if (text.starts_with(records::json_text::BYTE_ORDER_MARK))
+        i = records::json_text::BYTE_ORDER_MARK.size();
+    const auto skip = [&](std::size_t k) {
+        while (k < text.size() && is_space(text[k]))
+            ++k;
+        return k;
+    };
+    i = skip(i);
+    if (i >= text.size() || text[i] != '[')
+        return false;
+    std::size_t run = i;
+    i = skip(i + 1);
+    if (i >= text.size() || text[i] == ']')
+        return false; // nothing to part: the whole walk is as short
+    const auto walk_run = [&](std::size_t to) {
+        // The run's first and last bytes, a ',' or the log's own brackets, are made
+        // brackets meanwhile.
+        const char open = base[run], close = base[to];
+        base[run] = '[';
+        base[to] = ']';
+        NoForm none;
+        FormCheck<NoForm> pass{none};
+        const bool ok = walk(pass, run, to + 1) == Verdict::Read;
+        base[run] = open;
+        base[to] = close;
+        decoded_.clear();
+        return ok;
+    };
+    for (;;) {
+        const std::size_t end = value_end(text, i);
+        const std::size_t after = skip(end);
+        if (end <= i || after >= text.size())
+            break;
+        if (text[after] == ',') {
+            if (after - run >= RUN_CHECKED && !walk_run(after))
+                break;
+            if (after - run >= RUN_CHECKED)
+                run = after;
+            i = skip(after + 1);
+            continue;
+        }
+        if (text[after] != ']' || skip(after + 1) != text.size() || !walk_run(after))
+            break;
+        return true;
+    }
+    problem_.clear();
+    stopped_at_.reset();
+    return false;
 }
 
 std::size_t ResultsLog::padding() {
@@ -152,8 +248,12 @@ ResultsParser::ResultsParser(std::size_t run_bytes)
 ResultsParser::~ResultsParser() = default;
 
 // Walks the text from `from`, where an array must begin, to its end.
-template <typename Pass> ResultsLog::Verdict ResultsLog::walk(Pass& pass, std::size_t from) {
-    const std::string_view text = text_.view().substr(from);
+template <typename Pass>
+ResultsLog::Verdict ResultsLog::walk(Pass& pass, std::size_t from, std::size_t to) {
+    if (from == 0 && text_.view().starts_with(records::json_text::BYTE_ORDER_MARK))
+        from = records::json_text::BYTE_ORDER_MARK.size();
+    const std::string_view text =
+        text_.view().substr(from, to == std::string_view::npos ? to : to - from);
     // simdjson takes a NUL byte for the end of a number or a literal; JSON allows
     // none outside an escape.
     if (const void* nul = std::memchr(text.data(), '\0', text.size())) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "answer.h"
+#include "entry_fields.h"
 #include "file_io.h"
 
 namespace pelmora::records {
@@ -58,8 +59,12 @@ public:
 
     // Reads every entry as an Answer: each is handed to `sink` as soon as it is read,
     // or, without a sink, kept in answers(). A text found not to be JSON later still
-    // gives NotJson. The texts of an answer live as long as this log. The file: Missing
-    // when nothing is there; throws platform::FileError when it exists but cannot be
+    // gives NotJson. A byte-order mark before the text is read as if it were not
+    // there. An entry with a member of the wrong type ("correct" not true or false,
+    // "timestamp", "direction", "typed" or the record's "word" not a text,
+    // "word_data" no object) is handed to nobody, and a read that leaves any out
+    // says so in one line of the error log. The texts of an answer live as long as this log. The
+    // file: Missing when nothing is there; throws platform::FileError when it exists but cannot be
     // read.
     Verdict read_answers(const std::filesystem::path& path, const AnswerSink& sink = {});
     // The same for the first `length` bytes of an open file, read a piece at a time
@@ -79,7 +84,7 @@ public:
     void stop_when(const std::atomic<bool>* stop) { stop_ = stop; }
 
     // Walks the text read last once more, each answer handed to `sink`; the answers
-    // of the walk before are gone.
+    // of the walk before are gone. What it leaves out was logged by the first read.
     Verdict read_again(const AnswerSink& sink);
 
     // Only checks the text, and tells whether it is in the indented form.
@@ -105,8 +110,11 @@ public:
 private:
     void start_read();
     ResultsParser& parser();
-    Verdict finish_read(EntryRuns& runs, const AnswerSink& sink);
-    template <typename Pass> Verdict walk(Pass& pass, std::size_t from);
+    Verdict finish_read(EntryRuns& runs, const AnswerSink& sink, bool first_walk = true);
+    // Walks the text from `from` up to `to` (its end by default).
+    template <typename Pass>
+    Verdict walk(Pass& pass, std::size_t from, std::size_t to = std::string_view::npos);
+    bool valid_in_runs();
     Verdict fail_read();
     // The same, with `at` the byte the reading stopped on (null when not known).
     Verdict fail_at(const char* at);
@@ -119,6 +127,7 @@ private:
     std::deque<std::string> decoded_; // texts that held escapes, decoded
     std::string problem_;
     std::optional<std::size_t> stopped_at_;
+    LeftOut left_out_;
     bool indented_ = false;
 };
 

@@ -21,7 +21,7 @@ WordList extract_unique_incorrect(const std::vector<Answer>& results, int limit)
                 results_damaged("holds a wrong answer without a word");
             if (seen.insert(e.word).second) {
                 // The record as the file holds it, numbers and key order included.
-                std::optional<WordRecord> record = records::json_text::parse_tree(e.word_data);
+                std::optional<WordRecord> record = records::json_text::parse_logged(e.word_data);
                 if (!record)
                     results_damaged("holds a word record that cannot be read");
                 unique_words.push_back(std::move(*record));

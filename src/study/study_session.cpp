@@ -261,7 +261,7 @@ DueReview DueReview::from_memory(const std::vector<records::memory_model::WordMe
         if (const auto it = current.find(card.word); it != current.end()) {
             due.push_back(*it->second);
         } else if (std::optional<WordRecord> logged =
-                       records::json_text::parse_tree(card.word_data)) {
+                       records::json_text::parse_logged(card.word_data)) {
             due.push_back(std::move(*logged));
         } else {
             records::results_damaged("holds a word record that cannot be read");

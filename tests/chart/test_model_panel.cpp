@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "captured_stderr.h"
 #include "files.h"
 #include "made_history.h"
 #include "model_panel.h"
@@ -125,6 +126,31 @@ private slots:
         QCOMPARE(points.size(), 1);
         QVERIFY(std::abs(points[0].x() - predicted) < 1e-6);
         QCOMPARE(points[0].y(), 0.5);
+    }
+
+    // Entries with a member of the wrong type: the one read for the chart and all
+    // under it leaves them out, with one line in the error log, and the rest counts
+    // as without them (the days and answers of the chart, the model's 50 items).
+    void wrong_types_are_left_out_once() {
+        TempDir dir;
+        const MadeLog made(fifty_cards());
+        write_log(made);
+        const std::string path = "Pelmora_data/quiz_results.json";
+        std::string text = read_file(path);
+        text.insert(1,
+                    R"({"word_data": {"word": "0"}, "correct": "yes", "timestamp": "2020-01-01"},)"
+                    R"({"word_data": [], "correct": true, "timestamp": "2020-01-01"},)");
+        write_file(path, text);
+        records::Records records;
+        test_support::CapturedStderr err;
+        const DailyStats stats = read_daily_stats(records, {});
+        QVERIFY(stats.model);
+        QCOMPARE(stats.model->items, std::size_t(50));
+        QVERIFY(stats.memory);
+        QVERIFY(stats.days && stats.days->days.front() != "2020-01-01");
+        const QString logged = QString::fromStdString(err.text());
+        QCOMPARE(logged.count('\n'), 1);
+        QVERIFY2(logged.contains("2 entries with a member of the wrong type"), qPrintable(logged));
     }
 
     // A history without an item (every card answered on one day only) has no

@@ -237,6 +237,44 @@ private slots:
         stop.request_stop();
         QVERIFY(!fit_log(records, stop.get_token()));
     }
+
+    // Entries with a member of the wrong type are left out of both reads, each read
+    // saying so in one line: the fit and the memory are those of the other answers.
+    void wrong_types_are_left_out() {
+        TempDir dir;
+        const MadeLog made(cards(40));
+        write_log(made);
+        const std::string path = "Pelmora_data/quiz_results.json";
+        nlohmann::ordered_json log = nlohmann::ordered_json::parse(read_file(path));
+        auto at = [&log](std::size_t i) {
+            return log.begin() + static_cast<std::ptrdiff_t>(i);
+        };
+        log.insert(at(0),
+                   nlohmann::ordered_json::parse(
+                       R"({"word_data": {"word": "0"}, "correct": "yes", "timestamp": "x"})"));
+        log.insert(at(50), nlohmann::ordered_json::parse(
+                               R"({"word_data": [], "correct": true, "timestamp": "x"})"));
+        log.insert(at(201), nlohmann::ordered_json::parse(
+                                R"({"word_data": {"word": 1}, "correct": true, "timestamp": 2})"));
+        write_file(path, log.dump(2));
+        records::Records records;
+        {
+            CapturedStderr err;
+            const std::optional<FitRead> fitted = fit_log(records);
+            QVERIFY(fitted);
+            QVERIFY(fitted->mark == mark_of(made.answers(), 200));
+            QCOMPARE(fitted->result.answers, std::size_t(200));
+            const QString text = QString::fromStdString(err.text());
+            QCOMPARE(text.count('\n'), 1);
+            QVERIFY2(text.contains("3 entries with a member of the wrong type"), qPrintable(text));
+        }
+        {
+            CapturedStderr err;
+            const MemoryRead read = read_memory(records, std::nullopt, {});
+            QCOMPARE(read.answers, std::size_t(200));
+            QCOMPARE(QString::fromStdString(err.text()).count('\n'), 1);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestModelReads)

@@ -84,6 +84,8 @@ void TestDataManager::word_list_file_data() {
 
     for (const auto& [what, text] : broken_texts(valid))
         QTest::newRow(what) << text << -1 << not_json;
+    for (const auto& [what, text] : strict_only_texts(valid))
+        QTest::newRow(what) << text << -1 << not_json;
     add_cut_offs("word list", valid, [not_json](QTestData& row) { row << -1 << not_json; });
     QTest::newRow("a folder") << A_FOLDER << -1 << std::string("を読み込めませんでした。");
     QTest::newRow("top level object") << std::string(R"({"word": "plan"})") << -1 << not_a_list;
@@ -221,6 +223,8 @@ void TestDataManager::progress_data() {
         << std::string(R"({"x": )" + nested(100000) + R"(, "index": 1})") << -1LL << true;
 
     for (const auto& [what, text] : broken_texts(valid))
+        QTest::newRow(what) << text << 0LL << true;
+    for (const auto& [what, text] : strict_only_texts(valid))
         QTest::newRow(what) << text << 0LL << true;
     add_cut_offs("progress", valid, [](QTestData& row) { row << 0LL << true; });
     QTest::newRow("a folder") << A_FOLDER << 0LL << true;

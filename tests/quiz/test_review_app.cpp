@@ -117,8 +117,6 @@ private slots:
         QTest::addColumn<QByteArray>("damage");
         QTest::newRow("cut off") << QByteArray("cut");
         QTest::newRow("NUL byte") << QByteArray("nul");
-        QTest::newRow("byte-order mark") << QByteArray("bom");
-        QTest::newRow("lone surrogate") << QByteArray("surrogate");
         QTest::newRow("nested too deep") << QByteArray("deep");
         QTest::newRow("zero bytes") << QByteArray("empty");
     }
@@ -132,10 +130,6 @@ private slots:
             text.resize(text.size() - 5);
         else if (damage == "nul")
             text.insert(text.find("\"correct\""), std::string(1, '\0'));
-        else if (damage == "bom")
-            text.insert(0, "\xEF\xBB\xBF");
-        else if (damage == "surrogate")
-            text.insert(text.find("\"w1\"") + 3, "\\ud800");
         else if (damage == "deep")
             text.insert(text.find("\"word\": \"w1\""),
                         "\"n\": " + std::string(600, '[') + std::string(600, ']') + ", ");
@@ -219,6 +213,44 @@ private slots:
         QCOMPARE(review->answer_label->text(),
                  QStringLiteral("意味: m\n派生語: \u2068\u202Ea, b\u2069\n例文: 12"));
         QVERIFY(notices.shown.empty());
+    }
+
+    // A log with a byte-order mark, a number beyond a double's range and a lone
+    // surrogate escape is valid JSON: the missed word is asked, and the grade writes
+    // the log again in the own form, the mark gone and the values as written.
+    void a_log_in_json_others_refuse_is_reviewed() {
+        TempDir dir;
+        ClockedRecords clocked("2024-05-02T08:00:00");
+        NoticeRecorder notices;
+        write_words(3);
+        write_file(messages::data_manager::RESULTS_FILE,
+                   "\xEF\xBB\xBF"
+                   R"([{"word_data": {"word": "x\ud800", "meaning": "m", "derivatives": [],)"
+                   R"( "example": "e", "rank": 1e400}, "correct": false,)"
+                   R"( "timestamp": "2024-05-01T12:00:00"}])");
+        QWidget* root = make_root();
+        auto* normal = new QuizApp(root, load_words(clocked.records), clocked.records);
+        link_modes(normal);
+        root->show();
+        ReviewApp* review = enter_review(normal);
+        QVERIFY(review);
+        QVERIFY(notices.shown.empty());
+        QCOMPARE(review->question_label->text(), QStringLiteral("Q1: x\uFFFD（登録番号#1e400）"));
+        answer(review, false);
+        QVERIFY(notices.shown.empty());
+        const std::string entry = R"(  {
+    "word_data": {
+      "word": "x\ud800",
+      "meaning": "m",
+      "derivatives": [],
+      "example": "e",
+      "rank": 1e400
+    },
+    "correct": false,
+)";
+        QCOMPARE(read_file(messages::data_manager::RESULTS_FILE),
+                 "[\n" + entry + "    \"timestamp\": \"2024-05-01T12:00:00\"\n  },\n" + entry +
+                     "    \"timestamp\": \"2024-05-02T08:00:00\"\n  }\n]");
     }
 
     void the_walk_data() {

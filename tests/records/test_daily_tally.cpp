@@ -176,16 +176,11 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("not UTF-8") << QByteArray("[\"\xff\"]");
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[]");
         QTest::newRow("cut off") << QByteArray(entry("2024-05-01T10:00:00", true).c_str());
         QTest::newRow("not an array") << QByteArray("{}");
         QTest::newRow("entry not an object") << QByteArray("[1]");
         QTest::newRow("no timestamp") << QByteArray(R"([{"correct": true}])");
-        QTest::newRow("timestamp not text")
-            << QByteArray(R"([{"correct": true, "timestamp": 20240501}])");
         QTest::newRow("no correct") << QByteArray(R"([{"timestamp": "2024-05-01T10:00:00"}])");
-        QTest::newRow("correct not true/false")
-            << QByteArray(R"([{"correct": 1, "timestamp": "2024-05-01T10:00:00"}])");
         QTest::newRow("good entry, then one without a timestamp")
             << QByteArray(R"([{"correct": true, "timestamp": "2024-05-01T10:00:00"}, )"
                           R"({"correct": false}])");

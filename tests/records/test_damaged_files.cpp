@@ -72,9 +72,12 @@ void TestDamagedFiles::results_data() {
     QTest::newRow("huge number kept exactly")
         << entry_with(R"("n": -123456789012345678901234567890)") << false
         << std::string("\"n\": -123456789012345678901234567890");
-    // nlohmann's reader refuses a number out of a double's range, so the file is
-    // treated as damaged and left as it is.
-    QTest::newRow("number beyond double") << entry_with(R"("n": -1e400)") << true << none;
+    // JSON although simdjson and nlohmann refuse it: kept as written.
+    QTest::newRow("number beyond double")
+        << entry_with(R"("n": -1e400)") << false << std::string("\"n\": -1e400");
+    QTest::newRow("lone surrogate escape")
+        << entry_with(R"("n": "\ud800\/")") << false << std::string("\"n\": \"\\ud800\\/\"");
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + valid << false << none;
     QTest::newRow("nested 200 deep") << entry_with(R"("n": )" + nested(200)) << false << none;
     QTest::newRow("nested 400 deep") << entry_with(R"("n": )" + nested(400)) << false << none;
     QTest::newRow("very long text")

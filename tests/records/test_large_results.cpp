@@ -113,8 +113,6 @@ void LargeResultsTest::leaves_a_damaged_file_alone_data() {
     std::string bad_utf8 = indented;
     bad_utf8[bad_utf8.find("意味")] = '\xFF';
     QTest::newRow("not UTF-8 deep inside") << QByteArray::fromStdString(bad_utf8);
-    QTest::newRow("byte-order mark")
-        << QByteArray::fromStdString(std::string("\xEF\xBB\xBF") + indented);
     QTest::newRow("object at the top")
         << QByteArray::fromStdString(form(ordered_json{{"log", big_log()}}));
     QTest::newRow("damaged first entry")

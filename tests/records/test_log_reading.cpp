@@ -85,9 +85,24 @@ private slots:
             "gamma");
         row("an escape in the last word", log_of({a, b, entry("g\\\"amma", true)}), Verdict::Read,
             3, "g\"amma");
-        // As the record files' strict JSON is read everywhere: beyond a double's range.
-        row("a number no double holds",
-            log_of({a, entry("beta", false, ",\n      \"n\": 1e400"), c}), Verdict::NotJson, 0, "");
+        // JSON that simdjson and nlohmann refuse, read all the same.
+        row("a number beyond a double's range",
+            log_of({a, entry("beta", false, ",\n      \"n\": 1e400"), c}), Verdict::Read, 3,
+            "gamma");
+        row("numbers beyond a double's range, with an escape in the run",
+            log_of({a, entry("be\\u0074a", false, ",\n      \"n\": [-1e400, 1e-400]"), c}),
+            Verdict::Read, 3, "gamma");
+        row("a lone high surrogate escape",
+            log_of({a, entry("beta", false, ",\n      \"n\": \"\\ud800\""), c}), Verdict::Read, 3,
+            "gamma");
+        row("a high surrogate escape before one that is no low half",
+            log_of({a, b, entry("gamma\\ud800\\u0041", true)}), Verdict::Read, 3, "gamma\uFFFDA");
+        row("a lone low surrogate escape in a key",
+            log_of({a, entry("beta", false, ",\n      \"\\udc00\": 1"), c}), Verdict::Read, 3,
+            "gamma");
+        row("a byte-order mark before the log", "\xEF\xBB\xBF" + log_of({a, b, c}), Verdict::Read,
+            3, "gamma");
+        row("a byte-order mark inside the log", "[\xEF\xBB\xBF]", Verdict::NotJson, 0, "");
         row("a whole number beyond 64 bits",
             log_of({a, entry("beta", false, ",\n      \"n\": 123456789012345678901234567890"), c}),
             Verdict::Read, 3, "gamma");

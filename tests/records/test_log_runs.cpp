@@ -69,8 +69,8 @@ namespace {
 // A small log in the program's indented form: a typed answer, days that differ only
 // in their tenth character, a stamp of nine characters followed by one that begins
 // with them, a stamp of exactly ten, an escape, an entry of another kind, members in
-// another order, a "correct" that is no true or false, and a "timestamp" that a
-// later one that is no text replaces.
+// another order, and two entries no reader is handed: a "correct" that is no true
+// or false, and a "timestamp" that a later one that is no text replaces.
 const std::string LOG = R"([
   {
     "word_data": {
@@ -147,8 +147,6 @@ const QStringList ANSWERS = {
     "4 x 2025-03-05 2025-03-05 epsilon en -",
     "5 - - - - en -",
     "6 o 2025-03-06T08:00:00 2025-03-06 zeta en -",
-    "7 - 2025-03-07T08:00:00 2025-03-07 eta en -",
-    "8 o - - theta en -",
 };
 
 // The record of each answer as the log holds it.
@@ -160,8 +158,6 @@ const QStringList RECORDS = {
     "{\n      \"word\": \"e\\u0070silon\"\n    }",
     "",
     "{\n      \"word\": \"zeta\",\n      \"rank\": 3\n    }",
-    "{\n      \"word\": \"eta\"\n    }",
-    "{\n      \"word\": \"theta\"\n    }",
 };
 
 QString answer_text(const records::Answer& a) {

@@ -555,8 +555,6 @@ private slots:
             << R"([{"word_data": {"meaning": "x"}, "correct": true, "timestamp": "2025-03-01T09:00:00"}])";
         QTest::newRow("no word_data")
             << R"([{"correct": false, "timestamp": "2025-03-01T09:00:00"}])";
-        QTest::newRow("correct not true/false")
-            << R"([{"word_data": {"word": "a"}, "correct": 1, "timestamp": "2025-03-01T09:00:00"}])";
         QTest::newRow("no timestamp") << R"([{"word_data": {"word": "a"}, "correct": true}])";
         QTest::newRow("not an object")
             << R"([{"word_data": {"word": "a"}, "correct": true, "timestamp": "2025-03-01T09:00:00"}, 3])";

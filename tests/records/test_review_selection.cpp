@@ -159,11 +159,8 @@ private slots:
         const QByteArray valid = QByteArray::fromStdString(results({"a-", "b-"}));
         QTest::newRow("zero bytes") << QByteArray();
         QTest::newRow("cut off") << valid.left(60);
-        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + valid;
         QTest::newRow("NUL byte between values") << QByteArray(valid).insert(1, '\0');
         QTest::newRow("NUL byte after the array") << valid + QByteArray(1, '\0');
-        QTest::newRow("lone surrogate")
-            << QByteArray(valid).replace("\"word\": \"a\"", "\"word\": \"a\\ud800\"");
         QTest::newRow("nested too deep") << QByteArray(valid).replace(
             "\"word\": \"a\"",
             "\"n\": " + QByteArray(513, '[') + QByteArray(513, ']') + ", \"word\": \"a\"");
@@ -228,8 +225,6 @@ private slots:
         QTest::newRow("not UTF-8") << QByteArray("[\"\xC3\"]");
         QTest::newRow("entry not an object") << QByteArray("[1]");
         QTest::newRow("no correct") << QByteArray("[{\"word_data\": {\"word\": \"a\"}}]");
-        QTest::newRow("correct not true/false")
-            << QByteArray("[{\"word_data\": {\"word\": \"a\"}, \"correct\": 0}]");
         QTest::newRow("miss without word_data") << QByteArray("[{\"correct\": false}]");
         QTest::newRow("miss without word")
             << QByteArray("[{\"word_data\": {\"w\": \"a\"}, \"correct\": false}]");

@@ -36,6 +36,8 @@ private slots:
     void tells_the_indented_form();
     void rejects_what_is_not_json_data();
     void rejects_what_is_not_json();
+    void keeps_json_other_readers_refuse_data();
+    void keeps_json_other_readers_refuse();
     void finds_string_ends_at_every_offset_data();
     void finds_string_ends_at_every_offset();
     void skips_whitespace_runs_of_every_length();
@@ -213,21 +215,59 @@ void TestTextForm::rejects_what_is_not_json_data() {
     QTest::newRow("only whitespace") << QByteArray(" \n");
     QTest::newRow("cut off") << QByteArray("[\n  {\n    \"a\": 1");
     QTest::newRow("trailing comma") << QByteArray("[1,]");
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[]");
     QTest::newRow("control character") << QByteArray("[\"a\x01\"]");
     QTest::newRow("lone continuation byte") << QByteArray("[\"\x80\"]");
     QTest::newRow("overlong") << QByteArray("[\"\xC0\xAF\"]");
     QTest::newRow("encoded surrogate") << QByteArray("[\"\xED\xA0\x80\"]");
     QTest::newRow("cut multi-byte at end of string") << QByteArray("[\"\xE8\xA8\"]");
-    QTest::newRow("lone high surrogate escape") << QByteArray(R"(["\ud800"])");
-    QTest::newRow("lone low surrogate escape") << QByteArray(R"(["\udc00"])");
     QTest::newRow("bad escape") << QByteArray(R"(["\x"])");
     QTest::newRow("text after the value") << QByteArray("[] x");
     QTest::newRow("leading zero") << QByteArray("[01]");
-    QTest::newRow("number beyond a double") << QByteArray("[1e400]");
     QTest::newRow("missing colon") << QByteArray("{\"a\" 1}");
     QTest::newRow("vertical tab as whitespace") << QByteArray("[\v1]");
     QTest::newRow("unterminated string") << QByteArray("[\"abcdefghijklmnopqrstuvwxyz");
+    QTest::newRow("byte-order mark inside") << QByteArray("[\xEF\xBB\xBF]");
+    QTest::newRow("lone surrogate escape beside a bad one") << QByteArray(R"(["\ud800\x"])");
+    QTest::newRow("lone surrogate escape, then a control character")
+        << QByteArray("[\"\\ud800\x01\"]");
+    QTest::newRow("number beyond a double, misspelt") << QByteArray("[1e400.5]");
+}
+
+// JSON that nlohmann's or simdjson's reader refuses: a byte-order mark is left out,
+// a number a double cannot hold and a text with a lone surrogate escape kept as
+// written, and the text that comes out is in the form.
+void TestTextForm::keeps_json_other_readers_refuse_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("rendered");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[]") << QByteArray("[]");
+    QTest::newRow("byte-order mark before an entry")
+        << QByteArray("\xEF\xBB\xBF[{\"a\":1}]") << QByteArray("[\n  {\n    \"a\": 1\n  }\n]");
+    QTest::newRow("lone high surrogate escape")
+        << QByteArray(R"(["\ud800"])") << QByteArray("[\n  \"\\ud800\"\n]");
+    QTest::newRow("lone low surrogate escape")
+        << QByteArray(R"(["\udc00"])") << QByteArray("[\n  \"\\udc00\"\n]");
+    QTest::newRow("high half before one that is no low half")
+        << QByteArray(R"(["\ud800\u0041\/", "\ud83d\ude00"])")
+        << QByteArray("[\n  \"\\ud800\\u0041\\/\",\n  \"😀\"\n]");
+    QTest::newRow("lone surrogate escape in a key")
+        << QByteArray(R"([{"\uDC00k": 1}])") << QByteArray("[\n  {\n    \"\\uDC00k\": 1\n  }\n]");
+    QTest::newRow("numbers beyond a double")
+        << QByteArray("[1e400, -1E+400, 1e-400, -0.1e-999, 4e-320]")
+        << QByteArray("[\n  1e400,\n  -1E+400,\n  1e-400,\n  -0.1e-999,\n  4e-320\n]");
+}
+
+void TestTextForm::keeps_json_other_readers_refuse() {
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, rendered);
+    const std::string_view in(input.constData(), static_cast<std::size_t>(input.size()));
+    std::string out;
+    QVERIFY(records::json_text::canonicalize(in, out));
+    QCOMPARE(QByteArray::fromStdString(out), rendered);
+    ResultsLog log;
+    QCOMPARE(log.check_form(in), ResultsLog::Verdict::Read);
+    QVERIFY(!log.in_indented_form() || input == rendered);
+    QCOMPARE(log.check_form(std::string_view(out)), ResultsLog::Verdict::Read);
+    QVERIFY(log.in_indented_form());
 }
 
 void TestTextForm::rejects_what_is_not_json() {

@@ -7,6 +7,7 @@ pelmora_test(test_review_selection SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_review
 pelmora_test(test_daily_tally SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_daily_tally.cpp LIBS pelmora_records TIMEOUT 10)
 pelmora_test(test_text_form SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_text_form.cpp LIBS pelmora_records TIMEOUT 10)
 pelmora_test(test_large_results SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_large_results.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_unusual_logs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_unusual_logs.cpp LIBS pelmora_records TIMEOUT 10)
 # Appends answers in a loop, for the tests that kill it or run two at once.
 add_executable(results_writer ${CMAKE_CURRENT_LIST_DIR}/results_writer.cpp)
 target_link_libraries(results_writer PRIVATE pelmora_records)
@@ -63,7 +64,7 @@ pelmora_test_timeout(test_fuzz_corpus_results 10)
 # test_log_reading checks that the kernel asked for is the one that ran.
 foreach(test test_log_reading test_text_form test_large_results test_damaged_files
         test_shrinking_file test_memory_model test_daily_tally test_review_selection
-        test_fuzz_corpus_results)
+        test_fuzz_corpus_results test_unusual_logs)
     get_test_property(${test} TIMEOUT limit)
     add_test(NAME ${test}_fallback COMMAND ${test} ${PELMORA_FUZZ_CORPUS_${test}})
     set_tests_properties(${test}_fallback PROPERTIES TIMEOUT ${limit} ENVIRONMENT

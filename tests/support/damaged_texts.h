@@ -59,7 +59,6 @@ inline std::vector<std::pair<const char*, std::string>> broken_texts(const std::
     return {
         {"empty file", ""},
         {"only white space", " \r\n\t"},
-        {"byte-order mark", "\xEF\xBB\xBF" + valid},
         {"text after the value", valid + " x"},
         {"two values", valid + valid},
         {"a comment", valid + " // done"},
@@ -72,8 +71,6 @@ inline std::vector<std::pair<const char*, std::string>> broken_texts(const std::
         {"invalid UTF-8 outside a string", "[\xE3\x80\x80]"},
         {"raw NUL in a string", std::string("[\"a\0b\"]", 7)},
         {"raw line break in a string", "[\"a\nb\"]"},
-        {"lone high surrogate escape", R"(["\ud800"])"},
-        {"lone low surrogate escape", R"(["\udc00x"])"},
         {"bad escape", R"(["\x41"])"},
         {"trailing comma", "[1,]"},
         {"single quotes", "['a']"},
@@ -83,6 +80,17 @@ inline std::vector<std::pair<const char*, std::string>> broken_texts(const std::
         {"hexadecimal number", "[0x10]"},
         {"unclosed, nested 100000 deep", std::string(100000, '[')},
         {"cut off inside", inside},
+    };
+}
+
+// JSON that the word list and the progress file may not hold, although the results
+// log is read with it (a byte-order mark is left out, the rest kept as written).
+inline std::vector<std::pair<const char*, std::string>>
+strict_only_texts(const std::string& valid) {
+    return {
+        {"byte-order mark", "\xEF\xBB\xBF" + valid},
+        {"lone high surrogate escape", R"(["\ud800"])"},
+        {"lone low surrogate escape", R"(["\udc00x"])"},
     };
 }
 
