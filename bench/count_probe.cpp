@@ -16,9 +16,13 @@
 //                                    views and scroll steps
 //        pelmora_count_probe fit DIR          the fit of the learner's own parameters
 //                                    after the count, the kept ones deleted first
+//        pelmora_count_probe relayout DIR     rewrites the results file of DIR in another
+//                                    layout (every indent doubled), valid JSON that
+//                                    a grade rewrites whole
 //        pelmora_count_probe grade DIR        the first grade once the start-up reads
 //                                    have ended (grade-early: 0.2 s after the first
-//                                    card, while they may still run)
+//                                    card, while they may still run), until it is
+//                                    logged and 0.5 s after
 // Run from the build tree, so that the program finds its word list.
 
 #include <algorithm>
@@ -66,6 +70,30 @@ int make(std::size_t entries, const fs::path& dir, const std::string& words_file
     fs::create_directories(dir / records::DATA_FOLDER);
     const std::string text = bench::make_results_text(words, entries);
     platform::replace(dir / records::DATA_FOLDER / "quiz_results.json", text);
+    return 0;
+}
+
+// The log in another layout: each line's indent doubled, as a program that writes
+// JSON with four spaces would leave it; streamed, a line at a time.
+int relayout(const fs::path& dir) {
+    const fs::path path = dir / records::DATA_FOLDER / "quiz_results.json";
+    const fs::path out_path = dir / records::DATA_FOLDER / "quiz_results.json.relayout";
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::FILE* out = std::fopen(out_path.c_str(), "wb");
+    if (!in || !out)
+        return 1;
+    std::string line;
+    bool at_start = true;
+    for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in)) {
+        if (at_start && c == ' ')
+            std::fputc(' ', out); // once more
+        at_start = c == '\n' || (at_start && c == ' ');
+        std::fputc(c, out);
+    }
+    std::fclose(in);
+    if (std::fclose(out) != 0)
+        return 1;
+    fs::rename(out_path, path);
     return 0;
 }
 
@@ -316,7 +344,8 @@ int measure_fit(int argc, char** argv, const fs::path& dir) {
 
 // The first grade after the start: Space, then O, in one turn of the event loop once
 // the start-up reads have ended (or, `early`, 0.2 s after the first card). The
-// longest block of the event loop from the press until 0.5 s after it.
+// longest block of the event loop from the press until 0.5 s after the answer is
+// logged (at once, or once the history reader has saved it).
 int measure_grade(int argc, char** argv, const fs::path& dir, bool early) {
     fs::current_path(dir);
     const double file_kib =
@@ -336,8 +365,7 @@ int measure_grade(int argc, char** argv, const fs::path& dir, bool early) {
     root->repaint();
     QElapsedTimer clock;
     clock.start();
-    double block = 0, last_tick = 0, pressed_at = -1;
-    bool graded = false;
+    double block = 0, last_tick = 0, pressed_at = -1, logged_at = -1;
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     ticks.setInterval(1);
@@ -353,20 +381,22 @@ int measure_grade(int argc, char** argv, const fs::path& dir, bool early) {
             pressed_at = now;
             press_key(root, Qt::Key_Space);
             press_key(root, Qt::Key_O);
-            graded = quiz->next_btn->isEnabled();
             now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
             block = std::max(block, now - pressed_at);
             last_tick = now;
         }
-        if ((pressed_at >= 0 && now > pressed_at + 500) || now > 60000)
+        if (pressed_at >= 0 && logged_at < 0 && quiz->next_btn->isEnabled())
+            logged_at = now;
+        if ((logged_at >= 0 && now > logged_at + 500) || now > 120000)
             QApplication::exit(0);
     });
     ticks.start();
     QApplication::exec();
     const double peak_kib = static_cast<double>(bench::peak_rss_kib());
-    // Figures, space-separated: file MiB, longest block ms, whether the grade was
-    // logged (1) or not (0), peak MiB, peak ÷ file.
-    std::printf("%.1f %.1f %d %.0f %.2f\n", file_kib / 1024, block, graded ? 1 : 0, peak_kib / 1024,
+    // Figures, space-separated: file MiB, longest block ms, press to logged ms (-1:
+    // never), peak MiB, peak ÷ file.
+    std::printf("%.1f %.1f %.0f %.0f %.2f\n", file_kib / 1024, block,
+                logged_at >= 0 ? logged_at - pressed_at : -1.0, peak_kib / 1024,
                 peak_kib / file_kib);
     return 0;
 }
@@ -374,6 +404,8 @@ int measure_grade(int argc, char** argv, const fs::path& dir, bool early) {
 int main(int argc, char** argv) {
     if (argc >= 5 && std::strcmp(argv[1], "make") == 0)
         return make(std::stoul(argv[2]), fs::absolute(argv[3]), argv[4]);
+    if (argc >= 3 && std::strcmp(argv[1], "relayout") == 0)
+        return relayout(fs::absolute(argv[2]));
     if (argc >= 3 && std::strcmp(argv[1], "stats") == 0)
         return measure_stats(argc, argv, fs::absolute(argv[2]));
     if (argc >= 3 && std::strcmp(argv[1], "fit") == 0)
@@ -387,6 +419,6 @@ int main(int argc, char** argv) {
         return measure(argc, argv, std::strcmp(argv[1], "due") == 0, dir);
     }
     std::fprintf(stderr, "usage: pelmora_count_probe make ENTRIES DIR WORDS | count DIR | due DIR "
-                         "| stats DIR | fit DIR | grade DIR | grade-early DIR\n");
+                         "| stats DIR | fit DIR | grade DIR | grade-early DIR | relayout DIR\n");
     return 2;
 }

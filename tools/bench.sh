@@ -64,15 +64,27 @@ history_100k="$build/bench-work/history-100000"
 if [ ! -f "$history_100k/Pelmora_data/quiz_results.json" ]; then
     "$build/bin/pelmora_count_probe" make 100000 "$history_100k" "$src/data/premium_words.json"
 fi
-echo "| run | entries | file MiB | longest event-loop block from the grade ms (goal ≤ 100) | logged | peak MiB | peak ÷ file (goal ≤ 1.5) |"
-echo "|---|---:|---:|---:|---:|---:|---:|"
-for run in grade grade grade grade-early; do
+echo "| run | layout | entries | file MiB | longest event-loop block from the grade until 0.5 s after it is logged, ms (goal ≤ 100) | grade → logged ms | peak MiB | peak ÷ file (goal ≤ 1.5) |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|"
+for run in grade grade grade grade-early grade-early grade-early; do
     for h in "$history_100k" "$history"; do
         entries=$(basename "$h" | sed 's/history-//')
         QT_QPA_PLATFORM=offscreen "$build/bin/pelmora_count_probe" "$run" "$h" 2>/dev/null |
-            awk -v run="$run" -v n="$entries" '{ printf "| %s | %s | %s | %s | %s | %s | %s |\n", run, n, $1, $2, $3, $4, $5 }'
+            awk -v run="$run" -v n="$entries" '{ printf "| %s | own | %s | %s | %s | %s | %s | %s |\n", run, n, $1, $2, $3, $4, $5 }'
     done
 done
+# A log in another layout is rewritten whole by its first grade: made anew each run.
+for run in grade grade-early; do
+    for entries in 100000 1000000; do
+        h="$build/bench-work/layout-$entries"
+        rm -rf "$h"
+        "$build/bin/pelmora_count_probe" make "$entries" "$h" "$src/data/premium_words.json"
+        "$build/bin/pelmora_count_probe" relayout "$h"
+        QT_QPA_PLATFORM=offscreen "$build/bin/pelmora_count_probe" "$run" "$h" 2>/dev/null |
+            awk -v run="$run" -v n="$entries" '{ printf "| %s | another | %s | %s | %s | %s | %s | %s |\n", run, n, $1, $2, $3, $4, $5 }'
+    done
+done
+rm -rf "$build/bench-work/layout-100000" "$build/bench-work/layout-1000000"
 echo
 echo "### The statistics window on the same history (10,000 days), offscreen"
 echo

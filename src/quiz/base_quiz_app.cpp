@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "history_reader.h"
 #include "record_texts.h"
 #include "speech_engine.h"
 
@@ -23,10 +24,10 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, std::unique_ptr<study::StudySession> se
       answer_frame(view_.answer_frame), answer_label(view_.answer_label),
       show_answer_btn(view_.show_answer_btn), correct_btn(view_.correct_btn),
       incorrect_btn(view_.incorrect_btn), next_btn(view_.next_btn), exit_btn(view_.exit_btn),
-      speech_buttons(view_.speech_buttons), typed_card(view_.typed_card),
-      listening_card(view_.listening_card), give_up_btn(view_.give_up_btn),
-      toggle_theme_btn(view_.toggle_theme_btn), progress_bar(view_.progress_bar),
-      dark_mode(view_.dark_mode()) {
+      saving_label(view_.saving_label), speech_buttons(view_.speech_buttons),
+      typed_card(view_.typed_card), listening_card(view_.listening_card),
+      give_up_btn(view_.give_up_btn), toggle_theme_btn(view_.toggle_theme_btn),
+      progress_bar(view_.progress_bar), dark_mode(view_.dark_mode()) {
     root->installEventFilter(this);
     connect(show_answer_btn, &QPushButton::clicked, this, &BaseQuizApp::press_show_answer);
     connect(correct_btn, &QPushButton::clicked, this, [this] { press_grade(true); });
@@ -34,6 +35,49 @@ BaseQuizApp::BaseQuizApp(QWidget* root_, std::unique_ptr<study::StudySession> se
     connect(next_btn, &QPushButton::clicked, this, [this] { next_question(); });
     connect(exit_btn, &QPushButton::clicked, this, [this] { exit_quiz(); });
     view_.on_give_up([this] { draw(session_->give_up()); });
+    session_->save_elsewhere(
+        [this](study::GradeRequest request) { save_on_reader(std::move(request)); });
+}
+
+void BaseQuizApp::save_on_reader(study::GradeRequest request) {
+    // Its own parser and journal, and what the session's Records knows of the log.
+    if (!saver_)
+        saver_ = session_->records().twin();
+    quiz::history_reader::save<records::Logged>(
+        this,
+        [saver = saver_, request = std::move(request)] {
+            return saver->record_grade(request.grade());
+        },
+        [this](quiz::history_reader::Outcome<records::Logged> outcome) {
+            records::Logged logged;
+            if (outcome.value)
+                logged = std::move(*outcome.value);
+            else if (outcome.failure)
+                logged.failure = std::move(outcome.failure);
+            draw(session_->saved(std::move(logged)));
+            leave_waiting_ = false;
+            for (const std::function<void()>& then : std::exchange(after_saving_, {}))
+                then();
+        });
+}
+
+void BaseQuizApp::after_saving(std::function<void()> then) {
+    if (session_->saving())
+        after_saving_.push_back(std::move(then));
+    else
+        then();
+}
+
+bool BaseQuizApp::leave_after_saving() {
+    if (!session_->saving())
+        return false;
+    if (!leave_waiting_) {
+        // Nothing else waits any longer: a window that is leaving opens nothing.
+        leave_waiting_ = true;
+        after_saving_.clear();
+        after_saving_.emplace_back([this] { exit_quiz(); });
+    }
+    return true;
 }
 
 void BaseQuizApp::press_show_answer() {
@@ -58,7 +102,8 @@ void BaseQuizApp::draw(const study::Outcome& outcome) {
 }
 
 void BaseQuizApp::exit_quiz() {
-    close_window();
+    if (!leave_after_saving())
+        close_window();
 }
 
 void BaseQuizApp::toggle_theme() {

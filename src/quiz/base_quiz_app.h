@@ -5,7 +5,9 @@
 // adds its own widgets to the middle column and defines what comes next and what
 // leaving does.
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -78,6 +80,8 @@ public:
     QPushButton* const incorrect_btn;
     QPushButton* const next_btn;
     QPushButton* const exit_btn;
+    // 「保存中…」, shown while a grade is logged off the window's thread.
+    QLabel* const saving_label;
     // The word and example pronunciation buttons, outside the packed layout.
     speech::SpeechButtons* const speech_buttons;
     // The field and notes of a typed card (日→英), made when the first one shows.
@@ -106,12 +110,27 @@ protected:
     void present_word();
     // The session's bar drawn.
     void show_progress();
+    // Runs `then` now or, while a grade is being saved on the history reader, once
+    // its outcome has been drawn, in the order asked. Whatever takes the lock of the
+    // record files on this thread waits so (a snapshot for a read, a cache written):
+    // the save holds it, perhaps for seconds, and this thread must not wait on it.
+    void after_saving(std::function<void()> then);
+    // Leaving asked for while a grade is being saved: true, and the mode's exit_quiz
+    // comes again once the save has ended, in place of all else that waits for it.
+    bool leave_after_saving();
 
 private:
     // The learner's presses, forwarded to the session; what each changed is drawn.
     void press_show_answer();
     void press_grade(bool correct);
     void draw(const study::Outcome& outcome);
+    // A grade whose append would read the whole log, logged on the history reader by
+    // a twin of the session's Records; the card is Saving meanwhile.
+    void save_on_reader(study::GradeRequest request);
+
+    std::shared_ptr<records::Records> saver_;
+    std::vector<std::function<void()>> after_saving_;
+    bool leave_waiting_ = false;
 
     bool closing_ = false;
     bool in_close_request_ = false;

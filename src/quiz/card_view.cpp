@@ -156,6 +156,12 @@ CardView::CardView(QWidget* root_, const QString& bg_color, const QString& title
     button_row_->setSpacing(10);
     button_row_->addStretch(1);
     button_row_->addWidget(show_answer_btn);
+    // Beside the buttons it stands for, so that nothing of the card moves.
+    saving_label = make_label(root, QStringLiteral("saving_label"), 12);
+    saving_label->setText(QStringLiteral("保存中…"));
+    theme::set_colors(saving_label, bg_color_);
+    saving_label->hide();
+    button_row_->addWidget(saving_label);
     button_row_->addStretch(1);
     layout->addSpacing(10);
     layout->addLayout(button_row_);
@@ -186,6 +192,7 @@ void CardView::enable_for(study::CardState state) {
     set_usable(correct_btn, state == CardState::Answer);
     set_usable(incorrect_btn, state == CardState::Answer);
     set_usable(next_btn, state == CardState::Graded);
+    saving_label->setVisible(state == CardState::Saving);
     if (give_up_btn)
         set_usable(give_up_btn, kind_ == study::CardKind::Typed &&
                                     (state == CardState::Question || state == CardState::Retry));
@@ -300,6 +307,7 @@ void CardView::draw(const records::Word& card, const study::Outcome& outcome) {
         if (outcome.check && typed_card)
             typed_card->keep_asking();
         break;
+    case CardState::Saving:
     case CardState::None:
         break;
     }
@@ -368,7 +376,7 @@ void CardView::switch_theme() {
     const QString background = to_dark ? DARK_BG : bg_color_;
     const QString text = to_dark ? QStringLiteral("white") : QStringLiteral("black");
     theme::set_colors(root, background);
-    for (QLabel* label : {header_label, sub_label, question_label, answer_label})
+    for (QLabel* label : {header_label, sub_label, question_label, answer_label, saving_label})
         theme::set_colors(label, background, text);
     if (typed_card)
         typed_card->set_theme(background, to_dark);

@@ -75,6 +75,8 @@ public:
     QPushButton* incorrect_btn;
     QPushButton* next_btn;
     QPushButton* exit_btn;
+    // 「保存中…」 while a grade is being logged off the window's thread.
+    QLabel* saving_label;
     speech::SpeechButtons* speech_buttons;
     // The field and notes of a typed card (日→英), made when the first one shows.
     TypedCard* typed_card = nullptr;

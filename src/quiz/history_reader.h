@@ -7,7 +7,9 @@
 // has gone never gets it, and its read is told to stop.
 //
 // Only the window's thread and the history reader touch the record files: the
-// window grades and takes snapshots; the reader reads the files a snapshot opened.
+// window grades and takes snapshots; the reader reads the files a snapshot opened,
+// and logs the grades that would have read the whole log on the window's thread
+// (save), on a Records of its own that shares what the window's knows of the log.
 
 #include <atomic>
 #include <chrono>
@@ -20,7 +22,7 @@
 
 #include <QFutureWatcher>
 #include <QObject>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QtConcurrent/qtconcurrenttask.h>
 
 #include "record_error.h"
 #include "records.h"
@@ -45,6 +47,10 @@ using Busy = std::function<void(bool)>;
 
 // Reads begun and not yet handed to their window (or dropped with it).
 int pending();
+
+// Where a job stands in the reader's queue: a job that comes first goes before every
+// queued job that does not, and after the ones that do, in the order asked.
+enum class Turn { InOrder, First };
 
 namespace detail {
 
@@ -86,26 +92,16 @@ template <class T, class Job> Outcome<T> run(Job& job, records::LogSnapshot& log
     }
 }
 
-} // namespace detail
-
-// Takes a snapshot of the log of `records` now and runs `job(snapshot)` on the history
-// reader; `done` gets its outcome on `context`'s thread, unless `context` is gone by
-// then. A snapshot that cannot be taken gives its failure to `done` at once.
-// The same for a job that also stops when `stop` asks it to: long work after the
-// read, such as a fit.
+// Runs `work` on the history reader in its turn; `done` gets what it gave on
+// `context`'s thread, unless `context` is gone by then. `work` is given the stop
+// token of the window's tie and the flag its snapshot, if any, reads.
 template <class T>
-void read(QObject* context, records::Records& records,
-          std::function<T(records::LogSnapshot&, std::stop_token)> job,
-          std::function<void(Outcome<T>)> done, Busy busy = {}) {
-    std::shared_ptr<records::LogSnapshot> snapshot;
-    try {
-        snapshot = std::make_shared<records::LogSnapshot>(records.snapshot_log());
-    } catch (const records::RecordError& e) {
-        done({std::nullopt, e});
-        return;
-    }
-    auto* waiting = new detail::Waiting(context, std::move(busy));
-    snapshot->stop_when(waiting->stop());
+void start(QObject* context, std::function<Outcome<T>(std::stop_token)> work,
+           std::function<void(Outcome<T>)> done, Busy busy, Turn turn,
+           const std::shared_ptr<records::LogSnapshot>& snapshot = nullptr) {
+    auto* waiting = new Waiting(context, std::move(busy));
+    if (snapshot)
+        snapshot->stop_when(waiting->stop());
     auto* watcher = new QFutureWatcher<Outcome<T>>(waiting);
     QObject::connect(watcher, &QFutureWatcherBase::finished, waiting,
                      [watcher, waiting, done = std::move(done)] {
@@ -114,24 +110,77 @@ void read(QObject* context, records::Records& records,
                          waiting->deleteLater();
                          done(std::move(outcome));
                      });
-    watcher->setFuture(QtConcurrent::run(
-        &detail::reader(), [snapshot, stop = waiting->stop_token(), job = std::move(job)] {
-            auto stoppable = [&](records::LogSnapshot& log) {
-                return job(log, stop);
-            };
-            return detail::run<T>(stoppable, *snapshot);
-        }));
+    watcher->setFuture(QtConcurrent::task([stop = waiting->stop_token(), work = std::move(work)] {
+                           return work(stop);
+                       })
+                           .onThreadPool(reader())
+                           .withPriority(turn == Turn::First ? 1 : 0)
+                           .spawn());
+}
+
+} // namespace detail
+
+// Runs `job` on the history reader with no snapshot of the log, ahead of the reads
+// queued in order (Turn::First); `done` gets what it gave on `context`'s thread,
+// unless `context` is gone by then. The job itself goes on to its end whatever
+// becomes of `context`: it is for a grade, which is never cut off, and holds what it
+// needs itself.
+template <class T>
+void save(QObject* context, std::function<T()> job, std::function<void(Outcome<T>)> done) {
+    detail::start<T>(
+        context,
+        std::function<Outcome<T>(std::stop_token)>([job = std::move(job)](std::stop_token) {
+            try {
+                return Outcome<T>{job(), std::nullopt};
+            } catch (const records::RecordError& e) {
+                return Outcome<T>{std::nullopt, e};
+            } catch (const std::exception& e) {
+                return Outcome<T>{
+                    std::nullopt,
+                    records::RecordError(records::RecordError::Kind::ResultNotSaved, e.what())};
+            }
+        }),
+        std::move(done), {}, Turn::First);
+}
+
+// Takes a snapshot of the log of `records` now and runs `job(snapshot)` on the history
+// reader; `done` gets its outcome on `context`'s thread, unless `context` is gone by
+// then. A snapshot that cannot be taken gives its failure to `done` at once.
+// The same for a job that also stops when `stop` asks it to: long work after the
+// read, such as a fit.
+// `turn`: Turn::First for a read that the grades saved on the reader must come
+// after (the check that lets them append in place).
+template <class T>
+void read(QObject* context, records::Records& records,
+          std::function<T(records::LogSnapshot&, std::stop_token)> job,
+          std::function<void(Outcome<T>)> done, Busy busy = {}, Turn turn = Turn::InOrder) {
+    std::shared_ptr<records::LogSnapshot> snapshot;
+    try {
+        snapshot = std::make_shared<records::LogSnapshot>(records.snapshot_log());
+    } catch (const records::RecordError& e) {
+        done({std::nullopt, e});
+        return;
+    }
+    detail::start<T>(context,
+                     std::function<Outcome<T>(std::stop_token)>(
+                         [snapshot, job = std::move(job)](std::stop_token stop) {
+                             auto stoppable = [&](records::LogSnapshot& log) {
+                                 return job(log, stop);
+                             };
+                             return detail::run<T>(stoppable, *snapshot);
+                         }),
+                     std::move(done), std::move(busy), turn, snapshot);
 }
 
 template <class T>
 void read(QObject* context, records::Records& records, std::function<T(records::LogSnapshot&)> job,
-          std::function<void(Outcome<T>)> done, Busy busy = {}) {
+          std::function<void(Outcome<T>)> done, Busy busy = {}, Turn turn = Turn::InOrder) {
     read<T>(context, records,
             std::function<T(records::LogSnapshot&, std::stop_token)>(
                 [job = std::move(job)](records::LogSnapshot& log, std::stop_token) {
                     return job(log);
                 }),
-            std::move(done), std::move(busy));
+            std::move(done), std::move(busy), turn);
 }
 
 } // namespace history_reader

@@ -150,6 +150,12 @@ study::DueCount QuizApp::memory_now(Memory memory, std::size_t mark) const {
 
 void QuizApp::read_memory(bool& running, MemoryRead done) {
     running = true;
+    // Begun, and its mark taken, once a grade being saved has ended: its snapshot
+    // then holds that answer, and the answers kept for it start after it.
+    after_saving([this, &running, done = std::move(done)] { begin_reading_memory(running, done); });
+}
+
+void QuizApp::begin_reading_memory(bool& running, MemoryRead done) {
     const std::size_t mark = begin_memory_read();
     quiz::history_reader::read<Memory>(
         this, session.records(),
@@ -202,6 +208,10 @@ void QuizApp::start_fit() {
     if (fitting_)
         return;
     fitting_ = true;
+    after_saving([this] { begin_fit(); });
+}
+
+void QuizApp::begin_fit() {
     quiz::history_reader::read<std::optional<fit::FitRead>>(
         this, session.records(),
         [](records::LogSnapshot& log, std::stop_token stop) { return fit::fit_log(log, stop); },
@@ -217,20 +227,35 @@ void QuizApp::start_fit() {
             const fit::FitRead& done = **outcome.value;
             model_ = fit::cached(done.result, done.mark);
             fit_due_ = false;
-            // Written here, as every record file is written on the window's thread; a
-            // cache not written is only a fit to do again at the next start.
-            fit::store_cache(session.records().paths(), done.result, done.mark);
+            // Written on the window's thread, under the lock; a cache not written is
+            // only a fit to do again at the next start.
+            after_saving([this, result = done.result, mark = done.mark] {
+                fit::store_cache(session.records().paths(), result, mark);
+            });
         });
 }
 
 void QuizApp::check_log_form() {
-    using Checked = std::optional<platform::FileIdentity>;
-    quiz::history_reader::read<Checked>(
-        this, session.records(), [](records::LogSnapshot& log) { return log.check_form(); },
-        [this](quiz::history_reader::Outcome<Checked> outcome) {
-            if (outcome.value && *outcome.value)
-                session.records().vouch_for_form(**outcome.value);
-        });
+    after_saving([this] {
+        // A grade saved meanwhile has checked the log already.
+        if (!session.records().appends_without_reading())
+            begin_log_form_check();
+    });
+}
+
+void QuizApp::begin_log_form_check() {
+    // Vouched for on the history reader itself, so that a grade saved there after it
+    // appends in place; ahead of the reads in order (a fit), as those grades are.
+    quiz::history_reader::read<bool>(
+        this, session.records(),
+        [form = session.records().known_form()](records::LogSnapshot& log) {
+            if (const std::optional<platform::FileIdentity> checked = log.check_form()) {
+                form->vouch(*checked);
+                return true;
+            }
+            return false;
+        },
+        [](quiz::history_reader::Outcome<bool>) {}, {}, quiz::history_reader::Turn::First);
 }
 
 void QuizApp::press_due() {
@@ -253,6 +278,15 @@ void QuizApp::press_due() {
 }
 
 void QuizApp::open_due_review(const study::DueCount& count) {
+    // A grade being saved ends before the window gives way to another; the count
+    // it then reads has learnt that grade.
+    if (session.saving()) {
+        after_saving([this, read = count] {
+            if (!leaving_)
+                open_due_review(session.due_count() ? *session.due_count() : read);
+        });
+        return;
+    }
     std::optional<study::DueReview> due;
     try {
         due.emplace(study::DueReview::from_memory(count.words(), session.records(), words,
@@ -275,6 +309,10 @@ void QuizApp::press_review() {
         return;
     }
     review_reading_ = true;
+    after_saving([this] { begin_review_read(); });
+}
+
+void QuizApp::begin_review_read() {
     quiz::history_reader::read<WordList>(
         this, session.records(),
         [](records::LogSnapshot& log) { return records::recent_incorrect_words(log, 20); },
@@ -282,10 +320,15 @@ void QuizApp::press_review() {
             review_reading_ = false;
             if (leaving_)
                 return;
-            if (outcome.value)
-                emit review_requested(root, dark_mode, *outcome.value);
-            else if (outcome.failure)
-                messages::report_failure(*outcome.failure);
+            // A grade being saved ends before the window gives way to another.
+            after_saving([this, outcome = std::move(outcome)] {
+                if (leaving_)
+                    return;
+                if (outcome.value)
+                    emit review_requested(root, dark_mode, *outcome.value);
+                else if (outcome.failure)
+                    messages::report_failure(*outcome.failure);
+            });
         },
         busy(review_btn));
 }
@@ -294,6 +337,10 @@ void QuizApp::press_stats() {
     if (stats_reading_)
         return;
     stats_reading_ = true;
+    after_saving([this] { begin_stats_read(); });
+}
+
+void QuizApp::begin_stats_read() {
     quiz::history_reader::read<chart::DailyStats>(
         this, session.records(),
         [request = chart::stats_request(session.records(), session.words(), model_)](
@@ -358,8 +405,12 @@ void QuizApp::show_due_count() {
 }
 
 void QuizApp::exit_quiz() {
-    // A read that ends while the box below is up must open nothing.
+    // A read that ends while the box below is up, or while a grade is still being
+    // saved, must open nothing.
     leaving_ = true;
+    // The save goes on to its end; the window leaves once it is drawn.
+    if (leave_after_saving())
+        return;
     const std::optional<records::RecordError> unsaved = session.leave();
     show_progress();
     if (unsaved)

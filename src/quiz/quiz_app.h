@@ -74,7 +74,13 @@ private:
     // the first grade appends in place without reading the log on this thread.
     void check_log_form();
     // Reads every card's memory off the window's thread, `running` set meanwhile.
+    // Each read below is begun once a grade being saved has ended (after_saving).
     void read_memory(bool& running, MemoryRead done);
+    void begin_reading_memory(bool& running, MemoryRead done);
+    void begin_log_form_check();
+    void begin_review_read();
+    void begin_stats_read();
+    void begin_fit();
     void press_due();
     void open_due_review(const study::DueCount& count);
     void press_review();

@@ -42,6 +42,9 @@ void ReviewApp::next_question() {
 }
 
 void ReviewApp::exit_quiz() {
+    // A grade being saved ends first; then this comes again.
+    if (leave_after_saving())
+        return;
     messages::notices::info("終了", mode_name_ + "を終了し、通常モードに戻ります。");
     const bool dark = dark_mode;
     close_window();

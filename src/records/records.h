@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +119,29 @@ private:
     std::string known_end_;
 };
 
+// What the Records of one data folder know of its results file, shared between a
+// Records and the copies it makes for another thread (Records::twin), so that a
+// check made on one thread spares the others the read. Any thread may call it.
+class KnownForm {
+public:
+    // The file as a Records last wrote it or checked it whole, when it was valid, in
+    // the indented form and held an entry: while the file keeps that identity,
+    // nobody else has changed it, and it needs no new check.
+    bool known(const platform::FileIdentity& id) const;
+    void set_known(std::optional<platform::FileIdentity> id);
+    // The same, checked by a read elsewhere (LogSnapshot::check_form) and not yet
+    // used by a grade.
+    void vouch(const platform::FileIdentity& checked);
+    bool vouched(const platform::FileIdentity& id) const;
+    // Whether `id` was vouched for; the vouching is used up either way.
+    bool take_vouched(const platform::FileIdentity& id);
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<platform::FileIdentity> known_;
+    std::optional<platform::FileIdentity> vouched_;
+};
+
 // What tests and benchmarks change; the program takes the defaults.
 struct RecordOptions {
     // Stamps each result entry.
@@ -135,6 +159,12 @@ public:
     explicit Records(RecordPaths paths = {}, RecordOptions options = {});
     Records(const Records&) = delete;
     Records& operator=(const Records&) = delete;
+
+    // A Records on the same paths and options for another thread, sharing what this
+    // one knows of the results file: a grade either of them appends, or a check
+    // either is vouched, spares the other the read. Each keeps its own parser and
+    // journal; the two take turns through the lock as two programs do.
+    std::unique_ptr<Records> twin() const;
 
     const RecordPaths& paths() const { return paths_; }
 
@@ -182,7 +212,18 @@ public:
     // Takes a check of the whole log made off the window's thread
     // (LogSnapshot::check_form): while the file keeps that identity, the next grade
     // appends in place without reading the log again.
-    void vouch_for_form(const platform::FileIdentity& checked) { vouched_ = checked; }
+    void vouch_for_form(const platform::FileIdentity& checked) { form_->vouch(checked); }
+    // What this object and its twins know of the results file, for a check on
+    // another thread to vouch into directly.
+    const std::shared_ptr<KnownForm>& known_form() const { return form_; }
+
+    // Whether the next grade appends in place without reading the log, asked with
+    // no more than an open and a stat: the file is one this object or a twin wrote
+    // or that a check vouched for, unchanged since and writable, whole-file writes
+    // are off and no journal waits to be settled. True without a results file (a
+    // new log is written whole, but is tiny) and for a file that cannot be opened
+    // (the grade fails at once). Reads nothing, throws nothing.
+    bool appends_without_reading() const;
 
     // The timestamp for a new result entry, from the clock.
     std::string stamp_now() const { return options_.clock(); }
@@ -197,12 +238,8 @@ private:
 
     RecordPaths paths_;
     RecordOptions options_;
-    // The results file as this object last wrote it or last checked it whole, when
-    // it was valid, in the indented form and held an entry. While the file keeps
-    // that identity, nobody else has changed it, and it needs no new check.
-    std::optional<platform::FileIdentity> known_good_;
-    // The same, checked by a read elsewhere (vouch_for_form) and not yet used.
-    std::optional<platform::FileIdentity> vouched_;
+    // What this object and its twins know of the results file.
+    std::shared_ptr<KnownForm> form_ = std::make_shared<KnownForm>();
     records::append_journal::Watch journal_watch_;
     ResultsParser parser_;
 };

@@ -83,6 +83,53 @@ Records::Records(RecordPaths paths, RecordOptions options)
     journal_watch_.step_hook = options_.step_hook;
 }
 
+std::unique_ptr<Records> Records::twin() const {
+    auto twin = std::make_unique<Records>(paths_, options_);
+    twin->form_ = form_;
+    return twin;
+}
+
+bool KnownForm::known(const platform::FileIdentity& id) const {
+    const std::lock_guard lock(mutex_);
+    return known_ == id;
+}
+
+void KnownForm::set_known(std::optional<platform::FileIdentity> id) {
+    const std::lock_guard lock(mutex_);
+    known_ = id;
+}
+
+void KnownForm::vouch(const platform::FileIdentity& checked) {
+    const std::lock_guard lock(mutex_);
+    vouched_ = checked;
+}
+
+bool KnownForm::vouched(const platform::FileIdentity& id) const {
+    const std::lock_guard lock(mutex_);
+    return vouched_ == id;
+}
+
+bool KnownForm::take_vouched(const platform::FileIdentity& id) {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(vouched_, std::nullopt) == id;
+}
+
+bool Records::appends_without_reading() const {
+    try {
+        const std::optional<platform::OpenFile> file =
+            platform::OpenFile::open(paths_.results_file());
+        if (!file)
+            return true;
+        // A journal to settle may take the end back, and the file is checked again.
+        if (options_.whole_file_writes || !file->writable() ||
+            records::append_journal::pending(paths_.journal_file()))
+            return false;
+        return form_->known(file->opened_as()) || form_->vouched(file->opened_as());
+    } catch (const platform::FileError&) {
+        return true;
+    }
+}
+
 // Under the exclusive lock: puts back the end of a grade that a program ended
 // part-way through.
 void Records::settle_journal(records::append_journal::Journal& journal) {
@@ -90,7 +137,7 @@ void Records::settle_journal(records::append_journal::Journal& journal) {
     const records::append_journal::Outcome outcome = journal.recover(results);
     if (outcome == records::append_journal::Outcome::NoJournal)
         return;
-    known_good_.reset();
+    form_->set_known(std::nullopt);
     switch (outcome) {
     case records::append_journal::Outcome::RolledBack:
         platform::error_log::warning(results + ": an answer cut off part-way was taken back");
@@ -143,10 +190,10 @@ std::string Records::append_locked(const Grade& grade, bool& fresh) {
     // Made at the first append, so that a log never appended to has none.
     std::optional<records::append_journal::Journal> journal = open_settled_journal();
     std::optional<platform::OpenFile> file = platform::OpenFile::open(results);
-    fresh = !(file && known_good_ == file->opened_as());
-    // Checked whole by this object, or by a read of the history for it.
-    const bool known = file && (!fresh || vouched_ == file->opened_as());
-    vouched_.reset();
+    fresh = !(file && form_->known(file->opened_as()));
+    // Checked whole by this object or a twin, or by a read of the history for them.
+    const bool vouched = file && form_->take_vouched(file->opened_as());
+    const bool known = file && (!fresh || vouched);
     if (fresh) {
         // Every temporary results file is made under this lock, so any left now is
         // from a program that ended part-way through a write. An append makes
@@ -164,7 +211,7 @@ std::string Records::append_locked(const Grade& grade, bool& fresh) {
         bool appendable =
             can_append && known && at > 0 && file->read_at(at, old_end.size()) == old_end;
         if (!appendable) {
-            known_good_.reset();
+            form_->set_known(std::nullopt);
             if (checked_log_text(*file, old, results)) {
                 log_text = old.text();
                 rendered = !old.in_indented_form();
@@ -181,7 +228,7 @@ std::string Records::append_locked(const Grade& grade, bool& fresh) {
                 journal.emplace(records::append_journal::Journal::open_or_create(
                     paths_.journal_file(), journal_watch_));
             journal->replace_end(*file, at, tail);
-            known_good_ = file->identity();
+            form_->set_known(file->identity());
             return stamp;
         }
     }
@@ -203,7 +250,7 @@ std::string Records::append_locked(const Grade& grade, bool& fresh) {
             tail.erase(0, 1); // no entry before this one
         platform::replace(results, {log_text, tail});
     }
-    known_good_ = options_.whole_file_writes ? std::nullopt : platform::identity_of(results);
+    form_->set_known(options_.whole_file_writes ? std::nullopt : platform::identity_of(results));
     return stamp;
 }
 
@@ -214,11 +261,11 @@ RecordError Records::not_saved(Kind kind) {
         return RecordError(kind == Kind::ResultNotSaved ? Kind::ResultsBusy : kind, e.what());
     } catch (const platform::NotPlainFile& e) {
         if (kind == Kind::ResultNotSaved)
-            known_good_.reset();
+            form_->set_known(std::nullopt);
         return RecordError(kind, e.what()).about(e.path().string());
     } catch (const platform::FileError& e) {
         if (kind == Kind::ResultNotSaved)
-            known_good_.reset();
+            form_->set_known(std::nullopt);
         // A file or a link to nothing in the data folder's place: nothing has ever
         // been kept there, answers included, and the user is told so.
         std::error_code ec;

@@ -30,6 +30,7 @@ enum class CardState {
     Question, // presented, nothing answered
     Answer,   // the answer shown, waiting for the learner's grade
     Retry,    // an answer that is not graded: the card waits for another try
+    Saving,   // graded, the answer being logged elsewhere: no press is taken meanwhile
     Graded,   // the answer is logged; only moving on is left
 };
 

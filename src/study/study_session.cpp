@@ -95,24 +95,29 @@ Outcome StudySession::check_answer(std::string_view typed) {
     if (answering(card_kind_) != Answering::Checked || !open)
         return unchanged();
     TypedCheck check = checked(typed);
-    const std::optional<bool> right = grade_of(check.verdict);
-    Outcome out;
-    if (right) {
-        out = log_answer(*right, std::string(typed));
-        if (!*right && out.logged)
-            out.typed_meaning = typed_meaning(typed);
-    } else {
-        // Nothing typed is no answer: the card stays as it was.
-        if (retried(check.verdict))
-            card_state_ = CardState::Retry;
-        out = unchanged();
-    }
-    out.note = verdict_note(check.verdict);
+    const Verdict verdict = check.verdict;
+    const std::optional<bool> right = grade_of(verdict);
+    std::string note = verdict_note(check.verdict);
     if (check.verdict == Verdict::Homophone)
         if (const std::string meaning = typed_word_meaning(typed, list_meanings());
             !meaning.empty())
-            out.note += "\n" + meaning;
-    out.check = std::move(check);
+            note += "\n" + meaning;
+    // The check and its note, and after a wrong word that was logged what that word
+    // means: added when the grade ends, wherever it was logged.
+    Dress dress = [this, check = std::move(check), note = std::move(note), right,
+                   typed = std::string(typed)](Outcome& out) {
+        if (right && !*right && out.logged)
+            out.typed_meaning = typed_meaning(typed);
+        out.note = note;
+        out.check = check;
+    };
+    if (right)
+        return log_answer(*right, std::string(typed), std::move(dress));
+    // Nothing typed is no answer: the card stays as it was.
+    if (retried(verdict))
+        card_state_ = CardState::Retry;
+    Outcome out = unchanged();
+    dress(out);
     return out;
 }
 
@@ -120,15 +125,37 @@ Outcome StudySession::give_up() {
     const bool open = card_state_ == CardState::Question || card_state_ == CardState::Retry;
     if (answering(card_kind_) != Answering::Checked || !open)
         return unchanged();
-    Outcome out = log_answer(false, std::string());
-    if (out.logged)
-        out.check = checked(std::string_view());
-    return out;
+    return log_answer(false, std::string(), [this](Outcome& out) {
+        if (out.logged)
+            out.check = checked(std::string_view());
+    });
 }
 
-Outcome StudySession::log_answer(bool correct, std::optional<std::string> typed) {
-    records::Logged logged = records_.record_grade(
-        {card_.raw, correct, std::move(typed), position_after_grade(), card_direction_});
+Outcome StudySession::log_answer(bool correct, std::optional<std::string> typed, Dress dress) {
+    GradeRequest request{card_.raw, correct, std::move(typed), position_after_grade(),
+                         card_direction_};
+    if (save_elsewhere_ && !records_.appends_without_reading()) {
+        // The log would be read whole first: that is done on another thread, and the
+        // card takes no press until it is over.
+        pending_.emplace(Pending{card_state_, correct, std::move(dress)});
+        card_state_ = CardState::Saving;
+        save_elsewhere_(std::move(request));
+        return unchanged();
+    }
+    return finish_grade(correct, records_.record_grade(request.grade()), dress);
+}
+
+Outcome StudySession::saved(records::Logged logged) {
+    if (!pending_)
+        return unchanged();
+    Pending pending = std::move(*pending_);
+    pending_.reset();
+    // Not logged, the card waits for its grade again as it stood.
+    card_state_ = pending.before;
+    return finish_grade(pending.correct, std::move(logged), pending.dress);
+}
+
+Outcome StudySession::finish_grade(bool correct, records::Logged logged, const Dress& dress) {
     if (logged.logged()) {
         // The day the answer carries in the log, not the clock read again: an answer
         // logged just before midnight counts on its own day.
@@ -142,6 +169,8 @@ Outcome StudySession::log_answer(bool correct, std::optional<std::string> typed)
     Outcome out = unchanged();
     out.logged = logged.logged();
     out.failure = std::move(logged.failure);
+    if (dress)
+        dress(out);
     return out;
 }
 

@@ -5,6 +5,7 @@
 // each mode is a session of its own built from the pieces here.
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -33,6 +34,21 @@ struct LoggedAnswer {
     std::optional<records::Day> day;
     records::Direction direction = records::Direction::EnglishToJapanese;
 };
+
+// A grade to be logged on another thread: what Records::record_grade takes, with the
+// word's record kept by value.
+struct GradeRequest {
+    WordRecord word_data;
+    bool correct = false;
+    std::optional<std::string> typed;
+    std::optional<long long> position;
+    records::Direction direction = records::Direction::EnglishToJapanese;
+    records::Grade grade() const { return {word_data, correct, typed, position, direction}; }
+};
+
+// Logs a grade elsewhere; whoever runs it hands what became of it to
+// StudySession::saved, on the session's thread.
+using SaveElsewhere = std::function<void(GradeRequest)>;
 
 // What moving on did.
 enum class Advance {
@@ -68,6 +84,16 @@ public:
     // The learner gives up on a checked card: it is graded wrong with nothing typed,
     // and the check shows every letter of the word as missing.
     Outcome give_up();
+
+    // Where a grade goes whose append would read the whole log first
+    // (Records::appends_without_reading): the card is Saving until saved() is told
+    // what became of it. Without one, every grade is logged at once.
+    void save_elsewhere(SaveElsewhere save) { save_elsewhere_ = std::move(save); }
+    // The grade logged elsewhere ended: the card is graded as a grade logged at once
+    // would have graded it, or, not logged, waits for its grade again as it stood.
+    Outcome saved(records::Logged logged);
+    // Whether a grade is being logged elsewhere.
+    bool saving() const { return card_state_ == CardState::Saving; }
 
     // What a dictation card's check hears words with, and the lexicon that tells a
     // real word; both may be null and must outlive the session.
@@ -145,11 +171,15 @@ protected:
     long long counter_ = 1;
 
 private:
+    // What a press adds to its outcome once the grade has been logged or has failed.
+    using Dress = std::function<void(Outcome&)>;
     // The one grading path: appends the answer to the card on show (with what was
     // typed, for a checked card) to the results log and then, under the same lock,
     // saves the mode's position when there is one; the due count learns the answer
-    // on the day it was logged.
-    Outcome log_answer(bool correct, std::optional<std::string> typed);
+    // on the day it was logged. A grade that would read the whole log goes elsewhere
+    // (save_elsewhere) and ends in saved(); either way finish_grade ends it.
+    Outcome log_answer(bool correct, std::optional<std::string> typed, Dress dress = {});
+    Outcome finish_grade(bool correct, records::Logged logged, const Dress& dress);
     // The card's state as it stands, nothing else changed.
     Outcome unchanged() const;
     // What was typed, checked against the card on show.
@@ -162,6 +192,15 @@ private:
     long long card_number_ = 0;
     std::optional<DueCount> due_count_;
     std::optional<LoggedAnswer> last_logged_;
+    SaveElsewhere save_elsewhere_;
+    // The grade being logged elsewhere: the card's state before it, the grade, and
+    // what the press adds to its outcome.
+    struct Pending {
+        CardState before;
+        bool correct;
+        Dress dress;
+    };
+    std::optional<Pending> pending_;
     const Pronunciations* pronunciations_ = nullptr;
     const lexicon::Lexicon* heard_lexicon_ = nullptr;
     int bar_length_;

@@ -126,7 +126,8 @@ void AccessibleNames::named_by_their_text() {
                       : due ? "忘れかけた単語を今日のうちに思い出しましょう"
                             : "間違えた単語をもう一度確認しましょう"},
         {"question_label", "Q1: alpha（登録番号#?）"},
-        {"answer_label", answer}};
+        {"answer_label", answer},
+        {"saving_label", "保存中…"}};
     QCOMPARE(root->findChildren<QLabel*>().size(), labels.size());
     for (const auto& [object, name] : labels) {
         auto* label = root->findChild<QLabel*>(object);

@@ -152,8 +152,11 @@ BaseQuizApp* CardKeys::open(const QString& mode, const QString& state) {
         return nullptr;
     if (state != QLatin1String("presented"))
         QTest::mouseClick(app_->show_answer_btn, Qt::LeftButton);
-    if (state == QLatin1String("graded"))
+    if (state == QLatin1String("graded")) {
         QTest::mouseClick(app_->correct_btn, Qt::LeftButton);
+        // A log the window has not checked yet is appended to on the history reader.
+        test_support::wait_for_history();
+    }
     return card_state(*app_) == state ? app_ : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "app_support.h"
 #include "data_manager.h"
 #include "journal_check.h"
 #include "mode_switch.h"
@@ -104,6 +105,9 @@ void TestGradeNotLogged::grade_when_log_fails_is_not_shown_as_logged() {
     if (fault)
         QVERIFY(fault->begin(kind == WriteFault::FullDisk ? 0 : old_results.size() / 2));
     QTest::mouseClick(app->correct_btn, Qt::LeftButton);
+    // A grade to a log the window has not checked is made on the history reader:
+    // the fault lasts until it has ended.
+    wait_for_history();
     if (fault)
         fault->end();
 
@@ -126,6 +130,8 @@ void TestGradeNotLogged::grade_when_log_fails_is_not_shown_as_logged() {
     if (kind == DAMAGED)
         return; // only the learner can repair the file; it stays refused
     QTest::mouseClick(app->correct_btn, Qt::LeftButton);
+    // The failed grade left the log to be checked again, on the history reader.
+    wait_for_history();
     QCOMPARE(notices.shown.size(), std::size_t{1});
     QVERIFY(app->next_btn->isEnabled());
     QVERIFY(!app->correct_btn->isEnabled());

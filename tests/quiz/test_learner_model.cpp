@@ -173,11 +173,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(app->root));
         QTest::keyClick(app->root, Qt::Key_Space);
         QVERIFY(!app->answer_label->text().isEmpty());
+        // The log, in another layout, is rewritten whole on the history reader, before
+        // the fit: the card says it is saving meanwhile.
         QTest::keyClick(app->root, Qt::Key_O);
-        QVERIFY(app->next_btn->isEnabled());
+        QVERIFY(app->saving_label->isVisible());
+        QVERIFY(!app->next_btn->isEnabled());
         QVERIFY(!std::filesystem::exists(CACHE));
         blocker.release();
         wait_for_history();
+        QVERIFY(app->next_btn->isEnabled());
+        QVERIFY(!app->saving_label->isVisible());
         QVERIFY(std::filesystem::exists(CACHE));
         QVERIFY(notices.shown.empty());
     }

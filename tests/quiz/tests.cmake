@@ -16,3 +16,4 @@ pelmora_test(test_learner_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_learner_m
     ${CMAKE_SOURCE_DIR}/tests/fit/made_history.h LIBS pelmora_app TIMEOUT 20)
 # The made-up histories of the fit's tests.
 target_include_directories(test_learner_model PRIVATE ${CMAKE_SOURCE_DIR}/tests/fit)
+pelmora_test(test_saving_grade SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_saving_grade.cpp LIBS pelmora_app TIMEOUT 20)

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "records_support.h"
@@ -113,6 +115,52 @@ private slots:
         } else {
             QCOMPARE(now, damaged); // a file that does not parse is never written to
         }
+    }
+
+    // Whether the next grade appends without reading the log, asked with no read:
+    // only for a file this object, a twin of it or a check vouched for, unchanged.
+    void tells_a_grade_that_reads_nothing_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("cheap");
+        QTest::newRow("no file yet") << "none" << true;
+        QTest::newRow("written by this object") << "self" << true;
+        QTest::newRow("written by a twin") << "twin" << true;
+        QTest::newRow("vouched for by a check") << "checked" << true;
+        QTest::newRow("written by another object") << "other" << false;
+        QTest::newRow("changed by another program since") << "changed" << false;
+        QTest::newRow("written by another hand") << "by hand" << false;
+        QTest::newRow("whole-file writes") << "whole" << false;
+    }
+    void tells_a_grade_that_reads_nothing() {
+        QFETCH(QString, how);
+        QFETCH(bool, cheap);
+        TempWorkDir dir;
+        RecordOptions options = stamped(STAMP);
+        options.whole_file_writes = how == "whole";
+        records::Records records({}, options);
+        const std::unique_ptr<records::Records> twin = records.twin();
+        records::Records other({}, stamped(STAMP));
+        if (how == "self" || how == "changed" || how == "whole")
+            records.save_result({{"word", "a"}}, true);
+        if (how == "twin")
+            twin->save_result({{"word", "a"}}, true);
+        if (how == "other" || how == "checked")
+            other.save_result({{"word", "a"}}, true);
+        if (how == "changed")
+            other.save_result({{"word", "b"}}, true);
+        if (how == "by hand") {
+            std::filesystem::create_directory(records::DATA_FOLDER);
+            write_file(records::RESULTS_FILE, own_log());
+        }
+        if (how == "checked")
+            records.known_form()->vouch(*records.snapshot_log().check_form());
+        const std::string before =
+            std::filesystem::exists(records::RESULTS_FILE) ? read_file(records::RESULTS_FILE) : "";
+        QCOMPARE(records.appends_without_reading(), cheap);
+        // Asking changes nothing, and the twin sees the same.
+        QCOMPARE(twin->appends_without_reading(), cheap);
+        if (how != "none")
+            QCOMPARE(read_file(records::RESULTS_FILE), before);
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QtTest>
 
@@ -39,6 +40,8 @@ QString state_name(CardState state) {
         return QStringLiteral("answer");
     case CardState::Retry:
         return QStringLiteral("retry");
+    case CardState::Saving:
+        return QStringLiteral("saving");
     case CardState::Graded:
         return QStringLiteral("graded");
     }
@@ -233,6 +236,57 @@ private slots:
         QCOMPARE(s.next(), study::Advance::Shown);
         QCOMPARE(s.card().word, std::string("a"));
         QCOMPARE(s.card_number(), 1LL);
+    }
+
+    // A grade to a log this object has not checked goes to whoever saves elsewhere:
+    // the card is Saving and takes no press; what comes back ends the grade as a grade
+    // logged at once ends it, or leaves the card waiting as it stood.
+    void a_grade_saved_elsewhere_ends_as_one_logged_at_once_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("logged") << false;
+        QTest::newRow("not logged") << true;
+    }
+    void a_grade_saved_elsewhere_ends_as_one_logged_at_once() {
+        QFETCH(bool, fails);
+        TempWorkDir dir;
+        records::Records records{{}, {.clock = [] {
+                                     return NOW;
+                                 }}};
+        std::filesystem::create_directory(records::DATA_FOLDER);
+        const std::string old = "[\n  {\n    \"word_data\": {\n      \"word\": \"seldom\"\n    },\n"
+                                "    \"correct\": true,\n    \"timestamp\": \"2025-03-09\"\n  }\n]";
+        write_file(records::RESULTS_FILE, old);
+        DueReview s({word("rarely")}, records, {records::Direction::JapaneseToEnglish});
+        std::vector<study::GradeRequest> asked;
+        s.save_elsewhere([&](study::GradeRequest r) { asked.push_back(std::move(r)); });
+        s.next();
+        Outcome out = s.check_answer("rarely");
+        QCOMPARE(out.state, CardState::Saving);
+        QVERIFY(!out.logged);
+        QVERIFY(s.saving());
+        QCOMPARE(s.check_answer("rarely").state, CardState::Saving);
+        QCOMPARE(s.give_up().state, CardState::Saving);
+        QCOMPARE(asked.size(), std::size_t(1));
+        QCOMPARE(read_file(records::RESULTS_FILE), old);
+        QCOMPARE(asked[0].typed.value_or(""), std::string("rarely"));
+        QVERIFY(asked[0].correct);
+
+        records::Logged logged;
+        if (fails)
+            logged.failure = records::RecordError(records::RecordError::Kind::ResultNotSaved, "");
+        else
+            logged = records.twin()->record_grade(asked[0].grade());
+        out = s.saved(logged);
+        QCOMPARE(out.logged, !fails);
+        QCOMPARE(out.failure.has_value(), fails);
+        QCOMPARE(out.state, fails ? CardState::Question : CardState::Graded);
+        QCOMPARE(s.card_state(), out.state);
+        // The check comes with the grade's end, as with a grade logged at once.
+        QVERIFY(out.check);
+        QCOMPARE(int(out.check->verdict), int(study::Verdict::Right));
+        QCOMPARE(log_entries().size(), std::size_t(fails ? 1 : 2));
+        // The grade after it appends without reading: the twin's append is known.
+        QCOMPARE(records.appends_without_reading(), !fails);
     }
 };
 
