@@ -5,4 +5,7 @@ pelmora_test(test_speech_audio SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_speech_aud
 # Each end of the program is bounded by a few seconds; the speech itself takes
 # some, and a missing end would otherwise hang the run.
 set_tests_properties(test_speech_audio PROPERTIES TIMEOUT 300)
+# The longest test by far (speech played in real time) starts first, so that the
+# others run beside it.
+set_tests_properties(test_speech_audio PROPERTIES COST 1000)
 pelmora_test(test_homophones SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_homophones.cpp LIBS pelmora_speech TIMEOUT 10)
