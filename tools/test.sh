@@ -5,9 +5,10 @@ set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 "$src/tools/install-deps.sh"
 build="$src/build-test"
-# Without debug information: the build takes a fifth less time, and a failing test
-# still says what failed.
-cmake -S "$src" -B "$build" -DPELMORA_BUILD_TESTS=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+# Without debug information and with less optimisation than a release: the build,
+# which is most of the run, takes half the time, and a failing test still says what
+# failed. Speed is measured by the benchmarks (tools/bench.sh), in a release build.
+cmake -S "$src" -B "$build" -DPELMORA_BUILD_TESTS=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG"
 cmake --build "$build" -j"$(nproc)"
 # Beside a PulseAudio daemon with a null sink, so that the pronunciation tests play
 # and record real audio.

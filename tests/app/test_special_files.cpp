@@ -52,7 +52,7 @@ void make_fifo(const fs::path& path) {
     QCOMPARE(::mkfifo(path.c_str(), 0644), 0);
 }
 
-bool is_fifo(const fs::path& path) {
+bool is_named_pipe(const fs::path& path) {
     return fs::is_fifo(fs::symlink_status(path));
 }
 
@@ -141,7 +141,7 @@ void TestSpecialFiles::results_not_regular_refused_everywhere() {
         QCOMPARE(notices.shown[i].text, RESULTS_UNREADABLE);
     }
     QCOMPARE(live_window<QuizApp>(), app);
-    QVERIFY(is_fifo(messages::data_manager::RESULTS_FILE));
+    QVERIFY(is_named_pipe(messages::data_manager::RESULTS_FILE));
 }
 
 void TestSpecialFiles::progress_not_regular_starts_over_and_keeps_it() {
@@ -167,7 +167,7 @@ void TestSpecialFiles::progress_not_regular_starts_over_and_keeps_it() {
     QVERIFY(app->next_btn->isEnabled());
     QVERIFY(read_file(messages::data_manager::RESULTS_FILE).find("\"word\": \"w0\"") !=
             std::string::npos);
-    QVERIFY(is_fifo(messages::data_manager::PROGRESS_FILE));
+    QVERIFY(is_named_pipe(messages::data_manager::PROGRESS_FILE));
 }
 
 void TestSpecialFiles::results_locked_by_another_grade_not_logged() {
@@ -293,7 +293,7 @@ void TestSpecialFiles::own_file_not_plain_refused_by_name() {
             QCOMPARE(read_file(path / "inside"), std::string("kept"));
             break;
         case Pipe:
-            QVERIFY(::is_fifo(path));
+            QVERIFY(is_named_pipe(path));
             break;
         }
     };

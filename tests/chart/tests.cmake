@@ -8,6 +8,5 @@ pelmora_test(test_stats_footer SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_stats_foot
 # A chart test that includes a header of study, beside it, fails to build.
 pelmora_layer_probe(layer_chart_includes_study LIBS pelmora_chart OWN day_labels.h HEADER card_text.h TIMEOUT 60)
 pelmora_test(test_model_panel SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_model_panel.cpp
-    ${CMAKE_SOURCE_DIR}/tests/fit/made_history.h LIBS pelmora_chart TIMEOUT 10)
+    ${CMAKE_SOURCE_DIR}/tests/fit/made_history.h LIBS pelmora_chart INCLUDES ${CMAKE_SOURCE_DIR}/tests/fit TIMEOUT 10)
 # The made-up histories of the fit's tests.
-target_include_directories(test_model_panel PRIVATE ${CMAKE_SOURCE_DIR}/tests/fit)

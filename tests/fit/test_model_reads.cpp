@@ -25,7 +25,7 @@ using namespace test_support;
 namespace {
 
 // Cards of five answers, some on the same day, every third one wrong.
-std::vector<std::string> cards(int n) {
+std::vector<std::string> made_cards(int n) {
     std::vector<std::string> out;
     for (int c = 0; c < n; ++c) {
         std::string text = std::to_string(c % 5) + "r";
@@ -82,7 +82,7 @@ private slots:
     }
     void streamed_history_is_the_whole_log_history() {
         QFETCH(int, cards);
-        const MadeLog log(::cards(cards));
+        const MadeLog log(made_cards(cards));
         const History whole = history_of(log.answers());
         const History h = streamed(log.answers());
         QCOMPARE(h.answers, whole.answers);
@@ -116,7 +116,7 @@ private slots:
     }
 
     void answers_out_of_order_give_no_streamed_history() {
-        const MadeLog log(cards(3));
+        const MadeLog log(made_cards(3));
         std::vector<records::Answer> answers = log.answers();
         std::swap(answers.front(), answers.back());
         HistoryBuilder b;
@@ -126,7 +126,7 @@ private slots:
     }
 
     void streamed_mark_is_the_mark() {
-        const MadeLog log(cards(10));
+        const MadeLog log(made_cards(10));
         for (std::size_t at : {std::size_t(0), std::size_t(1), std::size_t(17), std::size_t(50)}) {
             MarkCounter counter(at);
             for (const records::Answer& a : log.answers())
@@ -162,8 +162,8 @@ private slots:
         QFETCH(bool, used);
         QFETCH(bool, due);
         TempDir dir;
-        const MadeLog made(cards(40)); // 200 answers
-        const MadeLog other(cards(41));
+        const MadeLog made(made_cards(40)); // 200 answers
+        const MadeLog other(made_cards(41));
         write_log(made);
         // The fit of the same log's start, or of a log one answer longer, or of another
         // log whose first answers differ.
@@ -193,7 +193,7 @@ private slots:
     // The file is read when nothing is known yet, and not when its path is empty.
     void read_memory_reads_the_kept_file() {
         TempDir dir;
-        const MadeLog made(cards(40));
+        const MadeLog made(made_cards(40));
         write_log(made);
         Result r;
         r.personal[2] = 20;
@@ -226,7 +226,7 @@ private slots:
     // The fit of the whole log, with the mark of all its answers.
     void fit_log_marks_what_it_fitted_on() {
         TempDir dir;
-        const MadeLog made(cards(40));
+        const MadeLog made(made_cards(40));
         write_log(made);
         records::Records records;
         const std::optional<FitRead> fitted = fit_log(records);
@@ -242,7 +242,7 @@ private slots:
     // saying so in one line: the fit and the memory are those of the other answers.
     void wrong_types_are_left_out() {
         TempDir dir;
-        const MadeLog made(cards(40));
+        const MadeLog made(made_cards(40));
         write_log(made);
         const std::string path = "Pelmora_data/quiz_results.json";
         nlohmann::ordered_json log = nlohmann::ordered_json::parse(read_file(path));

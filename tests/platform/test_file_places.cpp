@@ -38,7 +38,7 @@ void make(const QString& what) {
 
 // What `how` does at "place": "read" (it was opened or replaced), "none" (nothing
 // there), "FileError" or "NotPlainFile".
-std::string outcome(const QString& how) {
+std::string outcome_of(const QString& how) {
     try {
         if (how == "read")
             return platform::read_text_if_exists("place", 16) ? "read" : "none";
@@ -113,7 +113,7 @@ private slots:
         QFETCH(QString, outcome);
         test_support::TempDir dir;
         make(what);
-        QCOMPARE(QString::fromStdString(::outcome(how)), outcome);
+        QCOMPARE(QString::fromStdString(outcome_of(how)), outcome);
         // Nothing was written through a link or in place of what stands there.
         QCOMPARE(test_support::read_file("target"),
                  std::string(how == "replace" && what == "link to a file" ? "new" : "text"));

@@ -18,7 +18,7 @@ using records::ResultsLog;
 namespace {
 
 // Whether the results reader takes `text` for an array in the indented form.
-bool in_form(std::string_view text) {
+bool in_own_form(std::string_view text) {
     ResultsLog log;
     return log.check_form(text) == ResultsLog::Verdict::Read && log.in_indented_form();
 }
@@ -118,16 +118,16 @@ void TestTextForm::renders_the_indented_form() {
 
     // A text in the form is recognised as such; any other is not. Only an array can
     // be a results file.
-    QCOMPARE(in_form(in), input == expected && input.startsWith('['));
+    QCOMPARE(in_own_form(in), input == expected && input.startsWith('['));
     if (expected.startsWith('['))
-        QVERIFY(in_form(want));
+        QVERIFY(in_own_form(want));
 }
 
 void TestTextForm::keeps_the_spelling_of_other_numbers() {
     // Any spelling of a number that is not whole reads back as the same value, so a
     // text in the form otherwise is left as it is.
-    QVERIFY(in_form("[\n  1.50,\n  1e5,\n  -0.0\n]"));
-    QVERIFY(!in_form("[\n  1,\n  -0\n]"));
+    QVERIFY(in_own_form("[\n  1.50,\n  1e5,\n  -0.0\n]"));
+    QVERIFY(!in_own_form("[\n  1,\n  -0\n]"));
 }
 
 // One text in the form with every kind of value, and the same text changed in one
@@ -206,7 +206,7 @@ void TestTextForm::tells_the_indented_form() {
     // The writer's own text for it is in the form.
     std::string out;
     QVERIFY(records::json_text::canonicalize(view, out));
-    QVERIFY(::in_form(out));
+    QVERIFY(in_own_form(out));
 }
 
 void TestTextForm::rejects_what_is_not_json_data() {
@@ -303,7 +303,7 @@ void TestTextForm::finds_string_ends_at_every_offset() {
     QCOMPARE(ok, fault_at < 0);
     if (ok) {
         QCOMPARE(out, std::string("[\n  \"") + decoded.toStdString() + "\"\n]");
-        QVERIFY(in_form(out));
+        QVERIFY(in_own_form(out));
     }
 }
 

@@ -13,7 +13,7 @@ add_executable(results_writer ${CMAKE_CURRENT_LIST_DIR}/results_writer.cpp)
 target_link_libraries(results_writer PRIVATE pelmora_records)
 set_target_properties(results_writer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 
-pelmora_test(test_results_durability SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_results_durability.cpp LIBS pelmora_records TIMEOUT 30)
+pelmora_test(test_results_durability SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_results_durability.cpp LIBS pelmora_records OWN_PROGRAM TIMEOUT 30)
 target_compile_definitions(test_results_durability PRIVATE
     RESULTS_WRITER="$<TARGET_FILE:results_writer>")
 add_dependencies(test_results_durability results_writer)
@@ -26,22 +26,22 @@ pelmora_test(test_damaged_log_place SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_damag
 pelmora_test(test_shrinking_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_shrinking_file.cpp LIBS pelmora_records TIMEOUT 10)
 pelmora_test(test_file_replacement SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_file_replacement.cpp LIBS pelmora_records TIMEOUT 10)
 
-pelmora_test(test_append_journal SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_append_journal.cpp LIBS pelmora_records TIMEOUT 30)
+pelmora_test(test_append_journal SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_append_journal.cpp LIBS pelmora_records OWN_PROGRAM TIMEOUT 30)
 target_compile_definitions(test_append_journal PRIVATE
     RESULTS_WRITER="$<TARGET_FILE:results_writer>")
 add_dependencies(test_append_journal results_writer)
 pelmora_test(test_memory_model SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_memory_model.cpp LIBS pelmora_records TIMEOUT 10)
 pelmora_test(test_due_cards SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_due_cards.cpp LIBS pelmora_records TIMEOUT 10)
 pelmora_test(test_listening_cards SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_listening_cards.cpp LIBS pelmora_records TIMEOUT 10)
-pelmora_test(test_log_reading SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_log_reading.cpp LIBS pelmora_records TIMEOUT 10)
-pelmora_test(test_log_runs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_log_runs.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_log_reading SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_log_reading.cpp LIBS pelmora_records OWN_PROGRAM TIMEOUT 10)
+pelmora_test(test_log_runs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_log_runs.cpp LIBS pelmora_records OWN_PROGRAM TIMEOUT 10)
 # dlsym, for the reads it passes on.
 target_link_libraries(test_log_runs PRIVATE ${CMAKE_DL_LIBS})
 
 # A records test that includes a header of the folder above fails to build.
 pelmora_layer_probe(layer_records_includes_messages LIBS pelmora_records OWN records.h HEADER notices.h TIMEOUT 60)
 
-pelmora_test(test_append_order SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_append_order.cpp LIBS pelmora_records TIMEOUT 10)
+pelmora_test(test_append_order SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_append_order.cpp LIBS pelmora_records OWN_PROGRAM TIMEOUT 10)
 # dlsym, for the system calls it passes on.
 target_link_libraries(test_append_order PRIVATE ${CMAKE_DL_LIBS})
 pelmora_test(test_day_columns SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_day_columns.cpp LIBS pelmora_records TIMEOUT 10)
@@ -66,7 +66,8 @@ foreach(test test_log_reading test_text_form test_large_results test_damaged_fil
         test_shrinking_file test_memory_model test_daily_tally test_review_selection
         test_fuzz_corpus_results test_unusual_logs)
     get_test_property(${test} TIMEOUT limit)
-    add_test(NAME ${test}_fallback COMMAND ${test} ${PELMORA_FUZZ_CORPUS_${test}})
+    pelmora_test_command(${test} command)
+    add_test(NAME ${test}_fallback COMMAND ${command} ${PELMORA_FUZZ_CORPUS_${test}})
     set_tests_properties(${test}_fallback PROPERTIES TIMEOUT ${limit} ENVIRONMENT
         "QT_QPA_PLATFORM=offscreen;PELMORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};SIMDJSON_FORCE_IMPLEMENTATION=fallback")
 endforeach()

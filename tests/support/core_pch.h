@@ -1,7 +1,8 @@
 #pragma once
 // Headers nearly every test below the windows includes, compiled once for all of
-// them: no Qt Gui or Widgets, which those tests do not link. Qt Test's own headers
-// stay out: they read a build-folder path that differs between the tests.
+// them: no Qt Gui or Widgets, which those tests do not link. Qt Test is the
+// costliest of them (seconds a file); it reads the build folder's path, which every
+// test shares, as all are defined in one folder.
 
 #include <filesystem>
 #include <fstream>
@@ -17,5 +18,6 @@
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QtTest>
 
 namespace pelmora {} // namespace pelmora

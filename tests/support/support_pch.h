@@ -1,7 +1,6 @@
 #pragma once
-// Headers nearly every window test includes, compiled once for all of them. Qt
-// Test's own headers stay out: they read a build-folder path that differs between
-// the tests.
+// Headers nearly every window test includes, compiled once for all of them, Qt
+// Test's among them (see core_pch.h).
 
 #include <filesystem>
 #include <fstream>
@@ -20,5 +19,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QtTest>
 
 namespace pelmora {} // namespace pelmora
