@@ -156,14 +156,11 @@ CardView::CardView(QWidget* root_, const QString& bg_color, const QString& title
     button_row_->setSpacing(10);
     button_row_->addStretch(1);
     button_row_->addWidget(show_answer_btn);
-    // Beside the buttons it stands for, its room kept while hidden and as wide a gap
-    // on their other side, so that nothing of the card moves when it shows.
+    // Beside the buttons it stands for, its room kept while hidden (enable_for) and as
+    // wide a gap on their other side, so that nothing of the card moves when it shows.
     saving_label = make_label(root, QStringLiteral("saving_label"), 12);
     saving_label->setText(QStringLiteral("保存中…"));
     theme::set_colors(saving_label, bg_color_);
-    QSizePolicy kept = saving_label->sizePolicy();
-    kept.setRetainSizeWhenHidden(true);
-    saving_label->setSizePolicy(kept);
     saving_label->hide();
     // A spacing takes none of the row's spacing beside it, the label does.
     button_row_->insertSpacing(1, saving_label->sizeHint().width() + button_row_->spacing());
@@ -198,6 +195,11 @@ void CardView::enable_for(study::CardState state) {
     set_usable(correct_btn, state == CardState::Answer);
     set_usable(incorrect_btn, state == CardState::Answer);
     set_usable(next_btn, state == CardState::Graded);
+    // Its room is kept only beside a button on show: a checked card's row gives all
+    // of its room to the result.
+    QSizePolicy room = saving_label->sizePolicy();
+    room.setRetainSizeWhenHidden(!show_answer_btn->isHidden());
+    saving_label->setSizePolicy(room);
     saving_label->setVisible(state == CardState::Saving);
     if (give_up_btn)
         set_usable(give_up_btn, kind_ == study::CardKind::Typed &&
