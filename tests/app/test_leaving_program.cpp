@@ -117,6 +117,22 @@ private slots:
         QVERIFY(xvfb.waitForStarted(5000));
         QVERIFY(xvfb.waitForReadyRead(10000));
         const QString display = u':' + QString::fromUtf8(xvfb.readLine()).trimmed();
+        // A busy machine can name the display before it takes a client: wait until it
+        // does, so that the program's start does not meet a screen not yet there.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         QProcess probe;
+                         QProcessEnvironment probe_env = QProcessEnvironment::systemEnvironment();
+                         probe_env.insert(QStringLiteral("DISPLAY"), display);
+                         probe.setProcessEnvironment(probe_env);
+                         probe.start(QStringLiteral("xdotool"),
+                                     {QStringLiteral("getdisplaygeometry")});
+                         return probe.waitForFinished(5000) &&
+                                probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+                     },
+                     10000),
+                 qPrintable(QStringLiteral("the screen ") + display +
+                            QStringLiteral(" takes no client")));
 
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -128,12 +144,14 @@ private slots:
         program.start(QStringLiteral(PELMORA_PROGRAM), {});
         QVERIFY(program.waitForStarted(5000));
         QString window;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                window = window_named(display, QStringLiteral("Pelmora"));
-                return !window.isEmpty();
-            },
-            15000));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         window = window_named(display, QStringLiteral("Pelmora"));
+                         return !window.isEmpty() || program.state() == QProcess::NotRunning;
+                     },
+                     15000) &&
+                     !window.isEmpty(),
+                 read_file("stderr.txt").c_str());
         const auto click = [&](QPoint at) {
             xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                               QString::number(at.x()), QString::number(at.y()),
