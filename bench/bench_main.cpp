@@ -177,15 +177,6 @@ void print_goals(const std::vector<Goal>& goals) {
                   << " |\n";
 }
 
-std::vector<std::size_t> parse_sizes(const std::string& list) {
-    std::vector<std::size_t> out;
-    std::istringstream in(list);
-    std::string item;
-    while (std::getline(in, item, ','))
-        out.push_back(std::stoul(item));
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -207,7 +198,7 @@ int main(int argc, char** argv) {
         else if (k == "--work")
             o.work = fs::absolute(v).string();
         else if (k == "--sizes")
-            o.sizes = parse_sizes(v);
+            o.sizes = bench::parse_sizes(v);
         else if (k == "--startup-runs")
             o.startup_runs = std::stoi(v);
         else {

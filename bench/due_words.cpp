@@ -78,13 +78,8 @@ int main(int argc, char** argv) {
             work = fs::absolute(v).string();
         else if (k == "--python")
             python = v;
-        else if (k == "--sizes") {
-            sizes.clear();
-            std::istringstream in(v);
-            std::string item;
-            while (std::getline(in, item, ','))
-                sizes.push_back(std::stoul(item));
-        }
+        else if (k == "--sizes")
+            sizes = bench::parse_sizes(v);
     }
     if (words_file.empty() || reference.empty() || work.empty()) {
         std::cerr << "usage: pelmora_due_words --words FILE --reference reference.py --work DIR "

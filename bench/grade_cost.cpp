@@ -52,13 +52,8 @@ int main(int argc, char** argv) {
             words_file = fs::absolute(v).string();
         else if (k == "--work")
             work = fs::absolute(v).string();
-        else if (k == "--sizes") {
-            sizes.clear();
-            std::istringstream in(v);
-            std::string item;
-            while (std::getline(in, item, ','))
-                sizes.push_back(std::stoul(item));
-        }
+        else if (k == "--sizes")
+            sizes = bench::parse_sizes(v);
     }
     if (words_file.empty() || work.empty()) {
         std::cerr << "usage: pelmora_grade_cost --words FILE --work DIR [--sizes 1000,...]\n";

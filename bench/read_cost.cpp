@@ -65,13 +65,8 @@ int main(int argc, char** argv) {
             only = v;
         else if (k == "--repeat")
             repeat = std::stoi(v);
-        else if (k == "--sizes") {
-            sizes.clear();
-            std::istringstream in(v);
-            std::string item;
-            while (std::getline(in, item, ','))
-                sizes.push_back(std::stoul(item));
-        }
+        else if (k == "--sizes")
+            sizes = bench::parse_sizes(v);
     }
     if (words_file.empty() || work.empty() || (reference.empty() && only.empty())) {
         std::cerr << "usage: pelmora_read_cost --words FILE --reference reference.py --work DIR "

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 #include "file_io.h"
@@ -19,6 +20,15 @@ constexpr int ANSWERS_PER_DAY = 100;
 constexpr long FIRST_DAY = 15340; // 2012-01-01
 
 } // namespace
+
+std::vector<std::size_t> parse_sizes(const std::string& list) {
+    std::vector<std::size_t> sizes;
+    std::istringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ','))
+        sizes.push_back(std::stoul(item));
+    return sizes;
+}
 
 std::vector<nlohmann::ordered_json> load_word_records(const std::string& path) {
     const auto text = platform::read_if_exists(path);

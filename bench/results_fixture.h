@@ -10,6 +10,9 @@
 
 namespace pelmora::bench {
 
+// The sizes of a "--sizes 1000,100000" argument, in the order given.
+std::vector<std::size_t> parse_sizes(const std::string& list);
+
 // The word records of a word list file, in file order.
 std::vector<nlohmann::ordered_json> load_word_records(const std::string& path);
 

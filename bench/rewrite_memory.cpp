@@ -75,13 +75,8 @@ int main(int argc, char** argv) {
             words = fs::absolute(v).string();
         else if (k == "--work")
             work = fs::absolute(v).string();
-        else if (k == "--sizes") {
-            sizes.clear();
-            std::istringstream in(v);
-            std::string item;
-            while (std::getline(in, item, ','))
-                sizes.push_back(std::stoul(item));
-        }
+        else if (k == "--sizes")
+            sizes = bench::parse_sizes(v);
     }
     if (words.empty() || work.empty()) {
         std::cerr << "usage: pelmora_rewrite_memory --words FILE --work DIR [--sizes N,...]\n";
