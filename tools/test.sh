@@ -12,4 +12,6 @@ cmake -S "$src" -B "$build" -DPELMORA_BUILD_TESTS=ON -DCMAKE_CXX_FLAGS_RELWITHDE
 cmake --build "$build" -j"$(nproc)"
 # Beside a PulseAudio daemon with a null sink, so that the pronunciation tests play
 # and record real audio.
-"$src/tools/with-null-sink.sh" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# One test more than there are processors: the longest ones spend most of their time
+# waiting for sound or for the programs they start.
+"$src/tools/with-null-sink.sh" ctest --test-dir "$build" --output-on-failure -j"$(($(nproc) + 1))"
