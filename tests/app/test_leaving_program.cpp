@@ -199,7 +199,8 @@ private slots:
                          name == QStringLiteral("pelmora"),
                      qPrintable(QStringLiteral("a window opened after 終了: ") + name));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        // Its error output says why it did not end well.
+        QVERIFY2(program.exitCode() == 0, read_file("stderr.txt").c_str());
     }
 };
 
