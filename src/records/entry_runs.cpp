@@ -100,6 +100,15 @@ bool EntryRuns::run(char* text, std::size_t to) {
     const std::size_t from = start_;
     char* base = text + from;
     const std::size_t length = to + 1 - from;
+    // Only the whole log may hold no entry ("[]"): a run with none beside a ','
+    // would read "[,{…}]" or "{…},,{…}" as valid.
+    if (text[from] == ',' || text[to] == ',') {
+        std::size_t i = 1;
+        while (i + 1 < length && is_space(base[i]))
+            ++i;
+        if (i + 1 >= length)
+            return false;
+    }
     // simdjson takes a NUL byte for the end of a number or a literal.
     if (std::memchr(base, '\0', length) != nullptr)
         return false;

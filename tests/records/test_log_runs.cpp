@@ -233,6 +233,11 @@ private slots:
             << Verdict::NotJson;
         QTest::newRow("a comma after the last entry")
             << replaced("null\n  }\n]", "null\n  },\n]") << Verdict::NotJson;
+        // A run parted at such a comma holds no entry, which only the whole log may.
+        QTest::newRow("a comma before the first entry")
+            << replaced("[\n  {", "[,\n  {") << Verdict::NotJson;
+        QTest::newRow("two commas between entries")
+            << replaced("  },\n  {", "  },,\n  {") << Verdict::NotJson;
         QTest::newRow("text after the end")
             << QByteArray::fromStdString(LOG + " x") << Verdict::NotJson;
         QTest::newRow("an entry cut off")
